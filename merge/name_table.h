@@ -1,0 +1,53 @@
+// Duplicate detection: the run-wide table of remembered name keys, slots 0 to
+// kNameTableBound, with an index beside the slots that gives exactly the
+// answers of a scan in slot order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runctl/step_runner.h"
+#include "userlog/user_log_record.h"
+
+namespace dorvane::merge {
+
+inline constexpr int kNameTableBound = 10000;
+
+// The record's bytes up to and including its first NUL; a record without a
+// NUL gives its 512 bytes and one NUL (1 to 513 bytes).
+[[nodiscard]] std::string recordNameKey(const userlog::RecordBuffer& record);
+// The same into `key`, reusing its storage: no allocation once it has grown.
+void recordNameKeyInto(const userlog::RecordBuffer& record, std::string& key);
+
+class NameTable {
+ public:
+  NameTable();  // set up: every slot empty, nameCount 1
+  NameTable(const NameTable&) = delete;
+  NameTable& operator=(const NameTable&) = delete;
+  ~NameTable();
+
+  void setUpNameTable();
+  // Empties every slot, releases the storage of every key, nameCount 1.
+  void resetNameTable() noexcept;
+
+  // The duplicate check for the record in `inputRecord` whose key is `key`:
+  // during the first pass (passFlag 0) the key is remembered; during the
+  // second a remembered key marks the record deleted and raises
+  // `duplicatesMarked`, a new key is remembered. Restart points run through
+  // `steps`.
+  void checkAndRemember(std::string_view key, int passFlag, userlog::RecordBuffer& inputRecord,
+                        float& duplicatesMarked, StepRunner& steps);
+
+  [[nodiscard]] int nameCount() const;
+  [[nodiscard]] std::string_view slot(int index) const;
+  // True when no key is remembered (a reset would release nothing).
+  [[nodiscard]] bool empty() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;  // private layout is this room's own choice
+};
+
+}  // namespace dorvane::merge

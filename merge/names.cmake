@@ -1,0 +1,1 @@
+# Duplicate detection: name keys and the name table.

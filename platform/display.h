@@ -1,0 +1,27 @@
+// Where the screen grid is shown: a real terminal, memory only, or a test's.
+#pragma once
+
+#include "platform/screen_grid.h"
+
+namespace dorvane::platform {
+
+class Display {
+ public:
+  Display() = default;
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+  virtual ~Display() = default;
+
+  // The row count of the screen, fixed for the run.
+  [[nodiscard]] virtual int rows() const = 0;
+  // Called after every console operation that changed cells or the cursor.
+  // May hold the change back for at most one frame (1/50 s) to pace output.
+  virtual void update(ScreenGrid& grid) = 0;
+  // Shows the grid exactly, now: before the program waits for a key.
+  virtual void flush(ScreenGrid& grid) = 0;
+  // The run ends: show the grid exactly and hand the host back as it was
+  // found (or, with no terminal, put the screen's text out). Idempotent.
+  virtual void finish(ScreenGrid& grid) noexcept = 0;
+};
+
+}  // namespace dorvane::platform

@@ -1,0 +1,1 @@
+# POSIX file system and its doubles.

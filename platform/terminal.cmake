@@ -1,0 +1,1 @@
+# Terminal display, keyboard and their doubles.

@@ -1,0 +1,14 @@
+#include "userlog/user_log_record.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dorvane::userlog {
+
+void assignIntoRecord(RecordBuffer& buffer, std::string_view bytes) {
+  const std::size_t n = std::min(bytes.size(), kRecordSize);
+  std::memcpy(buffer.data(), bytes.data(), n);
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(n), buffer.end(), std::uint8_t{0x20});
+}
+
+}  // namespace dorvane::userlog
