@@ -1,0 +1,32 @@
+#include "app/program.h"
+
+#include "app/run_driver.h"
+#include "console/console.h"
+#include "runctl/error_trap.h"
+#include "runctl/run_ended.h"
+#include "runctl/run_ender.h"
+#include "runctl/run_state.h"
+#include "userlog/record_file.h"
+
+namespace dorvane::app {
+
+int runProgram(std::string_view commandTail, platform::Host& host) {
+  RunState state;
+  userlog::RecordFiles files(host.files);
+  runctl::RunEnder ender(state, files);
+  console::Console console(host.display, host.keyboard, [&ender] { ender.endRun(); });
+  runctl::ErrorTrap trap(console, ender);
+  DriverContext context{state, files, host.files, console, trap, ender};
+  int exitCode = state.exitCode;
+  try {
+    trap.arm();
+    trap.runOnce("running the merge", [&] { runDriver(context, commandTail); });
+  } catch (const RunEnded& ended) {
+    exitCode = ended.exitCode;
+  }
+  files.closeAllFiles();
+  console.finish();
+  return exitCode;
+}
+
+}  // namespace dorvane::app

@@ -1,0 +1,43 @@
+// The run from the command line to its ending: banner, input checks, help
+// text, the overwrite question, the two passes and the totals.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "merge/name_table.h"
+#include "platform/file_system.h"
+#include "runctl/error_trap.h"
+#include "runctl/run_ender.h"
+#include "runctl/run_state.h"
+#include "userlog/record_file.h"
+
+namespace dorvane::app {
+
+// The command-line tail as one text: the arguments joined with single
+// blanks, leading blanks removed.
+[[nodiscard]] std::string commandTailOf(const std::vector<std::string>& arguments);
+
+// The two input names of an upper-cased tail that holds a blank.
+struct InputNames {
+  std::string first;
+  std::string second;
+};
+[[nodiscard]] InputNames splitCommandTail(std::string_view tail);
+
+struct DriverContext {
+  RunState& state;
+  userlog::RecordFiles& files;
+  platform::FileSystem& fileSystem;  // only to tell whether an input is the output file
+  console::Console& console;
+  runctl::ErrorTrap& trap;
+  runctl::RunEnder& ender;
+};
+
+// Runs the whole run; every road ends through the run ender, so this returns
+// only by unwinding.
+[[noreturn]] void runDriver(DriverContext& context, std::string_view commandTail);
+
+}  // namespace dorvane::app

@@ -1,0 +1,33 @@
+// One pass over a source user log: its per-file row, the size check, and for
+// every record the progress row, duplicate detection and the copy to the end
+// of the output file, with ESC ending the run after any record.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "merge/name_table.h"
+#include "runctl/run_ender.h"
+#include "runctl/run_state.h"
+#include "runctl/step_runner.h"
+#include "userlog/record_file.h"
+
+namespace dorvane::merge {
+
+// What a pass works with; all of it outlives the pass.
+struct PassContext {
+  RunState& state;
+  userlog::RecordFiles& files;
+  userlog::RecordFile& output;
+  NameTable& names;
+  console::Console& console;
+  StepRunner& steps;
+  runctl::RunEnder& ender;
+};
+
+// Copies the file named by state.inputName to the end of the output file.
+// Returns when every record has been copied and the source closed; ends the
+// run itself on a bad size and on ESC.
+void runSourcePass(PassContext& context);
+
+}  // namespace dorvane::merge

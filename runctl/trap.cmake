@@ -1,0 +1,5 @@
+# The error trap and the end of the run.
+add_library(dorvane_runctl STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/error_trap.cc
+  ${CMAKE_CURRENT_LIST_DIR}/run_ender.cc)
+target_link_libraries(dorvane_runctl PUBLIC dorvane_run_types dorvane_console dorvane_userlog dorvane_warnings)

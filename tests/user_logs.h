@@ -1,0 +1,47 @@
+// Small user log fixtures for the tests of the whole program.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvane::testing {
+
+inline constexpr std::size_t kRecord = 512;
+
+// A record with `name` NUL-terminated at offset 0, `flags` at offset 72 and
+// the other bytes a filler that differs per name, so that copies are checked.
+[[nodiscard]] std::string userRecord(std::string_view name, std::uint8_t flags = 0);
+// The same record as the merge writes it when it marks it deleted.
+[[nodiscard]] std::string markedRecord(std::string_view name, std::uint8_t flags = 0);
+
+void writeFile(const std::filesystem::path& path, std::string_view bytes);
+[[nodiscard]] std::string readFile(const std::filesystem::path& path);
+// Concatenated records of the given names.
+[[nodiscard]] std::string userLog(const std::vector<std::string>& names);
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+  [[nodiscard]] std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The screen's text as the program puts it out with no terminal: the given
+// rows, each ended by a line feed.
+[[nodiscard]] std::string screenText(const std::vector<std::string>& rows);
+// The banner row's text and the empty row below it.
+[[nodiscard]] std::vector<std::string> bannerRows();
+[[nodiscard]] std::vector<std::string> helpRows();
+
+}  // namespace dorvane::testing
