@@ -7,29 +7,44 @@
 #include <string>
 #include <string_view>
 
+#include "console/number_format.h"
+#include "console/upper_case.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/screen_grid.h"
 
 namespace dorvane::console {
 
+// The longest text blanks() gives.
+inline constexpr int kMaxTextLength = 32750;
+
 class Console {
  public:
   // `endRun` ends the run when the break key is acted upon; it does not
-  // return (it throws RunEnded).
+  // return (it throws RunEnded). The screen has display.rows() rows; the
+  // cursor starts at row 1, column 1 in light grey on black.
   Console(platform::Display& display, platform::Keyboard& keyboard, std::function<void()> endRun);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
+  // Every cell a blank in the current attribute; cursor to row 1, column 1.
   void clearScreen();
+  // Foreground 0-31 (16-31: 0-15 blinking), background 0-15 (8-15 act as
+  // 0-7); raises RunError 5 outside these ranges.
   void setColours(int foreground, int background);
+  // Writes at the cursor under the fit, wrap and scroll rules. Acts on the
+  // break key first.
   void writeText(std::string_view text);
   void writeNumber(float value);         // 7 significant digits
   void writeNumber(std::int64_t value);  // 15 significant digits
+  // Column 1 of the next row; scrolls at the bottom.
   void newLine();
+  // Raises RunError 5 (cursor unchanged) outside the screen. Cancels a
+  // pending wrap.
   void moveCursor(int row, int column);
   [[nodiscard]] int cursorRow() const;
   void returnToLineStart();
+  // `count` blanks; RunError 5 below 0, 15 above kMaxTextLength.
   [[nodiscard]] std::string blanks(int count) const;
   // "" when no key is pending; one byte for a key with a character code;
   // 0 and the scan code for one without.
@@ -51,14 +66,23 @@ class Console {
   [[nodiscard]] const platform::ScreenGrid& grid() const;
 
  private:
-  // Private layout is the console's own choice.
+  // Clears the break flag, drops pending keys and ends the run.
+  [[noreturn]] void actOnBreak();
+  // writeText without the break check.
+  void putText(std::string_view text);
+  void advanceLine();
+  void scroll();
+  // Places the visible cursor and hands the grid to the display.
+  void show();
+
+  platform::Display& display_;
+  platform::Keyboard& keyboard_;
+  std::function<void()> endRun_;
+  platform::ScreenGrid grid_;
+  int rows_;
+  int row_ = 1;
+  int column_ = 1;  // 0: pending wrap on the bottom row
+  std::uint8_t attribute_ = 0x07;
 };
-
-// Same length; a-z and seven code page 437 letters upper-cased.
-[[nodiscard]] std::string upperCase(std::string_view text);
-
-// The console number format: sign position, digits, one blank.
-[[nodiscard]] std::string formatNumber(float value);         // 7 digits
-[[nodiscard]] std::string formatNumber(std::int64_t value);  // 15 digits
 
 }  // namespace dorvane::console

@@ -1,0 +1,237 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "runctl/memory_check.h"
+#include "runctl/run_ended.h"
+#include "runctl/run_error.h"
+
+namespace dorvane::console {
+
+namespace {
+
+using platform::Cell;
+using platform::kScreenColumns;
+
+constexpr std::uint8_t kBlank = 0x20;
+constexpr int kMaxForeground = 31;
+constexpr int kMaxBackground = 15;
+constexpr std::uint8_t kBlinkBit = 0x80;
+// How long waitForKey sleeps at most before the caller looks again.
+constexpr int kKeyWaitMilliseconds = 50;
+// The enhanced keyboard's separate cursor block sends this character code
+// with the scan code of the keypad key of the same name.
+constexpr std::uint8_t kExtendedKeyPrefix = 0xE0;
+
+int screenRows(const platform::Display& display) {
+  const int rows = display.rows();
+  if (rows < 1) throw RunError(codes::kUnexpectedFailure);
+  return rows;
+}
+
+}  // namespace
+
+Console::Console(platform::Display& display, platform::Keyboard& keyboard, std::function<void()> endRun)
+    : display_(display),
+      keyboard_(keyboard),
+      endRun_(std::move(endRun)),
+      grid_(screenRows(display)),
+      rows_(grid_.rows()) {
+  grid_.cursorRow = row_;
+  grid_.cursorColumn = column_;
+}
+
+// ---- The break key ----------------------------------------------------------
+
+void Console::actOnBreak() {
+  keyboard_.clearBreak();
+  keyboard_.discardPending();
+  if (endRun_) endRun_();
+  // endRun does not return; should one ever do so, the run still ends here.
+  throw RunEnded{0};
+}
+
+// ---- Screen model -----------------------------------------------------------
+
+void Console::show() {
+  grid_.cursorRow = row_;
+  grid_.cursorColumn = column_ == 0 ? 1 : column_;
+  display_.update(grid_);
+}
+
+void Console::scroll() {
+  Cell* top = &grid_.at(1, 1);
+  const std::size_t rowCells = kScreenColumns;
+  const std::size_t allCells = static_cast<std::size_t>(rows_) * rowCells;
+  std::copy(top + rowCells, top + allCells, top);
+  std::fill(top + allCells - rowCells, top + allCells, Cell{kBlank, attribute_});
+  grid_.markAllChanged();
+}
+
+// One row down from column 1, or a scroll on the bottom row; a pending wrap
+// first takes the scroll it stands for.
+void Console::advanceLine() {
+  if (column_ == 0) scroll();
+  column_ = 1;
+  if (row_ < rows_) {
+    ++row_;
+  } else {
+    scroll();
+  }
+}
+
+void Console::putText(std::string_view text) {
+  if (text.empty()) return;
+  const auto length = text.size();
+  // Fit rule: an item of at most one row that does not fit on the rest of
+  // this row starts on the next one. A pending wrap (column 0) always fits.
+  if (length <= kScreenColumns && static_cast<std::size_t>(column_) + length - 1 > kScreenColumns) advanceLine();
+  if (column_ == 0) {
+    scroll();
+    column_ = 1;
+  }
+
+  const char* next = text.data();
+  std::size_t left = length;
+  while (true) {
+    const std::size_t room = static_cast<std::size_t>(kScreenColumns - column_ + 1);
+    const std::size_t chunk = std::min(room, left);
+    Cell* cell = &grid_.at(row_, column_);
+    for (std::size_t i = 0; i < chunk; ++i) cell[i] = Cell{static_cast<std::uint8_t>(next[i]), attribute_};
+    grid_.markChanged(row_);
+    next += chunk;
+    left -= chunk;
+    column_ += static_cast<int>(chunk);
+    if (column_ <= kScreenColumns) break;
+    // Column 80 filled.
+    if (row_ < rows_) {
+      ++row_;
+      column_ = 1;
+    } else if (left > 0) {
+      scroll();
+      column_ = 1;
+    } else {
+      column_ = 0;  // the scroll waits for the next output
+    }
+    if (left == 0) break;
+  }
+}
+
+void Console::clearScreen() {
+  Cell* first = &grid_.at(1, 1);
+  std::fill(first, first + static_cast<std::size_t>(rows_) * kScreenColumns, Cell{kBlank, attribute_});
+  grid_.markAllChanged();
+  row_ = 1;
+  column_ = 1;
+  show();
+}
+
+void Console::setColours(int foreground, int background) {
+  if (foreground < 0 || foreground > kMaxForeground || background < 0 || background > kMaxBackground) {
+    throw RunError(codes::kBadArgument);
+  }
+  int value = foreground % 16 + 16 * (background % 8);
+  if (foreground >= 16) value += kBlinkBit;
+  attribute_ = static_cast<std::uint8_t>(value);
+}
+
+void Console::writeText(std::string_view text) {
+  if (keyboard_.breakRequested()) actOnBreak();
+  if (text.empty()) return;
+  putText(text);
+  show();
+}
+
+void Console::writeNumber(float value) {
+  if (keyboard_.breakRequested()) actOnBreak();
+  putText(formatNumberText(value).view());
+  show();
+}
+
+void Console::writeNumber(std::int64_t value) {
+  if (keyboard_.breakRequested()) actOnBreak();
+  putText(formatNumberText(value).view());
+  show();
+}
+
+void Console::newLine() {
+  advanceLine();
+  show();
+}
+
+void Console::moveCursor(int row, int column) {
+  if (row < 1 || row > rows_ || column < 1 || column > kScreenColumns) throw RunError(codes::kBadArgument);
+  row_ = row;
+  column_ = column;
+  show();
+}
+
+int Console::cursorRow() const { return row_; }
+
+void Console::returnToLineStart() { moveCursor(cursorRow(), 1); }
+
+std::string Console::blanks(int count) const {
+  if (count < 0) throw RunError(codes::kBadArgument);
+  if (count > kMaxTextLength) throw RunError(codes::kTextTooLong);
+  checkAllocation("console");
+  try {
+    return std::string(static_cast<std::size_t>(count), ' ');
+  } catch (const std::bad_alloc&) {
+    raiseOutOfMemory();
+  }
+}
+
+// ---- Keyboard ---------------------------------------------------------------
+
+std::string Console::pollKey() {
+  if (!keyboard_.keyPending()) return {};
+  if (keyboard_.breakRequested()) actOnBreak();
+  // Checked before the key is taken, so that a failure leaves it queued.
+  checkAllocation("console");
+  const platform::KeyPress key = keyboard_.takeKey();
+  const bool extended =
+      key.character == 0 || (key.character == kExtendedKeyPrefix && key.scanCode != 0);
+  try {
+    if (extended) return std::string{'\0', static_cast<char>(key.scanCode)};
+    return std::string(1, static_cast<char>(key.character));
+  } catch (const std::bad_alloc&) {
+    raiseOutOfMemory();
+  }
+}
+
+bool Console::keyInputEnded() { return keyboard_.inputEnded(); }
+
+void Console::waitForKey() {
+  display_.flush(grid_);
+  keyboard_.waitForInput(kKeyWaitMilliseconds);
+}
+
+void Console::finish() noexcept { display_.finish(grid_); }
+
+// ---- The banner -------------------------------------------------------------
+
+void Console::drawBanner(std::string_view versionText) {
+  setColours(0, 3);
+  writeText(blanks(kScreenColumns));
+  moveCursor(1, 1);
+  setColours(15, 4);
+  writeText(" DORVANE ");
+  writeText(versionText);
+  writeText(" ");
+  setColours(0, 3);
+  writeText("  USERLOG.BBS Merging Utility");
+  newLine();
+  setColours(7, 0);
+  newLine();
+}
+
+// ---- Read access ------------------------------------------------------------
+
+int Console::rows() const { return rows_; }
+int Console::cursorColumn() const { return column_; }
+std::uint8_t Console::attribute() const { return attribute_; }
+const platform::ScreenGrid& Console::grid() const { return grid_; }
+
+}  // namespace dorvane::console

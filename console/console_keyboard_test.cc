@@ -1,0 +1,166 @@
+// Key polling, the break key, and the calls a waiting caller makes.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/console_test_fixture.h"
+#include "platform/keyboard.h"
+#include "runctl/memory_check.h"
+#include "runctl/run_ended.h"
+#include "runctl/run_error.h"
+
+namespace dorvane::console {
+namespace {
+
+using platform::KeyPress;
+
+struct KeyCase {
+  KeyPress key;
+  std::string expected;
+};
+
+TEST_F(ConsoleTest, PollKeyGivesOneOrTwoBytes) {
+  const KeyCase kCases[] = {
+      {{27, 1}, "\x1b"},                     // ESC
+      {{'y', 21}, "y"},
+      {{13, 28}, "\r"},                      // Enter
+      {{3, 46}, "\x03"},                     // Ctrl+C: an ordinary key
+      {{0, 59}, std::string("\0\x3b", 2)},   // F1
+      {{0, 72}, std::string("\0\x48", 2)},   // cursor up on the keypad
+      {{0xE0, 72}, std::string("\0\x48", 2)},  // cursor up of the separate block
+      {{0xE0, 0}, "\xe0"},                   // the character 224 itself
+  };
+  for (const KeyCase& c : kCases) {
+    keyboard_.press(c.key);
+    EXPECT_EQ(console_.pollKey(), c.expected) << int{c.key.character} << "/" << int{c.key.scanCode};
+  }
+  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(endRunCalls_, 0);
+}
+
+TEST_F(ConsoleTest, PollKeyTakesOneKeyInOrder) {
+  keyboard_.type("yN");
+  EXPECT_EQ(console_.pollKey(), "y");
+  EXPECT_EQ(upperCase(console_.pollKey()), "N");
+  EXPECT_EQ(console_.pollKey(), "");
+}
+
+TEST_F(ConsoleTest, PollKeyWithNothingPendingOnlyAsks) {
+  const int updates = display_.updateCount();
+  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(keyboard_.pollCount(), 1);
+  EXPECT_EQ(display_.updateCount(), updates);
+}
+
+TEST_F(ConsoleTest, KeyDeliveredAtAChosenPoll) {
+  keyboard_.setPollHook([](platform::FakeKeyboard& keyboard, std::int64_t poll) {
+    if (poll == 3) keyboard.type("\x1b");
+  });
+  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(console_.pollKey(), "\x1b");
+}
+
+TEST_F(ConsoleTest, BreakWithoutAKeyWaitsInPollKey) {
+  keyboard_.pressBreak();
+  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(endRunCalls_, 0);
+  EXPECT_TRUE(keyboard_.breakPending());
+}
+
+TEST_F(ConsoleTest, BreakWithAKeyEndsTheRunInPollKey) {
+  keyboard_.type("yy");
+  keyboard_.pressBreak();
+  EXPECT_THROW((void)console_.pollKey(), RunEnded);
+  EXPECT_EQ(endRunCalls_, 1);
+  EXPECT_FALSE(keyboard_.breakPending());
+  EXPECT_EQ(keyboard_.pendingCount(), 0u);
+}
+
+TEST_F(ConsoleTest, BreakEndsTheRunAtTheNextWriteAndWritesNothing) {
+  console_.writeText("ab");
+  const int updates = display_.updateCount();
+
+  keyboard_.type("x");
+  keyboard_.pressBreak();
+  EXPECT_THROW(console_.writeText("cd"), RunEnded);
+  EXPECT_EQ(endRunCalls_, 1);
+  EXPECT_FALSE(keyboard_.breakPending());
+  EXPECT_EQ(keyboard_.pendingCount(), 0u);
+
+  keyboard_.pressBreak();
+  EXPECT_THROW(console_.writeNumber(std::int64_t{5}), RunEnded);
+  keyboard_.pressBreak();
+  EXPECT_THROW(console_.writeNumber(5.0f), RunEnded);
+  keyboard_.pressBreak();
+  EXPECT_THROW(console_.writeText(""), RunEnded);  // looked at before the empty check
+  EXPECT_EQ(endRunCalls_, 4);
+
+  EXPECT_EQ(display_.screenText(), "ab\n");
+  EXPECT_EQ(console_.cursorColumn(), 3);
+  EXPECT_EQ(display_.updateCount(), updates);
+}
+
+TEST_F(ConsoleTest, OtherOperationsIgnoreTheBreak) {
+  keyboard_.pressBreak();
+  console_.newLine();
+  console_.moveCursor(5, 5);
+  (void)console_.cursorRow();
+  console_.returnToLineStart();
+  console_.clearScreen();
+  console_.setColours(7, 0);
+  EXPECT_EQ(endRunCalls_, 0);
+  EXPECT_TRUE(keyboard_.breakPending());
+}
+
+TEST(ConsoleBreakTest, EndRunThatReturnsStillEndsTheRun) {
+  platform::FakeDisplay display;
+  platform::FakeKeyboard keyboard;
+  int calls = 0;
+  Console console(display, keyboard, [&calls] { ++calls; });
+  keyboard.pressBreak();
+  try {
+    console.writeText("x");
+    ADD_FAILURE() << "the run did not end";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.exitCode, 0);
+  }
+  EXPECT_EQ(calls, 1);
+
+  Console withoutCallback(display, keyboard, nullptr);
+  keyboard.pressBreak();
+  EXPECT_THROW(withoutCallback.writeText("x"), RunEnded);
+}
+
+TEST_F(ConsoleTest, PollKeyAllocationFailureKeepsTheKey) {
+  keyboard_.type("y");
+  setAllocationFaultHook([](const char* site) { return std::string(site) == "console"; });
+  try {
+    (void)console_.pollKey();
+    ADD_FAILURE() << "no failure";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.code(), codes::kOutOfMemory);
+  }
+  setAllocationFaultHook(nullptr);
+  EXPECT_EQ(console_.pollKey(), "y");
+}
+
+TEST_F(ConsoleTest, WaitingCallerCalls) {
+  keyboard_.type("n");
+  keyboard_.endInput();
+  EXPECT_FALSE(console_.keyInputEnded());
+  EXPECT_EQ(console_.pollKey(), "n");
+  EXPECT_TRUE(console_.keyInputEnded());
+
+  console_.writeText("?");
+  console_.waitForKey();
+  EXPECT_EQ(display_.flushCount(), 1);
+  EXPECT_EQ(keyboard_.waitCount(), 1);
+  console_.finish();
+  EXPECT_EQ(display_.finishCount(), 1);
+  EXPECT_EQ(display_.screenText(), "?\n");
+}
+
+}  // namespace
+}  // namespace dorvane::console

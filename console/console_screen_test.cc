@@ -1,0 +1,333 @@
+// The screen rules: fit, wrap, pending wrap, scrolling, colours, the banner.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/console_test_fixture.h"
+#include "platform/display.h"
+#include "runctl/memory_check.h"
+#include "runctl/run_error.h"
+
+namespace dorvane::console {
+namespace {
+
+template <typename Operation>
+int failureCode(Operation operation) {
+  try {
+    operation();
+  } catch (const RunError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+struct PlacementCase {
+  int row, column, length;             // cursor before, text length
+  int firstRow, firstColumn;           // where the text starts
+  int cursorRow, cursorColumn;         // cursor after
+};
+
+TEST_F(ConsoleTest, FitAndWrapRule) {
+  static const PlacementCase kCases[] = {
+      {5, 61, 20, 5, 61, 6, 1},     // fits exactly, ends in column 80
+      {5, 70, 20, 6, 1, 6, 21},     // does not fit: starts on the next row
+      {5, 70, 100, 5, 70, 7, 10},   // longer than a row: written from the cursor, wraps
+      {5, 1, 80, 5, 1, 6, 1},       // a whole row
+      {5, 80, 1, 5, 80, 6, 1},
+      {24, 70, 20, 25, 1, 25, 21},  // fit rule's new line onto the bottom row
+  };
+  for (const PlacementCase& c : kCases) {
+    console_.clearScreen();
+    console_.moveCursor(c.row, c.column);
+    console_.writeText(std::string(static_cast<std::size_t>(c.length), 'x'));
+    const std::string where = " at " + std::to_string(c.row) + "," + std::to_string(c.column) +
+                              " length " + std::to_string(c.length);
+    EXPECT_EQ(display_.cellAt(c.firstRow, c.firstColumn).character, 'x') << where;
+    if (c.firstColumn > 1) {
+      EXPECT_EQ(display_.cellAt(c.firstRow, c.firstColumn - 1).character, ' ') << where;
+    }
+    EXPECT_EQ(console_.cursorRow(), c.cursorRow) << where;
+    EXPECT_EQ(console_.cursorColumn(), c.cursorColumn) << where;
+    EXPECT_EQ(display_.cursorRow(), c.cursorRow) << where;
+    EXPECT_EQ(display_.cursorColumn(), c.cursorColumn) << where;
+  }
+}
+
+TEST_F(ConsoleTest, LongTextOnTheBottomRowScrollsAsItGoes) {
+  console_.moveCursor(kBottom, 1);
+  console_.writeText(std::string(90, 'x'));
+  EXPECT_EQ(shownRow(kBottom - 1), std::string(80, 'x'));
+  EXPECT_EQ(shownRow(kBottom), std::string(10, 'x'));
+  EXPECT_EQ(console_.cursorRow(), kBottom);
+  EXPECT_EQ(console_.cursorColumn(), 11);
+}
+
+class PendingWrapTest : public ConsoleTest {
+ protected:
+  void SetUp() override {
+    console_.moveCursor(kBottom - 1, 1);
+    console_.writeText("above");
+    console_.moveCursor(kBottom, 1);
+    console_.writeText(std::string(80, 'a'));
+  }
+};
+
+TEST_F(PendingWrapTest, FullBottomRowWaitsForTheNextOutput) {
+  EXPECT_EQ(shownRow(kBottom - 1), "above");
+  EXPECT_EQ(shownRow(kBottom), std::string(80, 'a'));
+  EXPECT_EQ(console_.cursorRow(), kBottom);
+  EXPECT_EQ(console_.cursorColumn(), 0);
+  EXPECT_EQ(display_.cursorRow(), kBottom);  // visible cursor in column 1
+  EXPECT_EQ(display_.cursorColumn(), 1);
+}
+
+TEST_F(PendingWrapTest, NextTextScrollsFirst) {
+  console_.writeText(std::string(20, 'b'));  // fits: no further new line
+  EXPECT_EQ(shownRow(kBottom - 2), "above");
+  EXPECT_EQ(shownRow(kBottom - 1), std::string(80, 'a'));
+  EXPECT_EQ(shownRow(kBottom), std::string(20, 'b'));
+  EXPECT_EQ(console_.cursorColumn(), 21);
+}
+
+TEST_F(PendingWrapTest, NextNumberScrollsFirst) {
+  console_.writeNumber(std::int64_t{5});
+  EXPECT_EQ(shownRow(kBottom - 1), std::string(80, 'a'));
+  EXPECT_EQ(shownRow(kBottom), " 5");
+}
+
+TEST_F(PendingWrapTest, NewLineScrollsTwice) {
+  console_.newLine();
+  EXPECT_EQ(shownRow(kBottom - 3), "above");
+  EXPECT_EQ(shownRow(kBottom - 2), std::string(80, 'a'));
+  EXPECT_EQ(shownRow(kBottom - 1), "");
+  EXPECT_EQ(shownRow(kBottom), "");
+  EXPECT_EQ(console_.cursorRow(), kBottom);
+  EXPECT_EQ(console_.cursorColumn(), 1);
+}
+
+TEST_F(PendingWrapTest, MoveCursorCancelsTheScroll) {
+  console_.returnToLineStart();
+  console_.writeText("b");
+  EXPECT_EQ(shownRow(kBottom - 1), "above");
+  EXPECT_EQ(shownRow(kBottom), "b" + std::string(79, 'a'));
+}
+
+TEST_F(PendingWrapTest, EmptyTextChangesNothing) {
+  const int updates = display_.updateCount();
+  console_.writeText("");
+  EXPECT_EQ(console_.cursorColumn(), 0);
+  EXPECT_EQ(display_.updateCount(), updates);
+  console_.writeText("b");
+  EXPECT_EQ(shownRow(kBottom), "b");  // the scroll still came
+}
+
+TEST_F(PendingWrapTest, FailedMoveKeepsTheMark) {
+  EXPECT_EQ(failureCode([&] { console_.moveCursor(kBottom + 1, 1); }), codes::kBadArgument);
+  EXPECT_EQ(console_.cursorColumn(), 0);
+}
+
+TEST_F(PendingWrapTest, ClearScreenDropsTheMark) {
+  console_.clearScreen();
+  console_.writeText("b");
+  EXPECT_EQ(display_.screenText(), "b\n");
+}
+
+TEST_F(ConsoleTest, NewLineMovesDownAndScrollsAtTheBottom) {
+  console_.writeText("top");
+  console_.newLine();
+  EXPECT_EQ(console_.cursorRow(), 2);
+  EXPECT_EQ(console_.cursorColumn(), 1);
+
+  console_.moveCursor(kBottom, 40);
+  console_.writeText("bottom");
+  console_.newLine();
+  EXPECT_EQ(console_.cursorRow(), kBottom);
+  EXPECT_EQ(console_.cursorColumn(), 1);
+  EXPECT_EQ(shownRow(1), "");  // "top" scrolled off
+  EXPECT_EQ(shownRow(kBottom - 1), std::string(39, ' ') + "bottom");
+}
+
+TEST_F(ConsoleTest, EmptyTextChangesNothing) {
+  console_.moveCursor(3, 7);
+  const int updates = display_.updateCount();
+  console_.writeText("");
+  EXPECT_EQ(console_.cursorRow(), 3);
+  EXPECT_EQ(console_.cursorColumn(), 7);
+  EXPECT_EQ(display_.updateCount(), updates);
+}
+
+TEST_F(ConsoleTest, EveryByteFillsOneCell) {
+  console_.moveCursor(2, 1);
+  const std::string text("a\0\r\n\tb\x1b\x07\xff", 9);
+  console_.writeText(text);
+  EXPECT_EQ(display_.rowText(2).substr(0, 9), text);
+  EXPECT_EQ(console_.cursorRow(), 2);
+  EXPECT_EQ(console_.cursorColumn(), 10);
+  EXPECT_EQ(display_.screenText(), "\na \r\n\tb\x1b\x07\xff\n");  // NUL shown as a blank
+}
+
+TEST_F(ConsoleTest, ShorterTextLeavesTheEndOfTheLonger) {
+  console_.writeText("Reading LONGNAME.BBS:");
+  console_.returnToLineStart();
+  console_.writeText("Record");
+  console_.writeNumber(std::int64_t{5});
+  EXPECT_EQ(shownRow(1), "Record 5 ONGNAME.BBS:");
+  EXPECT_EQ(console_.cursorColumn(), 10);
+}
+
+TEST_F(ConsoleTest, ScrollingBringsBlankRowsInTheCurrentColours) {
+  console_.writeText("gone");
+  console_.moveCursor(2, 1);
+  console_.writeText("kept");
+  console_.setColours(14, 1);
+  console_.moveCursor(kBottom, 1);
+  console_.newLine();
+  EXPECT_EQ(shownRow(1), "kept");
+  EXPECT_EQ(display_.attributeAt(1, 1), 0x07);  // moved cells keep their colours
+  for (const int column : {1, 80}) {
+    EXPECT_EQ(display_.cellAt(kBottom, column), (platform::Cell{0x20, 0x1E})) << column;
+  }
+}
+
+TEST_F(ConsoleTest, ClearScreenUsesTheCurrentColours) {
+  console_.moveCursor(10, 10);
+  console_.writeText("x");
+  console_.setColours(0, 3);
+  console_.clearScreen();
+  EXPECT_EQ(console_.cursorRow(), 1);
+  EXPECT_EQ(console_.cursorColumn(), 1);
+  EXPECT_EQ(display_.screenText(), "");
+  EXPECT_EQ(display_.cellAt(10, 10), (platform::Cell{0x20, 0x30}));
+  EXPECT_EQ(display_.cellAt(kBottom, 80), (platform::Cell{0x20, 0x30}));
+}
+
+struct ColourCase {
+  int foreground, background;
+  std::uint8_t attribute;
+};
+
+TEST_F(ConsoleTest, ColourAttributes) {
+  static const ColourCase kCases[] = {
+      {7, 0, 0x07},  {0, 3, 0x30},  {15, 4, 0x4F}, {16, 0, 0x80},  // 16-31: blinking
+      {31, 7, 0xFF}, {7, 8, 0x07},  {14, 15, 0x7E},                // 8-15 act as 0-7
+      {20, 9, 0x94},
+  };
+  for (const ColourCase& c : kCases) {
+    console_.setColours(c.foreground, c.background);
+    EXPECT_EQ(console_.attribute(), c.attribute) << c.foreground << " on " << c.background;
+  }
+}
+
+TEST_F(ConsoleTest, ColoursApplyOnlyToLaterCells) {
+  console_.writeText("a");
+  console_.setColours(15, 4);
+  console_.writeText("b");
+  EXPECT_EQ(display_.attributeAt(1, 1), 0x07);
+  EXPECT_EQ(display_.attributeAt(1, 2), 0x4F);
+  EXPECT_EQ(display_.attributeAt(1, 3), 0x07);
+}
+
+TEST_F(ConsoleTest, ArgumentsOutOfRangeRaiseCodeFive) {
+  console_.setColours(2, 1);
+  for (const auto& [foreground, background] : std::vector<std::pair<int, int>>{{32, 0}, {0, 16}, {-1, 0}, {0, -1}}) {
+    EXPECT_EQ(failureCode([&] { console_.setColours(foreground, background); }), codes::kBadArgument)
+        << foreground << " on " << background;
+  }
+  EXPECT_EQ(console_.attribute(), 0x12);
+
+  console_.moveCursor(4, 9);
+  for (const auto& [row, column] : std::vector<std::pair<int, int>>{{0, 1}, {kBottom + 1, 1}, {1, 0}, {1, 81}}) {
+    EXPECT_EQ(failureCode([&] { console_.moveCursor(row, column); }), codes::kBadArgument) << row << "," << column;
+  }
+  EXPECT_EQ(console_.cursorRow(), 4);
+  EXPECT_EQ(console_.cursorColumn(), 9);
+  console_.moveCursor(kBottom, 80);  // the last cell is in range
+
+  EXPECT_EQ(failureCode([&] { (void)console_.blanks(-1); }), codes::kBadArgument);
+}
+
+TEST_F(ConsoleTest, Blanks) {
+  EXPECT_EQ(console_.blanks(0), "");
+  EXPECT_EQ(console_.blanks(3), "   ");
+  EXPECT_EQ(console_.blanks(kMaxTextLength).size(), 32750u);
+  EXPECT_EQ(failureCode([&] { (void)console_.blanks(kMaxTextLength + 1); }), codes::kTextTooLong);
+  setAllocationFaultHook([](const char* site) { return std::string(site) == "console"; });
+  EXPECT_EQ(failureCode([&] { (void)console_.blanks(3); }), codes::kOutOfMemory);
+  setAllocationFaultHook(nullptr);
+}
+
+TEST_F(ConsoleTest, UnwritableNumberRaisesCodeSixAndWritesNothing) {
+  console_.writeText("x");
+  EXPECT_EQ(failureCode([&] { console_.writeNumber(std::numeric_limits<float>::quiet_NaN()); }), codes::kBadNumber);
+  EXPECT_EQ(display_.screenText(), "x\n");
+  EXPECT_EQ(console_.cursorColumn(), 2);
+}
+
+TEST_F(ConsoleTest, NumberIsOneItemForTheFitRule) {
+  console_.moveCursor(1, 77);
+  console_.writeNumber(12345.0f);  // " 12345 " needs 7 columns
+  EXPECT_EQ(shownRow(2), " 12345");
+  EXPECT_EQ(console_.cursorColumn(), 8);
+}
+
+TEST_F(ConsoleTest, Banner) {
+  console_.clearScreen();
+  console_.drawBanner("0.1");
+  const std::string title = " DORVANE 0.1   USERLOG.BBS Merging Utility";
+  EXPECT_EQ(display_.rowText(1), title + std::string(80 - title.size(), ' '));
+  for (int column = 1; column <= 80; ++column) {
+    const std::uint8_t expected = column <= 13 ? 0x4F : 0x30;
+    EXPECT_EQ(display_.attributeAt(1, column), expected) << "column " << column;
+  }
+  EXPECT_EQ(display_.rowText(2), std::string(80, ' '));
+  EXPECT_EQ(display_.attributeAt(2, 1), 0x07);
+  EXPECT_EQ(console_.cursorRow(), 3);
+  EXPECT_EQ(console_.cursorColumn(), 1);
+  EXPECT_EQ(console_.attribute(), 0x07);
+  EXPECT_EQ(display_.screenText(), title + "\n");
+}
+
+TEST_F(ConsoleTest, FakeDisplayScreenTextKeepsInnerEmptyRows) {
+  console_.writeText("x  ");
+  console_.moveCursor(3, 2);
+  console_.writeText("y");
+  EXPECT_EQ(display_.screenText(), "x\n\n y\n");
+}
+
+// Records which rows each update hands over.
+class RowSpyDisplay final : public platform::Display {
+ public:
+  [[nodiscard]] int rows() const override { return 25; }
+  void update(platform::ScreenGrid& grid) override {
+    changed.emplace_back(grid.firstChanged(), grid.lastChanged());
+    grid.clearChanged();
+  }
+  void flush(platform::ScreenGrid& grid) override { grid.clearChanged(); }
+  void finish(platform::ScreenGrid& grid) noexcept override { grid.clearChanged(); }
+  std::vector<std::pair<int, int>> changed;
+};
+
+TEST(ConsoleUpdateTest, ProgressLineMarksOnlyItsRowAndUpdatesOncePerItem) {
+  RowSpyDisplay display;
+  platform::FakeKeyboard keyboard;
+  Console console(display, keyboard, [] {});
+  console.moveCursor(7, 1);
+  display.changed.clear();
+
+  console.writeText("Record");
+  console.writeNumber(std::int64_t{123});
+  console.writeText(" ");
+  console.writeText(std::string(20, 'n'));
+  console.returnToLineStart();
+  (void)console.pollKey();
+
+  const std::vector<std::pair<int, int>> expected(4, {7, 7});
+  ASSERT_EQ(display.changed.size(), 5u);
+  EXPECT_EQ(std::vector(display.changed.begin(), display.changed.begin() + 4), expected);
+  EXPECT_FALSE(display.changed[4].first <= display.changed[4].second);  // the cursor moved, no cell
+}
+
+}  // namespace
+}  // namespace dorvane::console

@@ -1,0 +1,36 @@
+// A console on a fake 25-row display and a fake keyboard, for the console's
+// own tests.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "platform/fake_display.h"
+#include "platform/fake_keyboard.h"
+#include "runctl/run_ended.h"
+
+namespace dorvane::console {
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  static constexpr int kBottom = 25;
+
+  // Row text as the display last showed it, trailing blanks cut.
+  std::string shownRow(int row) const {
+    std::string text = display_.rowText(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+
+  platform::FakeDisplay display_{kBottom};
+  platform::FakeKeyboard keyboard_;
+  int endRunCalls_ = 0;
+  Console console_{display_, keyboard_, [this] {
+                     ++endRunCalls_;
+                     throw RunEnded{0};
+                   }};
+};
+
+}  // namespace dorvane::console
