@@ -1,0 +1,31 @@
+# Installs the build into a scratch prefix and checks where the files land.
+# cmake -DBUILD_DIR=... -DPREFIX=... -DWITH_PROGRAM=0|1 -P check_install.cmake
+foreach(var BUILD_DIR PREFIX WITH_PROGRAM)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_install.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
+  RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(expected share/man/man1/dorvane.1 share/doc/dorvane/samples/FIRST.BBS share/doc/dorvane/samples/SECOND.BBS)
+if(WITH_PROGRAM)
+  list(APPEND expected bin/dorvane)
+endif()
+foreach(path IN LISTS expected)
+  if(NOT EXISTS "${PREFIX}/${path}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+if(WITH_PROGRAM)
+  execute_process(COMMAND test -x "${PREFIX}/bin/dorvane" RESULT_VARIABLE not_executable)
+  if(NOT not_executable EQUAL 0)
+    message(FATAL_ERROR "bin/dorvane is not executable")
+  endif()
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
