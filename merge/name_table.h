@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "merge/name_key.h"
 #include "runctl/step_runner.h"
 #include "userlog/user_log_record.h"
 
@@ -15,15 +16,21 @@ namespace dorvane::merge {
 
 inline constexpr int kNameTableBound = 10000;
 
-// The record's bytes up to and including its first NUL; a record without a
-// NUL gives its 512 bytes and one NUL (1 to 513 bytes).
-[[nodiscard]] std::string recordNameKey(const userlog::RecordBuffer& record);
-// The same into `key`, reusing its storage: no allocation once it has grown.
-void recordNameKeyInto(const userlog::RecordBuffer& record, std::string& key);
+// The restart points of checkAndRemember, as StepRunner::run names them, and
+// the allocation points inside them, as the allocation fault hook sees them.
+inline constexpr const char* kMarkRecordStep = "building the marked record";
+inline constexpr const char* kStoreKeyStep = "storing a name key";
+inline constexpr const char* kMarkRecordSite = kMarkRecordStep;
+inline constexpr const char* kStoreKeySite = kStoreKeyStep;
+
+// How the second pass looks a key up: through the index, or by comparing
+// every slot in order (kept to measure the index against).
+enum class NameLookup { kIndexed, kLinearScan };
 
 class NameTable {
  public:
   NameTable();  // set up: every slot empty, nameCount 1
+  explicit NameTable(NameLookup lookup);
   NameTable(const NameTable&) = delete;
   NameTable& operator=(const NameTable&) = delete;
   ~NameTable();

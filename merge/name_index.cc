@@ -1,0 +1,60 @@
+#include "merge/name_index.h"
+
+#include <algorithm>
+#include <functional>
+#include <new>
+
+#include "runctl/memory_check.h"
+#include "runctl/run_error.h"
+
+namespace dorvane::merge {
+namespace {
+
+constexpr std::size_t kMask = NameIndex::kBucketCount - 1;
+static_assert((NameIndex::kBucketCount & kMask) == 0, "bucket count must be a power of two");
+
+std::uint32_t tagOf(std::size_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32); }
+
+}  // namespace
+
+NameIndex::NameIndex() {
+  try {
+    buckets_ = std::make_unique<Bucket[]>(kBucketCount);
+  } catch (const std::bad_alloc&) {
+    raiseOutOfMemory();
+  }
+}
+
+std::size_t NameIndex::hashOf(std::string_view key) noexcept { return std::hash<std::string_view>{}(key); }
+
+int NameIndex::find(std::string_view key, std::size_t hash, const std::string_view* slots) const noexcept {
+  const std::uint32_t tag = tagOf(hash);
+  for (std::size_t i = hash & kMask;; i = (i + 1) & kMask) {
+    const Bucket& b = buckets_[i];
+    if (b.slot == 0) return 0;
+    if (b.tag == tag && slots[b.slot] == key) return b.slot;
+  }
+}
+
+void NameIndex::insert(std::string_view key, std::size_t hash, int slot, const std::string_view* slots) {
+  if (slot <= 0 || slot > kMaxSlot) throw RunError(codes::kFirstInternal);
+  const std::uint32_t tag = tagOf(hash);
+  for (std::size_t i = hash & kMask;; i = (i + 1) & kMask) {
+    Bucket& b = buckets_[i];
+    if (b.slot == 0) {
+      // One bucket always stays empty, so that every probe run ends.
+      if (used_ + 1 >= kBucketCount) throw RunError(codes::kFirstInternal);
+      b = Bucket{tag, static_cast<std::uint16_t>(slot)};
+      ++used_;
+      return;
+    }
+    if (b.tag == tag && slots[b.slot] == key) return;
+  }
+}
+
+void NameIndex::clear() noexcept {
+  std::fill_n(buckets_.get(), kBucketCount, Bucket{0, 0});
+  used_ = 0;
+}
+
+}  // namespace dorvane::merge

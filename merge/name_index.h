@@ -1,0 +1,45 @@
+// An index beside the name table's slots: for each remembered key, the first
+// slot that holds it. Open addressing with linear probing over a fixed array
+// allocated once, so that lookups and inserts never allocate and a clear
+// costs one pass over the array.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace dorvane::merge {
+
+class NameIndex {
+ public:
+  // A power of two above 1.6 times the most keys the table holds, so that
+  // probe runs stay short even when every slot holds a different key.
+  static constexpr std::size_t kBucketCount = 16384;
+  static constexpr int kMaxSlot = 32767;  // slot numbers are kept in 16 bits
+
+  NameIndex();  // raises code 7 when the buckets cannot be allocated
+  NameIndex(const NameIndex&) = delete;
+  NameIndex& operator=(const NameIndex&) = delete;
+
+  [[nodiscard]] static std::size_t hashOf(std::string_view key) noexcept;
+
+  // The slot recorded for `key` (whose hash is `hash`), 0 when none. `slots`
+  // gives the key of each recorded slot.
+  [[nodiscard]] int find(std::string_view key, std::size_t hash, const std::string_view* slots) const noexcept;
+  // Records `slot` for `key` unless a slot is already recorded for it: that
+  // one is earlier in slot order and stays the answer.
+  void insert(std::string_view key, std::size_t hash, int slot, const std::string_view* slots);
+  void clear() noexcept;
+
+ private:
+  struct Bucket {
+    std::uint32_t tag;   // high bits of the hash, to skip most key compares
+    std::uint16_t slot;  // 0: empty bucket (slot 0 never holds a key)
+  };
+
+  std::unique_ptr<Bucket[]> buckets_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace dorvane::merge

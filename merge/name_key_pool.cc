@@ -1,0 +1,47 @@
+#include "merge/name_key_pool.h"
+
+#include <cstring>
+#include <new>
+
+#include "runctl/memory_check.h"
+#include "runctl/run_error.h"
+
+namespace dorvane::merge {
+namespace {
+
+constexpr std::size_t kKeysPerChunk = NameKeyPool::kChunkSize / kMaxNameKeySize;
+
+}  // namespace
+
+NameKeyPool::NameKeyPool(std::size_t maxKeys) {
+  try {
+    chunks_.reserve((maxKeys + kKeysPerChunk - 1) / kKeysPerChunk);
+  } catch (const std::bad_alloc&) {
+    raiseOutOfMemory();
+  }
+}
+
+std::string_view NameKeyPool::store(std::string_view key) {
+  if (key.empty() || key.size() > kMaxNameKeySize) throw RunError(codes::kFirstInternal);
+  if (chunks_.empty() || kChunkSize - usedInLast_ < key.size()) {
+    // More chunks than reserved means more keys than the table can hold.
+    if (chunks_.size() == chunks_.capacity()) throw RunError(codes::kFirstInternal);
+    try {
+      chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
+    } catch (const std::bad_alloc&) {
+      raiseOutOfMemory();
+    }
+    usedInLast_ = 0;
+  }
+  char* copy = chunks_.back().get() + usedInLast_;
+  std::memcpy(copy, key.data(), key.size());
+  usedInLast_ += key.size();
+  return {copy, key.size()};
+}
+
+void NameKeyPool::release() noexcept {
+  chunks_.clear();  // keeps the reserved list, frees the chunks
+  usedInLast_ = 0;
+}
+
+}  // namespace dorvane::merge

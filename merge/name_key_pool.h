@@ -1,0 +1,40 @@
+// The storage of the remembered name keys: large chunks, filled one key after
+// another and released all at once, so that remembering a key rarely
+// allocates and emptying the table frees every byte the keys held.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "merge/name_key.h"
+
+namespace dorvane::merge {
+
+class NameKeyPool {
+ public:
+  static constexpr std::size_t kChunkSize = 64 * 1024;
+
+  // Reserves the list of chunks for `maxKeys` keys of up to kMaxNameKeySize
+  // bytes, so that storing never grows the list itself.
+  explicit NameKeyPool(std::size_t maxKeys);
+  NameKeyPool(const NameKeyPool&) = delete;
+  NameKeyPool& operator=(const NameKeyPool&) = delete;
+
+  // Copies `key` (1 to kMaxNameKeySize bytes) into the pool and returns the
+  // copy, valid until release(). Raises code 7 when memory runs out, with the
+  // pool unchanged.
+  [[nodiscard]] std::string_view store(std::string_view key);
+  // Frees every chunk; every copy handed out is invalid afterwards.
+  void release() noexcept;
+
+  [[nodiscard]] bool empty() const noexcept { return chunks_.empty(); }
+  [[nodiscard]] std::size_t chunkCount() const noexcept { return chunks_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::size_t usedInLast_ = 0;  // bytes taken in the last chunk
+};
+
+}  // namespace dorvane::merge

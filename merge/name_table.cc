@@ -1,0 +1,131 @@
+#include "merge/name_table.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "merge/name_index.h"
+#include "merge/name_key_pool.h"
+#include "runctl/memory_check.h"
+#include "runctl/run_error.h"
+
+namespace dorvane::merge {
+
+static_assert(kNameTableBound <= NameIndex::kMaxSlot, "slot numbers must fit the index");
+
+struct NameTable::Impl {
+  explicit Impl(NameLookup how)
+      : slots(std::make_unique<std::string_view[]>(kNameTableBound + 1)),
+        pool(kNameTableBound),
+        index(how == NameLookup::kIndexed ? std::make_unique<NameIndex>() : nullptr) {}
+
+  [[nodiscard]] std::string_view& at(int i) const noexcept { return slots[static_cast<std::size_t>(i)]; }
+
+  // The first slot in 1..nameCount that equals `key`, or nameCount + 1.
+  [[nodiscard]] int find(std::string_view key, std::size_t hash) const noexcept {
+    if (index != nullptr) {
+      const int found = index->find(key, hash, slots.get());
+      return found != 0 ? found : nameCount + 1;
+    }
+    for (int j = 1; j <= nameCount; ++j) {
+      if (at(j) == key) return j;
+    }
+    return nameCount + 1;
+  }
+
+  // Raises nameCount and stores the key there; `raisedIn` is the reset
+  // generation in which nameCount was to be raised. When a reset has come
+  // between, the table is fresh and the key goes into slot 1 without another
+  // raise. nameCount changes only together with a successful store, so that a
+  // failure never leaves it beyond the bound.
+  void store(std::string_view key, std::size_t hash, std::uint64_t raisedIn) {
+    const int target = generation == raisedIn ? nameCount + 1 : nameCount;
+    if (target > kNameTableBound) throw RunError(codes::kNameTableFull);
+    checkAllocation(kStoreKeySite);
+    const std::string_view copy = pool.store(key);
+    at(target) = copy;
+    nameCount = target;
+    if (index != nullptr) index->insert(copy, hash, target, slots.get());
+  }
+
+  void reset() noexcept {
+    std::fill_n(slots.get(), kNameTableBound + 1, std::string_view{});
+    pool.release();
+    if (index != nullptr) index->clear();
+    nameCount = 1;
+    ++generation;
+  }
+
+  std::unique_ptr<std::string_view[]> slots;  // views into `pool`; empty when not filled
+  NameKeyPool pool;
+  std::unique_ptr<NameIndex> index;  // null for the linear scan
+  int nameCount = 1;
+  std::uint64_t generation = 0;  // raised by every reset
+};
+
+namespace {
+
+// The record with its flags byte set to the deleted value, built whole before
+// it replaces the record, so that a failure leaves the record as it was.
+void markDeleted(userlog::RecordBuffer& record) {
+  checkAllocation(kMarkRecordSite);
+  std::array<char, userlog::kRecordSize> marked;
+  std::memcpy(marked.data(), record.data(), userlog::kFlagsOffset);
+  marked[userlog::kFlagsOffset] = static_cast<char>(userlog::kDeletedFlag);
+  std::memcpy(marked.data() + userlog::kFlagsOffset + 1, record.data() + userlog::kFlagsOffset + 1,
+              userlog::kRecordSize - userlog::kFlagsOffset - 1);
+  userlog::assignIntoRecord(record, std::string_view(marked.data(), marked.size()));
+}
+
+}  // namespace
+
+NameTable::NameTable() : NameTable(NameLookup::kIndexed) {}
+
+NameTable::NameTable(NameLookup lookup) {
+  try {
+    impl_ = std::make_unique<Impl>(lookup);
+  } catch (const std::bad_alloc&) {
+    raiseOutOfMemory();
+  }
+}
+
+NameTable::~NameTable() = default;
+
+void NameTable::setUpNameTable() { impl_->reset(); }
+
+void NameTable::resetNameTable() noexcept { impl_->reset(); }
+
+void NameTable::checkAndRemember(std::string_view key, int passFlag, userlog::RecordBuffer& inputRecord,
+                                 float& duplicatesMarked, StepRunner& steps) {
+  // Every key holds at least its NUL; an empty key would match an empty slot.
+  if (key.empty() || key.size() > kMaxNameKeySize) throw RunError(codes::kFirstInternal);
+  Impl& t = *impl_;
+  const std::size_t hash = t.index != nullptr ? NameIndex::hashOf(key) : 0;
+
+  int j = t.nameCount + 1;  // the first pass looks nothing up
+  if (passFlag != 0) {
+    j = t.find(key, hash);
+    if (j <= t.nameCount) {
+      duplicatesMarked += 1;  // never repeated: the restart point is the build below
+      steps.run(kMarkRecordStep, [&] { markDeleted(inputRecord); });
+    }
+  }
+  // After a restarted build the table is fresh (nameCount 1), and the key is
+  // remembered when its match lay beyond slot 1.
+  if (t.nameCount < j) {
+    const std::uint64_t raisedIn = t.generation;
+    steps.run(kStoreKeyStep, [&] { t.store(key, hash, raisedIn); });
+  }
+}
+
+int NameTable::nameCount() const { return impl_->nameCount; }
+
+std::string_view NameTable::slot(int index) const {
+  if (index < 0 || index > kNameTableBound) throw RunError(codes::kFirstInternal);
+  return impl_->at(index);
+}
+
+bool NameTable::empty() const { return impl_->pool.empty(); }
+
+}  // namespace dorvane::merge

@@ -1,0 +1,107 @@
+// The index must give exactly the answers of the scan in slot order. Both
+// tables see the same long random run, with resets from a full table and
+// from injected allocation failures in both passes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+
+#include "merge/name_table.h"
+#include "merge/name_table_test_support.h"
+
+namespace dorvane::merge {
+namespace {
+
+using testing::ResettingStepRunner;
+
+// Fails allocations at chosen call numbers of each site; the decision depends
+// only on the site and how often that table's calls asked for it, so two
+// tables making the same calls see the same failures. The numbers put a
+// failed store in each pass, after its first full table, and a failed mark
+// in the second.
+class ReplayedAllocationFailures {
+ public:
+  static void start(std::size_t table) {
+    table_ = table;
+    setAllocationFaultHook(&fail);
+  }
+  static void stop() { setAllocationFaultHook(nullptr); }
+
+ private:
+  static bool fail(const char* site) {
+    const std::string_view s = site;
+    if (s == kStoreKeySite) {
+      const std::uint64_t n = ++storeCalls_[table_];
+      return n == 14000 || n == 25500;
+    }
+    if (s == kMarkRecordSite) return ++markCalls_[table_] == 11000;
+    return false;
+  }
+  static inline std::size_t table_ = 0;
+  static inline std::array<std::uint64_t, 2> storeCalls_{};
+  static inline std::array<std::uint64_t, 2> markCalls_{};
+};
+
+userlog::RecordBuffer randomRecord(std::mt19937& random) {
+  // Short names from four bytes: many repeats among short names, mostly new
+  // long ones, so that both marks and a full table happen.
+  static constexpr char kAlphabet[] = {'a', 'A', ' ', '\xFF'};
+  userlog::RecordBuffer record{};
+  for (auto& b : record) b = static_cast<std::uint8_t>(random());
+  if (random() % 1000 != 0) {  // otherwise no NUL at all, when the draw gives none
+    const std::size_t length = random() % 9;
+    for (std::size_t i = 0; i < length; ++i) record[i] = static_cast<std::uint8_t>(kAlphabet[random() % 4]);
+    record[length] = 0x00;
+  } else {
+    for (auto& b : record) b = static_cast<std::uint8_t>('a' + random() % 2);
+  }
+  return record;
+}
+
+TEST(NameTableIndex, GivesTheAnswersOfTheLinearScan) {
+  constexpr int kFirstFileRecords = 19500;
+  constexpr int kSecondFileRecords = 20000;
+  NameTable indexed(NameLookup::kIndexed);
+  NameTable scan(NameLookup::kLinearScan);
+  ResettingStepRunner indexedSteps(indexed);
+  ResettingStepRunner scanSteps(scan);
+  float indexedMarked = 0;
+  float scanMarked = 0;
+  std::mt19937 random(20240611);
+  std::string key;
+
+  for (int pass = 0; pass <= 1; ++pass) {
+    const int records = pass == 0 ? kFirstFileRecords : kSecondFileRecords;
+    const std::size_t restartsBefore = indexedSteps.restarts().size();
+    for (int k = 1; k <= records; ++k) {
+      const userlog::RecordBuffer record = randomRecord(random);
+      recordNameKeyInto(record, key);
+      userlog::RecordBuffer a = record;
+      userlog::RecordBuffer b = record;
+      ReplayedAllocationFailures::start(0);
+      indexed.checkAndRemember(key, pass, a, indexedMarked, indexedSteps);
+      ReplayedAllocationFailures::start(1);
+      scan.checkAndRemember(key, pass, b, scanMarked, scanSteps);
+      ReplayedAllocationFailures::stop();
+
+      ASSERT_EQ(a, b) << "pass " << pass << " record " << k;
+      ASSERT_EQ(indexedMarked, scanMarked) << "pass " << pass << " record " << k;
+      ASSERT_EQ(indexed.nameCount(), scan.nameCount()) << "pass " << pass << " record " << k;
+      ASSERT_EQ(indexedSteps.restarts(), scanSteps.restarts()) << "pass " << pass << " record " << k;
+    }
+    // The run must have gone through resets of both kinds in this pass.
+    int full = 0;
+    int outOfMemory = 0;
+    for (std::size_t i = restartsBefore; i < indexedSteps.restarts().size(); ++i) {
+      (indexedSteps.restarts()[i].code == codes::kNameTableFull ? full : outOfMemory) += 1;
+    }
+    EXPECT_GT(full, 0) << "pass " << pass;
+    EXPECT_GT(outOfMemory, 0) << "pass " << pass;
+  }
+  EXPECT_GT(indexedMarked, 1000);
+  for (int i = 0; i <= kNameTableBound; ++i) ASSERT_EQ(indexed.slot(i), scan.slot(i)) << "slot " << i;
+}
+
+}  // namespace
+}  // namespace dorvane::merge

@@ -1,0 +1,88 @@
+// Real allocation failures: this binary replaces the global operator new so
+// that a test can make the next allocations throw std::bad_alloc.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "merge/name_table.h"
+#include "merge/name_table_test_support.h"
+#include "runctl/run_error.h"
+
+namespace {
+int allocationsToFail = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (allocationsToFail > 0) {
+    --allocationsToFail;
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace dorvane::merge {
+namespace {
+
+using namespace std::string_literals;
+
+int codeOf(auto&& action) {
+  try {
+    action();
+  } catch (const RunError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+// A key of the greatest length, distinct for every n.
+std::string longKey(int n) {
+  std::string key(kMaxNameKeySize, 'k');
+  const std::string number = std::to_string(n);
+  key.replace(0, number.size(), number);
+  key.back() = '\0';
+  return key;
+}
+
+TEST(NameTableOutOfMemory, KeyStoreFailsWholeAndRestartsIntoAFreshTable) {
+  NameTable table;
+  userlog::RecordBuffer record = testing::makeRecord("X");
+  float marked = 0;
+  DirectStepRunner direct;
+  // 127 keys of 513 bytes fill the first 64 KiB chunk; the 128th needs a new one.
+  for (int n = 1; n <= 127; ++n) table.checkAndRemember(longKey(n), 0, record, marked, direct);
+  const std::string key = longKey(128);
+
+  allocationsToFail = 1;
+  EXPECT_EQ(codeOf([&] { table.checkAndRemember(key, 0, record, marked, direct); }), codes::kOutOfMemory);
+  EXPECT_EQ(table.nameCount(), 128);
+  EXPECT_EQ(table.slot(129), "");
+
+  testing::ResettingStepRunner steps(table);
+  allocationsToFail = 1;
+  table.checkAndRemember(key, 0, record, marked, steps);
+  EXPECT_EQ(table.nameCount(), 1);
+  EXPECT_EQ(table.slot(1), key);
+  EXPECT_EQ(table.slot(2), "");
+}
+
+TEST(NameTableOutOfMemory, ComputingAKeyRaisesCode7AndLeavesTheString) {
+  std::string key = "OLD\0"s;
+  allocationsToFail = 1;
+  EXPECT_EQ(codeOf([&] { recordNameKeyInto(testing::makeRecord("A NAME LONGER THAN A SHORT STRING"), key); }),
+            codes::kOutOfMemory);
+  EXPECT_EQ(key, "OLD\0"s);
+}
+
+TEST(NameTableOutOfMemory, ATableThatCannotBeCreatedRaisesCode7) {
+  allocationsToFail = 1;
+  EXPECT_EQ(codeOf([] { NameTable table; }), codes::kOutOfMemory);
+  allocationsToFail = 0;
+}
+
+}  // namespace
+}  // namespace dorvane::merge

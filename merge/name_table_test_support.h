@@ -1,0 +1,90 @@
+// Helpers for the duplicate-detection tests: records built from a name, a
+// step runner that behaves like the error trap towards the name table, and
+// allocation failures injected at chosen points.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "merge/name_table.h"
+#include "runctl/memory_check.h"
+#include "runctl/run_error.h"
+#include "userlog/user_log_record.h"
+
+namespace dorvane::merge::testing {
+
+// A record whose name is `name` (bytes up to its first NUL), with `flags` at
+// offset 72 and every other byte a position-dependent pattern, so that a
+// changed byte anywhere shows.
+inline userlog::RecordBuffer makeRecord(std::string_view name, std::uint8_t flags = 0x00) {
+  userlog::RecordBuffer record{};
+  for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(0x80 + (i * 7) % 61);
+  for (std::size_t i = 0; i < name.size() && i < record.size(); ++i) record[i] = static_cast<std::uint8_t>(name[i]);
+  if (name.size() < record.size()) record[name.size()] = 0x00;
+  record[userlog::kFlagsOffset] = flags;
+  return record;
+}
+
+// Numbered distinct names for filling the table.
+inline std::string numberedName(int n) { return "USER " + std::to_string(n); }
+
+// Towards the name table, the error trap in small: on code 7 or 9 it empties
+// the table and runs the same step again, a bounded number of times.
+class ResettingStepRunner final : public StepRunner {
+ public:
+  struct Restart {
+    std::string where;
+    int code;
+    bool operator==(const Restart&) const = default;
+  };
+
+  explicit ResettingStepRunner(NameTable& table, int maxRestarts = 3) : table_(table), maxRestarts_(maxRestarts) {}
+
+  void run(const char* where, StepBody body) override {
+    for (int restarts = 0;; ++restarts) {
+      try {
+        body();
+        return;
+      } catch (const RunError& e) {
+        const bool survivable = e.code() == codes::kOutOfMemory || e.code() == codes::kNameTableFull;
+        if (!survivable || restarts == maxRestarts_) throw;
+        table_.resetNameTable();
+        restarts_.push_back({where, e.code()});
+      }
+    }
+  }
+
+  [[nodiscard]] const std::vector<Restart>& restarts() const { return restarts_; }
+
+ private:
+  NameTable& table_;
+  int maxRestarts_;
+  std::vector<Restart> restarts_;
+};
+
+// While alive, makes the next `count` allocations at `site` fail.
+class ScopedAllocationFailure {
+ public:
+  ScopedAllocationFailure(std::string_view site, int count) {
+    site_ = site;
+    remaining_ = count;
+    setAllocationFaultHook(&fail);
+  }
+  ScopedAllocationFailure(const ScopedAllocationFailure&) = delete;
+  ScopedAllocationFailure& operator=(const ScopedAllocationFailure&) = delete;
+  ~ScopedAllocationFailure() { setAllocationFaultHook(nullptr); }
+
+ private:
+  static bool fail(const char* site) {
+    if (remaining_ == 0 || site_ != site) return false;
+    --remaining_;
+    return true;
+  }
+  static inline std::string_view site_;
+  static inline int remaining_ = 0;
+};
+
+}  // namespace dorvane::merge::testing
