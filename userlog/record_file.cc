@@ -1,0 +1,202 @@
+#include "userlog/record_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <span>
+#include <string>
+
+#include "runctl/memory_check.h"
+
+namespace dorvane::userlog {
+namespace {
+
+using platform::Access;
+using platform::FileFault;
+using platform::FileSystemError;
+
+// Record numbers from here on would put the record's offset past 32 bits.
+constexpr std::uint32_t kRecordNumberBound = std::uint32_t{1} << 23;
+
+constexpr int kBadRecordNumber = 63;
+constexpr int kBadFileName = 64;
+constexpr int kFileNotFound = 53;
+constexpr int kDiskFull = 61;
+
+[[noreturn]] void raise(int code) { throw RecordFileError(code); }
+
+// Runs `body`, turning host failures into this layer's codes.
+template <class Body>
+decltype(auto) guarded(Body body) {
+  try {
+    return body();
+  } catch (const FileSystemError& e) {
+    raise(recordFileCode(e.fault()));
+  } catch (const std::bad_alloc&) {
+    raise(codes::kOutOfMemory);
+  }
+}
+
+std::string upperCased(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+// The directory search's form of a name: one that ends in a drive or a
+// directory stands for every file there.
+std::string searchPattern(std::string_view name) {
+  std::string pattern(name);
+  const char end = pattern.back();
+  if (end == ':' || end == '\\' || end == '/') pattern += "*.*";
+  return pattern;
+}
+
+std::uint64_t offsetOf(std::uint32_t recordNumber) {
+  return std::uint64_t{recordNumber - 1} * kRecordSize;
+}
+
+// A transfer on a file that was closed is a fault of the caller, not of the host.
+void checkOpen(const RecordFile& file) {
+  if (!file.isOpen()) raise(codes::kFirstInternal);
+}
+
+}  // namespace
+
+int recordFileCode(FileFault fault) noexcept {
+  switch (fault) {
+    case FileFault::kNotFound:
+      return kFileNotFound;
+    case FileFault::kPathNotFound:
+      return 76;
+    case FileFault::kNoSuchDrive:
+      return 68;
+    case FileFault::kAccessDenied:
+      return 75;
+    case FileFault::kWriteProtected:
+      return 70;
+    case FileFault::kTooManyOpen:
+      return 67;
+    case FileFault::kOutOfMemory:
+      return codes::kOutOfMemory;
+    case FileFault::kDiskFull:
+      return kDiskFull;
+    case FileFault::kNotReady:
+      return 71;
+    case FileFault::kMediaFault:
+      return 72;
+    case FileFault::kDeviceFailure:
+      return 57;
+    case FileFault::kOther:
+      break;
+  }
+  return 51;
+}
+
+RecordFile& RecordFiles::openRecordFile(std::string_view name) {
+  return guarded([&]() -> RecordFile& {
+    const std::string upper = upperCased(name);
+    if (upper.empty() || hasWildcard(upper)) raise(kBadFileName);
+
+    try {
+      checkAllocation("record file");
+    } catch (const RunError& e) {
+      raise(e.code());
+    }
+    auto file = std::make_unique<RecordFile>();
+    file->buffer_ = std::make_unique<RecordBuffer>();
+    files_.reserve(files_.size() + 1);  // the push_back below cannot fail
+
+    // Read and write first; a file refused that (a read-only one) may still
+    // open for writing only or for reading only. A file that is not there is
+    // created, at whichever attempt says so.
+    std::unique_ptr<platform::OpenFile> host;
+    for (const Access access : {Access::kReadWrite, Access::kWriteOnly, Access::kReadOnly}) {
+      try {
+        host = fileSystem_.openExisting(upper, access);
+        file->access_ = access;
+        break;
+      } catch (const FileSystemError& e) {
+        if (e.fault() == FileFault::kNotFound) break;
+        if (access == Access::kReadOnly) throw;
+      }
+    }
+    if (!host) {
+      host = fileSystem_.createNew(upper);
+      file->access_ = Access::kReadWrite;
+    }
+    file->host_ = std::move(host);
+    file->currentRecord_ = 0;
+    files_.push_back(std::move(file));
+    return *files_.back();
+  });
+}
+
+void RecordFiles::readRecord(RecordFile& file, std::uint32_t recordNumber) {
+  if (recordNumber == 0 || recordNumber >= kRecordNumberBound) raise(kBadRecordNumber);
+  checkOpen(file);
+  file.currentRecord_ = recordNumber;
+  RecordBuffer& buffer = *file.buffer_;
+  const std::size_t arrived =
+      guarded([&] { return file.host_->readAt(offsetOf(recordNumber), std::as_writable_bytes(std::span(buffer))); });
+  // A record that lies partly or wholly past the end reads as what is
+  // there, then NUL bytes.
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(arrived), buffer.end(), std::uint8_t{0});
+}
+
+void RecordFiles::writeNextRecord(RecordFile& file) {
+  const std::uint32_t recordNumber = file.currentRecord_ + 1;
+  if (recordNumber >= kRecordNumberBound) raise(kBadRecordNumber);
+  checkOpen(file);
+  const std::size_t accepted =
+      guarded([&] { return file.host_->writeAt(offsetOf(recordNumber), std::as_bytes(std::span(*file.buffer_))); });
+  // The bytes accepted stay in the file; the record does not count as
+  // written, so that the next write is not placed after a hole.
+  if (accepted < kRecordSize) raise(kDiskFull);
+  file.currentRecord_ = recordNumber;
+}
+
+std::uint32_t RecordFiles::fileSizeBytes(RecordFile& file) {
+  checkOpen(file);
+  const std::uint64_t size = guarded([&] { return file.host_->size(); });
+  // A size of 2^32 bytes or more has no 32-bit count: its records could not
+  // be numbered either, so it fails as a bad record number would.
+  if (size > std::numeric_limits<std::uint32_t>::max()) raise(kBadRecordNumber);
+  return static_cast<std::uint32_t>(size);
+}
+
+void RecordFiles::closeRecordFile(RecordFile& file) noexcept {
+  if (!file.isOpen()) return;
+  file.host_->close();
+  file.host_.reset();
+  file.buffer_.reset();
+}
+
+void RecordFiles::closeAllFiles() noexcept {
+  for (const std::unique_ptr<RecordFile>& file : files_) closeRecordFile(*file);
+}
+
+void RecordFiles::deleteFile(std::string_view name) {
+  if (name.empty()) raise(codes::kBadArgument);
+  guarded([&] {
+    const std::vector<std::string> found =
+        fileSystem_.findOrdinaryFiles(searchPattern(name), std::numeric_limits<std::size_t>::max());
+    if (found.empty()) raise(kFileNotFound);
+    for (const std::string& hostPath : found) fileSystem_.deleteFound(hostPath);
+  });
+}
+
+bool RecordFiles::ordinaryFileExists(std::string_view name) noexcept {
+  try {
+    return !name.empty() && !fileSystem_.findOrdinaryFiles(searchPattern(name), 1).empty();
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace dorvane::userlog

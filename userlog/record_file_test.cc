@@ -1,0 +1,344 @@
+#include "userlog/record_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/fault_file_system.h"
+#include "platform/posix_file_system.h"
+#include "platform/temp_directory.h"
+#include "runctl/memory_check.h"
+
+namespace dorvane::userlog {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Access;
+using platform::FaultFileSystem;
+using platform::FileFault;
+using platform::FileOperation;
+
+template <class Body>
+int codeOf(Body body) {
+  try {
+    body();
+  } catch (const RecordFileError& e) {
+    return e.code();
+  }
+  ADD_FAILURE() << "no RecordFileError raised";
+  return 0;
+}
+
+// 512 bytes: the record's number-like tag, then `fill`.
+std::string recordBytes(char fill) { return std::string(kRecordSize, fill); }
+
+std::string bufferBytes(const RecordFile& file) {
+  return {reinterpret_cast<const char*>(file.buffer().data()), kRecordSize};
+}
+
+std::size_t openDescriptorCount() {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  platform::TempDirectory dir_;
+  std::unique_ptr<platform::FileSystem> host_ = platform::makePosixFileSystem();
+  RecordFiles files_{*host_};
+};
+
+TEST_F(RecordFileTest, OpeningAMissingNameCreatesAnEmptyFile) {
+  RecordFile& file = files_.openRecordFile("userlog.bbs");
+  EXPECT_TRUE(dir_.exists("USERLOG.BBS"));  // the name as the layer upper-cased it
+  EXPECT_EQ(files_.fileSizeBytes(file), 0u);
+  EXPECT_EQ(file.currentRecord(), 0u);
+  EXPECT_EQ(file.access(), Access::kReadWrite);
+}
+
+TEST_F(RecordFileTest, WritesRecordsInOrderWithoutGaps) {
+  RecordFile& file = files_.openRecordFile("USERLOG.BBS");
+  for (const char fill : {'a', 'b', 'c'}) {
+    assignIntoRecord(file.buffer(), recordBytes(fill));
+    files_.writeNextRecord(file);
+  }
+  EXPECT_EQ(file.currentRecord(), 3u);
+  EXPECT_EQ(files_.fileSizeBytes(file), 3 * kRecordSize);
+  EXPECT_EQ(dir_.readFile("USERLOG.BBS"), recordBytes('a') + recordBytes('b') + recordBytes('c'));
+}
+
+TEST_F(RecordFileTest, OpensAnExistingFileWithoutTouchingItsContent) {
+  dir_.writeFile("users.bbs", recordBytes('x') + recordBytes('y'));
+  RecordFile& file = files_.openRecordFile("USERS.BBS");
+  EXPECT_EQ(files_.fileSizeBytes(file), 2 * kRecordSize);
+  files_.readRecord(file, 2);
+  EXPECT_EQ(bufferBytes(file), recordBytes('y'));
+  EXPECT_EQ(file.currentRecord(), 2u);
+  files_.readRecord(file, 1);
+  EXPECT_EQ(bufferBytes(file), recordBytes('x'));
+}
+
+TEST_F(RecordFileTest, RecordsPastTheEndReadAsNulBytes) {
+  std::string content(700, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('A' + i % 26);
+  dir_.writeFile("short.bbs", content);
+  RecordFile& file = files_.openRecordFile("SHORT.BBS");
+  files_.readRecord(file, 2);
+  EXPECT_EQ(bufferBytes(file), content.substr(512) + std::string(324, '\0'));
+  files_.readRecord(file, 9);
+  EXPECT_EQ(bufferBytes(file), std::string(kRecordSize, '\0'));
+  EXPECT_EQ(file.currentRecord(), 9u);
+}
+
+TEST_F(RecordFileTest, RecordNumbersMustFitThirtyTwoBitOffsets) {
+  RecordFile& file = files_.openRecordFile("USERLOG.BBS");
+  EXPECT_EQ(codeOf([&] { files_.readRecord(file, 0); }), 63);
+  EXPECT_EQ(codeOf([&] { files_.readRecord(file, 1u << 23); }), 63);
+  EXPECT_EQ(codeOf([&] { files_.readRecord(file, 0xFFFFFFFFu); }), 63);
+
+  // The last record that fits: its end is byte 2^32 - 1, so the size still has a count.
+  files_.readRecord(file, (1u << 23) - 2);
+  assignIntoRecord(file.buffer(), recordBytes('z'));
+  files_.writeNextRecord(file);
+  EXPECT_EQ(files_.fileSizeBytes(file), 0xFFFFFFFFu - 511);
+  EXPECT_EQ(codeOf([&] { files_.writeNextRecord(file); }), 63);
+  EXPECT_EQ(file.currentRecord(), (1u << 23) - 1);
+}
+
+TEST_F(RecordFileTest, SizeOfFourGigabytesOrMoreHasNoCount) {
+  RecordFile& file = files_.openRecordFile("BIG.BBS");
+  fs::resize_file("BIG.BBS", std::uintmax_t{1} << 32);
+  EXPECT_EQ(codeOf([&] { (void)files_.fileSizeBytes(file); }), 63);
+  fs::resize_file("BIG.BBS", (std::uintmax_t{1} << 31) + 512);
+  EXPECT_EQ(files_.fileSizeBytes(file), 0x80000200u);
+}
+
+TEST_F(RecordFileTest, RefusesEmptyNamesAndWildcardsEvenWhenTheyMatch) {
+  dir_.writeFile("users.bbs", "");
+  EXPECT_TRUE(files_.ordinaryFileExists("USERS.*"));
+  for (const std::string_view name : {"USERS.*", "USER?.BBS", "*", ""}) {
+    EXPECT_EQ(codeOf([&] { (void)files_.openRecordFile(name); }), 64) << name;
+  }
+  EXPECT_FALSE(dir_.exists("USERS.*"));
+}
+
+TEST_F(RecordFileTest, AReadOnlySourceOpensForReadingOnly) {
+  dir_.writeFile("ro.bbs", recordBytes('r'));
+  fs::permissions("ro.bbs", fs::perms::owner_read);
+  RecordFile& file = files_.openRecordFile("RO.BBS");
+  EXPECT_EQ(file.access(), Access::kReadOnly);
+  files_.readRecord(file, 1);
+  EXPECT_EQ(bufferBytes(file), recordBytes('r'));
+  EXPECT_EQ(codeOf([&] { files_.writeNextRecord(file); }), 75);
+  EXPECT_EQ(dir_.readFile("ro.bbs"), recordBytes('r'));
+}
+
+TEST_F(RecordFileTest, RefusesWhatIsNotARegularFileAndLeavesNothingOpen) {
+  ASSERT_EQ(::mkfifo("userlog.bbs", 0666), 0);
+  fs::create_directory("dir.bbs");
+  fs::create_symlink("nowhere.bbs", "gone.bbs");
+  const std::size_t before = openDescriptorCount();
+  // A FIFO is neither waited on nor read; a dangling link is not followed.
+  for (const std::string_view name : {"USERLOG.BBS", "DIR.BBS", "GONE.BBS"}) {
+    EXPECT_EQ(codeOf([&] { (void)files_.openRecordFile(name); }), 75) << name;
+  }
+  EXPECT_EQ(openDescriptorCount(), before);
+  EXPECT_FALSE(dir_.exists("nowhere.bbs"));
+}
+
+TEST_F(RecordFileTest, MissingDirectoryOrDriveFailsWithItsCode) {
+  EXPECT_EQ(codeOf([&] { (void)files_.openRecordFile("NODIR\\USERS.BBS"); }), 76);
+  EXPECT_EQ(codeOf([&] { (void)files_.openRecordFile("C:USERS.BBS"); }), 68);
+}
+
+// Under a file-size limit the host takes part of a record, then none: both
+// are a full disk, and the program is not killed by SIGXFSZ.
+void writePastAFileSizeLimit() {
+  const rlimit limit{1000, 1000};
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+  const std::unique_ptr<platform::FileSystem> host = platform::makePosixFileSystem();
+  RecordFiles files(*host);
+  RecordFile& file = files.openRecordFile("LIMITED.BBS");
+  assignIntoRecord(file.buffer(), std::string(kRecordSize, 'q'));
+  files.writeNextRecord(file);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      files.writeNextRecord(file);
+      ::_exit(11);
+    } catch (const RecordFileError& e) {
+      if (e.code() != 61) ::_exit(12);
+    }
+  }
+  ::_exit(file.currentRecord() == 1 ? 0 : 13);
+}
+
+TEST_F(RecordFileTest, APartialWriteKeepsTheAcceptedBytesAndIsADiskFull) {
+  EXPECT_EXIT(writePastAFileSizeLimit(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(dir_.readFile("LIMITED.BBS"), std::string(1000, 'q'));
+}
+
+TEST_F(RecordFileTest, AfterAPartialWriteTheNextRecordLeavesNoHole) {
+  FaultFileSystem faults(*host_);
+  RecordFiles files(faults);
+  RecordFile& file = files.openRecordFile("USERLOG.BBS");
+  faults.acceptPartOfWrite(1, 100);
+  assignIntoRecord(file.buffer(), recordBytes('a'));
+  EXPECT_EQ(codeOf([&] { files.writeNextRecord(file); }), 61);
+  EXPECT_EQ(dir_.readFile("USERLOG.BBS"), std::string(100, 'a'));
+  EXPECT_EQ(file.currentRecord(), 0u);
+  files.writeNextRecord(file);
+  EXPECT_EQ(dir_.readFile("USERLOG.BBS"), recordBytes('a'));
+}
+
+TEST_F(RecordFileTest, HostFaultsArriveAsTheirCodes) {
+  constexpr struct {
+    FileOperation operation;
+    FileFault fault;
+    int code;
+  } kCases[] = {
+      {FileOperation::kOpenExisting, FileFault::kTooManyOpen, 67},
+      {FileOperation::kOpenExisting, FileFault::kOutOfMemory, 7},
+      {FileOperation::kCreateNew, FileFault::kWriteProtected, 70},
+      {FileOperation::kReadAt, FileFault::kDeviceFailure, 57},
+      {FileOperation::kWriteAt, FileFault::kDiskFull, 61},
+      {FileOperation::kWriteAt, FileFault::kMediaFault, 72},
+      {FileOperation::kSize, FileFault::kNotReady, 71},
+      {FileOperation::kSize, FileFault::kOther, 51},
+  };
+  dir_.writeFile("users.bbs", recordBytes('u'));
+  for (const auto& c : kCases) {
+    FaultFileSystem faults(*host_);
+    RecordFiles files(faults);
+    faults.failCall(c.operation, 1, c.fault, FaultFileSystem::kEveryCall);
+    const int code = codeOf([&] {
+      // The output is new, the source exists: each operation is reached.
+      RecordFile& out = files.openRecordFile("OUT.BBS");
+      RecordFile& in = files.openRecordFile("USERS.BBS");
+      files.readRecord(in, 1);
+      assignIntoRecord(out.buffer(), recordBytes('o'));
+      files.writeNextRecord(out);
+      (void)files.fileSizeBytes(in);
+    });
+    EXPECT_EQ(code, c.code) << "fault " << static_cast<int>(c.fault);
+    files.closeAllFiles();
+    std::error_code ignored;
+    fs::remove("OUT.BBS", ignored);
+  }
+}
+
+TEST_F(RecordFileTest, FaultCodesFollowTheTable) {
+  constexpr struct {
+    FileFault fault;
+    int code;
+  } kCases[] = {
+      {FileFault::kNotFound, 53},     {FileFault::kPathNotFound, 76},   {FileFault::kNoSuchDrive, 68},
+      {FileFault::kAccessDenied, 75}, {FileFault::kWriteProtected, 70}, {FileFault::kTooManyOpen, 67},
+      {FileFault::kOutOfMemory, 7},   {FileFault::kDiskFull, 61},       {FileFault::kNotReady, 71},
+      {FileFault::kMediaFault, 72},   {FileFault::kDeviceFailure, 57},  {FileFault::kOther, 51},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(recordFileCode(c.fault), c.code) << static_cast<int>(c.fault);
+}
+
+TEST_F(RecordFileTest, OpenFallsBackToTheFirstAccessThatWorks) {
+  dir_.writeFile("users.bbs", "");
+  FaultFileSystem faults(*host_);
+  RecordFiles files(faults);
+  faults.failCall(FileOperation::kOpenExisting, 1, FileFault::kWriteProtected);
+  EXPECT_EQ(files.openRecordFile("USERS.BBS").access(), Access::kWriteOnly);
+  // A failure of the last attempt is the failure of the open.
+  faults.failCall(FileOperation::kOpenExisting, 1, FileFault::kWriteProtected, 2);
+  faults.failCall(FileOperation::kOpenExisting, 3, FileFault::kTooManyOpen);
+  EXPECT_EQ(codeOf([&] { (void)files.openRecordFile("USERS.BBS"); }), 67);
+  EXPECT_EQ(faults.callCount(FileOperation::kCreateNew), 0);
+}
+
+bool failRecordFileAllocation(const char* site) { return std::strcmp(site, "record file") == 0; }
+
+TEST_F(RecordFileTest, NoMemoryForTheRecordFileIsCodeSevenBeforeAnyFileIsMade) {
+  setAllocationFaultHook(failRecordFileAllocation);
+  const int code = codeOf([&] { (void)files_.openRecordFile("USERLOG.BBS"); });
+  setAllocationFaultHook(nullptr);
+  EXPECT_EQ(code, 7);
+  EXPECT_FALSE(dir_.exists("USERLOG.BBS"));
+}
+
+TEST_F(RecordFileTest, ClosingIsIdempotentAndAClosedFileTakesNoTransfer) {
+  files_.closeAllFiles();
+  RecordFile& out = files_.openRecordFile("USERLOG.BBS");
+  RecordFile& in = files_.openRecordFile("USERLOG.BBS");
+  files_.closeRecordFile(in);
+  files_.closeRecordFile(in);
+  EXPECT_FALSE(in.isOpen());
+  EXPECT_TRUE(out.isOpen());
+  files_.closeAllFiles();
+  files_.closeAllFiles();
+  EXPECT_FALSE(out.isOpen());
+  EXPECT_EQ(codeOf([&] { files_.writeNextRecord(out); }), codes::kFirstInternal);
+  EXPECT_EQ(codeOf([&] { files_.readRecord(in, 1); }), codes::kFirstInternal);
+}
+
+class ExistenceTest : public RecordFileTest {
+ protected:
+  void SetUp() override {
+    dir_.writeFile("users.bbs", "");
+    dir_.writeFile(".hidden", "");
+    dir_.writeFile("ro.bbs", "");
+    fs::permissions("ro.bbs", fs::perms::owner_read);
+    ASSERT_EQ(::mkfifo("pipe.bbs", 0666), 0);
+    fs::create_directories("dir.bbs/inner");
+    dir_.writeFile("dir.bbs/inner/deep.log", "");
+    fs::create_symlink("users.bbs", "link.bbs");
+    fs::create_symlink("nowhere", "gone.bbs");
+  }
+};
+
+TEST_F(ExistenceTest, SeesOrdinaryFilesOnly) {
+  constexpr struct {
+    const char* name;
+    bool exists;
+  } kCases[] = {
+      {"USERS.BBS", true},           {"users.bbs", true},         {"RO.BBS", true},
+      {"LINK.BBS", true},            {"*.BBS", true},             {"DIR.BBS\\INNER\\DEEP.LOG", true},
+      {"DIR.BBS/INNER/", true},      {"DIR.BBS\\INNER\\", true},  {".HIDDEN", false},
+      {"PIPE.BBS", false},           {"DIR.BBS", false},          {"GONE.BBS", false},
+      {"NONE.BBS", false},           {"", false},                 {"C:USERS.BBS", false},
+      {"Z:", false},                 {"NODIR\\USERS.BBS", false}, {"DIR.BBS\\*.*", false},
+      {"USERS.BBS\\X", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(files_.ordinaryFileExists(c.name), c.exists) << c.name;
+}
+
+TEST_F(ExistenceTest, DeletionFailuresCarryTheirCodes) {
+  constexpr struct {
+    const char* name;
+    int code;
+  } kCases[] = {
+      {"", 5}, {"NONE.BBS", 53}, {"PIPE.BBS", 53}, {".HIDDEN", 53}, {"DIR.BBS", 53},
+      {"RO.BBS", 75}, {"NODIR\\X.BBS", 76}, {"C:USERS.BBS", 68},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(codeOf([&] { files_.deleteFile(c.name); }), c.code) << c.name;
+  EXPECT_TRUE(dir_.exists("ro.bbs"));
+  EXPECT_TRUE(dir_.exists(".hidden"));
+}
+
+TEST_F(ExistenceTest, DeletesEveryOrdinaryMatchAndNothingElse) {
+  files_.deleteFile("USERS.BBS");
+  EXPECT_FALSE(dir_.exists("users.bbs"));
+  files_.deleteFile("DIR.BBS\\INNER\\");
+  EXPECT_FALSE(dir_.exists("dir.bbs/inner/deep.log"));
+  EXPECT_TRUE(dir_.exists("dir.bbs/inner"));
+  dir_.writeFile("a.tmp", "");
+  dir_.writeFile("b.tmp", "");
+  files_.deleteFile("*.TMP");
+  EXPECT_FALSE(dir_.exists("a.tmp"));
+  EXPECT_FALSE(dir_.exists("b.tmp"));
+  EXPECT_TRUE(dir_.exists("pipe.bbs"));
+  EXPECT_TRUE(dir_.exists("gone.bbs"));
+}
+
+}  // namespace
+}  // namespace dorvane::userlog
