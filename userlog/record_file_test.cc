@@ -165,15 +165,19 @@ void writePastAFileSizeLimit() {
   RecordFile& file = files.openRecordFile("LIMITED.BBS");
   assignIntoRecord(file.buffer(), std::string(kRecordSize, 'q'));
   files.writeNextRecord(file);
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  // Record 2 ends past the limit (part accepted); record 3 starts past it
+  // (nothing accepted, the host's EFBIG, and the signal).
+  for (const std::uint32_t before : {1u, 2u}) {
+    files.readRecord(file, before);
     try {
       files.writeNextRecord(file);
       ::_exit(11);
     } catch (const RecordFileError& e) {
       if (e.code() != 61) ::_exit(12);
     }
+    if (file.currentRecord() != before) ::_exit(13);
   }
-  ::_exit(file.currentRecord() == 1 ? 0 : 13);
+  ::_exit(0);
 }
 
 TEST_F(RecordFileTest, APartialWriteKeepsTheAcceptedBytesAndIsADiskFull) {
