@@ -1,6 +1,7 @@
 #include "merge/name_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <new>
 
@@ -27,33 +28,37 @@ NameIndex::NameIndex() {
 
 std::size_t NameIndex::hashOf(std::string_view key) noexcept { return std::hash<std::string_view>{}(key); }
 
-int NameIndex::find(std::string_view key, std::size_t hash, const std::string_view* slots) const noexcept {
+bool NameIndex::holds(const Bucket& bucket, std::uint32_t tag, std::string_view key) noexcept {
+  return bucket.tag == tag && bucket.size == key.size() && std::memcmp(bucket.key, key.data(), key.size()) == 0;
+}
+
+int NameIndex::find(std::string_view key, std::size_t hash) const noexcept {
   const std::uint32_t tag = tagOf(hash);
   for (std::size_t i = hash & kMask;; i = (i + 1) & kMask) {
     const Bucket& b = buckets_[i];
     if (b.slot == 0) return 0;
-    if (b.tag == tag && slots[b.slot] == key) return b.slot;
+    if (holds(b, tag, key)) return b.slot;
   }
 }
 
-void NameIndex::insert(std::string_view key, std::size_t hash, int slot, const std::string_view* slots) {
-  if (slot <= 0 || slot > kMaxSlot) throw RunError(codes::kFirstInternal);
+void NameIndex::insert(std::string_view key, std::size_t hash, int slot) {
+  if (slot <= 0 || slot > kMaxSlot || key.size() > 0xFFFF) throw RunError(codes::kFirstInternal);
   const std::uint32_t tag = tagOf(hash);
   for (std::size_t i = hash & kMask;; i = (i + 1) & kMask) {
     Bucket& b = buckets_[i];
     if (b.slot == 0) {
       // One bucket always stays empty, so that every probe run ends.
       if (used_ + 1 >= kBucketCount) throw RunError(codes::kFirstInternal);
-      b = Bucket{tag, static_cast<std::uint16_t>(slot)};
+      b = Bucket{key.data(), tag, static_cast<std::uint16_t>(key.size()), static_cast<std::uint16_t>(slot)};
       ++used_;
       return;
     }
-    if (b.tag == tag && slots[b.slot] == key) return;
+    if (holds(b, tag, key)) return;
   }
 }
 
 void NameIndex::clear() noexcept {
-  std::fill_n(buckets_.get(), kBucketCount, Bucket{0, 0});
+  std::fill_n(buckets_.get(), kBucketCount, Bucket{nullptr, 0, 0, 0});
   used_ = 0;
 }
 

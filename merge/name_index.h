@@ -24,19 +24,24 @@ class NameIndex {
 
   [[nodiscard]] static std::size_t hashOf(std::string_view key) noexcept;
 
-  // The slot recorded for `key` (whose hash is `hash`), 0 when none. `slots`
-  // gives the key of each recorded slot.
-  [[nodiscard]] int find(std::string_view key, std::size_t hash, const std::string_view* slots) const noexcept;
+  // The slot recorded for `key` (whose hash is `hash`), 0 when none.
+  [[nodiscard]] int find(std::string_view key, std::size_t hash) const noexcept;
   // Records `slot` for `key` unless a slot is already recorded for it: that
-  // one is earlier in slot order and stays the answer.
-  void insert(std::string_view key, std::size_t hash, int slot, const std::string_view* slots);
+  // one is earlier in slot order and stays the answer. `key` must be the
+  // slot's own copy: the index keeps pointing at it until clear().
+  void insert(std::string_view key, std::size_t hash, int slot);
   void clear() noexcept;
 
  private:
+  // The key's bytes are reached from the bucket itself, so that a lookup
+  // touches one bucket and one key, not the slots in between.
   struct Bucket {
+    const char* key;
     std::uint32_t tag;   // high bits of the hash, to skip most key compares
+    std::uint16_t size;  // of the key
     std::uint16_t slot;  // 0: empty bucket (slot 0 never holds a key)
   };
+  [[nodiscard]] static bool holds(const Bucket& bucket, std::uint32_t tag, std::string_view key) noexcept;
 
   std::unique_ptr<Bucket[]> buckets_;
   std::size_t used_ = 0;

@@ -25,7 +25,7 @@ struct NameTable::Impl {
   // The first slot in 1..nameCount that equals `key`, or nameCount + 1.
   [[nodiscard]] int find(std::string_view key, std::size_t hash) const noexcept {
     if (index != nullptr) {
-      const int found = index->find(key, hash, slots.get());
+      const int found = index->find(key, hash);
       return found != 0 ? found : nameCount + 1;
     }
     for (int j = 1; j <= nameCount; ++j) {
@@ -46,7 +46,7 @@ struct NameTable::Impl {
     const std::string_view copy = pool.store(key);
     at(target) = copy;
     nameCount = target;
-    if (index != nullptr) index->insert(copy, hash, target, slots.get());
+    if (index != nullptr) index->insert(copy, hash, target);
   }
 
   void reset() noexcept {
