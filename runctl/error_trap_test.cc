@@ -1,0 +1,122 @@
+#include "runctl/error_trap.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/fake_display.h"
+#include "platform/fake_keyboard.h"
+#include "platform/posix_file_system.h"
+#include "runctl/run_ended.h"
+
+namespace dorvane::runctl {
+namespace {
+
+class ErrorTrapTest : public ::testing::Test {
+ protected:
+  ErrorTrapTest() {
+    trap_.onReset([this] { ++resets_; tableEmpty_ = true; }, [this] { return tableEmpty_; });
+    trap_.arm();
+  }
+
+  // Runs `body` as one step and gives the exit code the run ended with, or
+  // -1 when the step came back.
+  template <class F>
+  int exitOf(F&& body) {
+    try {
+      trap_.run("doing the work", body);
+      return -1;
+    } catch (const RunEnded& ended) {
+      return ended.exitCode;
+    }
+  }
+
+  std::unique_ptr<platform::FileSystem> fileSystem_ = platform::makePosixFileSystem();
+  userlog::RecordFiles files_{*fileSystem_};
+  RunState state_;
+  RunEnder ender_{state_, files_};
+  platform::FakeDisplay display_;
+  platform::FakeKeyboard keyboard_;
+  console::Console console_{display_, keyboard_, [this] { ender_.endRun(); }};
+  ErrorTrap trap_{console_, ender_};
+  int resets_ = 0;
+  bool tableEmpty_ = false;
+};
+
+TEST_F(ErrorTrapTest, SurvivableFailuresResetTheTableAndRunTheStepAgain) {
+  for (int code : {7, 9}) {
+    int attempts = 0;
+    resets_ = 0;
+    tableEmpty_ = false;
+    EXPECT_EQ(exitOf([&] {
+                if (++attempts == 1) throw RunError(code);
+              }),
+              -1);
+    EXPECT_EQ(attempts, 2) << code;
+    EXPECT_EQ(resets_, 1) << code;
+  }
+  EXPECT_EQ(display_.screenText(), "") << "a survived failure shows nothing";
+}
+
+TEST_F(ErrorTrapTest, AStepThatFailsAgainWithAnEmptyTableEndsWithTheFatalReport) {
+  int attempts = 0;
+  EXPECT_EQ(exitOf([&] {
+              ++attempts;
+              throw RunError(7);
+            }),
+            kFailureExitCode);
+  EXPECT_EQ(attempts, 2);
+  EXPECT_EQ(display_.screenText(), "\nError 7 while doing the work\n");
+}
+
+TEST_F(ErrorTrapTest, OtherCodesAreReportedBelowFourLineBreaks) {
+  console_.writeText("Record 1");
+  console_.returnToLineStart();
+  EXPECT_EQ(exitOf([] { throw RunError(61); }), kFailureExitCode);
+  EXPECT_EQ(display_.screenText(), "Record 1\n\n\n\nerror: 61\n");
+  EXPECT_EQ(resets_, 0);
+}
+
+TEST_F(ErrorTrapTest, InternalAndUnexpectedFailuresBypassTheReport) {
+  struct Case {
+    std::function<void()> fail;
+    const char* report;
+  };
+  const Case cases[] = {
+      {[] { throw RunError(241); }, "\nError 241 while doing the work\n"},
+      {[] { throw std::runtime_error("host"); }, "\nError 255 while doing the work\n"},
+  };
+  for (const Case& c : cases) {
+    platform::FakeDisplay display;
+    console::Console console{display, keyboard_, [this] { ender_.endRun(); }};
+    ErrorTrap trap{console, ender_};
+    trap.arm();
+    try {
+      trap.run("doing the work", [&] { c.fail(); });
+      ADD_FAILURE() << "the run should have ended";
+    } catch (const RunEnded& ended) {
+      EXPECT_EQ(ended.exitCode, kFailureExitCode);
+    }
+    EXPECT_EQ(display.screenText(), c.report);
+  }
+}
+
+TEST_F(ErrorTrapTest, AFailureBeforeTheTrapIsArmedIsFatal) {
+  ErrorTrap unarmed{console_, ender_};
+  try {
+    unarmed.run("starting", [] { throw RunError(61); });
+    ADD_FAILURE() << "the run should have ended";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.exitCode, kFailureExitCode);
+  }
+  EXPECT_EQ(display_.screenText(), "\nError 61 while starting\n");
+}
+
+TEST_F(ErrorTrapTest, AResetThatFailsEndsWithTheFatalReport) {
+  trap_.onReset([] { throw std::bad_alloc(); }, [] { return false; });
+  EXPECT_EQ(exitOf([] { throw RunError(9); }), kFailureExitCode);
+  EXPECT_EQ(display_.screenText(), "\nError 7 while doing the work\n");
+}
+
+}  // namespace
+}  // namespace dorvane::runctl

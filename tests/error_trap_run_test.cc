@@ -1,0 +1,153 @@
+// The error trap in whole runs against a fake screen and keyboard: failures
+// the run survives restart exactly the failing step, every other failure is
+// reported and ends the run with exit code 1.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+#include "app/program.h"
+#include "platform/fake_display.h"
+#include "platform/fake_keyboard.h"
+#include "platform/fault_file_system.h"
+#include "platform/posix_file_system.h"
+#include "runctl/memory_check.h"
+#include "tests/user_logs.h"
+
+namespace dorvane::testing {
+namespace {
+
+// Which allocations fail: the nth call at a site, for `times` calls.
+struct PlannedFailure {
+  int nth = 1;
+  int times = 1;
+};
+std::map<std::string, PlannedFailure> plannedFailures;
+std::map<std::string, int> allocationCalls;
+
+bool failPlannedAllocation(const char* site) {
+  const int call = ++allocationCalls[site];
+  const auto planned = plannedFailures.find(site);
+  return planned != plannedFailures.end() && call >= planned->second.nth &&
+         call < planned->second.nth + planned->second.times;
+}
+
+class ErrorTrapRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(getcwd(previous_, sizeof previous_), previous_);
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    plannedFailures.clear();
+    allocationCalls.clear();
+    setAllocationFaultHook(failPlannedAllocation);
+  }
+  void TearDown() override {
+    setAllocationFaultHook(nullptr);
+    ASSERT_EQ(chdir(previous_), 0);
+  }
+
+  int run(std::string_view tail) {
+    platform::Host host{faults_, display_, keyboard_};
+    return app::runProgram(tail, host);
+  }
+  std::string output() { return readFile(dir_ / "USERLOG.BBS"); }
+  std::string screen() { return display_.screenText(); }
+
+  ScratchDirectory dir_;
+  char previous_[4096] = {};
+  std::unique_ptr<platform::FileSystem> posix_ = platform::makePosixFileSystem();
+  platform::FaultFileSystem faults_{*posix_};
+  platform::FakeDisplay display_;
+  platform::FakeKeyboard keyboard_;
+};
+
+TEST_F(ErrorTrapRun, OutOfMemoryInTheNameFieldWritesItsBlankAgainAndForgetsTheNames) {
+  writeFile(dir_ / "A.BBS", userLog({"ALICE"}));
+  writeFile(dir_ / "B.BBS", userLog({"ALICE"}));
+  plannedFailures["name field"] = {2, 1};  // while the second file's record is shown
+  EXPECT_EQ(run("A.BBS B.BBS"), 0);
+  EXPECT_EQ(display_.rowText(5).substr(0, 17), "Record 1   ALICE" + std::string(1, '\0'))
+      << "the restarted step stands one column further right";
+  EXPECT_EQ(output(), userLog({"ALICE", "ALICE"})) << "the emptied table no longer knows ALICE";
+  EXPECT_EQ(screen().find("NOTE:"), std::string::npos);
+}
+
+TEST_F(ErrorTrapRun, OutOfMemoryWhileMarkingStillMarksAndCountsOnce) {
+  writeFile(dir_ / "A.BBS", userLog({"ALICE", "BOB"}));
+  writeFile(dir_ / "B.BBS", userLog({"BOB", "BOB"}));
+  plannedFailures["building the marked record"] = {1, 1};
+  EXPECT_EQ(run("A.BBS B.BBS"), 0);
+  // The first BOB of the second file is marked, then remembered in the fresh
+  // table, so the second is marked too.
+  EXPECT_EQ(output(), userLog({"ALICE", "BOB"}) + markedRecord("BOB") + markedRecord("BOB"));
+  EXPECT_NE(screen().find("NOTE: 2 records"), std::string::npos) << screen();
+}
+
+TEST_F(ErrorTrapRun, OutOfMemoryThatPersistsEndsWithTheFatalReport) {
+  writeFile(dir_ / "A.BBS", userLog({"ALICE"}));
+  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+  plannedFailures["storing a name key"] = {1, 1000};
+  EXPECT_EQ(run("A.BBS B.BBS"), 1);
+  const std::string text = screen();
+  EXPECT_NE(text.find("\nError 7 while storing a name key\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("error:"), std::string::npos) << "the trap's own report is not written";
+  EXPECT_EQ(output(), "") << "the record whose name could not be stored is not copied";
+}
+
+TEST_F(ErrorTrapRun, AnUnexpectedHostFailureIsAnInternalInconsistency) {
+  writeFile(dir_ / "A.BBS", userLog({"ALICE", "BOB"}));
+  writeFile(dir_ / "B.BBS", userLog({"CAROL"}));
+  keyboard_.setPollHook([](platform::FakeKeyboard&, std::int64_t poll) {
+    if (poll == 2) throw std::runtime_error("keyboard gone");
+  });
+  EXPECT_EQ(run("A.BBS B.BBS"), 1);
+  EXPECT_NE(screen().find("\nError 255 while polling the keyboard\n"), std::string::npos) << screen();
+  EXPECT_EQ(output(), userLog({"ALICE", "BOB"}));
+}
+
+TEST_F(ErrorTrapRun, HostFileFailuresAreReportedWithTheirCodes) {
+  struct Case {
+    platform::FileOperation operation;
+    platform::FileFault fault;
+    const char* report;
+    int times = 1;
+  };
+  const Case cases[] = {
+      {platform::FileOperation::kReadAt, platform::FileFault::kDeviceFailure, "error: 57"},
+      {platform::FileOperation::kWriteAt, platform::FileFault::kMediaFault, "error: 72"},
+      {platform::FileOperation::kWriteAt, platform::FileFault::kDiskFull, "error: 61"},
+      // The open tries read/write, write-only and read-only before it gives up.
+      {platform::FileOperation::kOpenExisting, platform::FileFault::kTooManyOpen, "error: 67", 3},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_ / "USERLOG.BBS");
+    writeFile(dir_ / "A.BBS", userLog({"ALICE"}));
+    writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+    platform::FaultFileSystem faults(*posix_);
+    faults.failCall(c.operation, 1, c.fault, c.times);
+    platform::FakeDisplay display;
+    platform::FakeKeyboard keyboard;
+    platform::Host host{faults, display, keyboard};
+    EXPECT_EQ(app::runProgram("A.BBS B.BBS", host), 1) << c.report;
+    EXPECT_NE(display.screenText().find(std::string("\n") + c.report + "\n"), std::string::npos)
+        << c.report << "\n" << display.screenText();
+    EXPECT_EQ(display.finishCount(), 1);
+  }
+}
+
+TEST_F(ErrorTrapRun, TheBreakKeyEndsTheRunAtTheNextWriteWithAllFilesClosed) {
+  writeFile(dir_ / "A.BBS", userLog({"ALICE", "BOB", "CAROL"}));
+  writeFile(dir_ / "B.BBS", userLog({"DAVE"}));
+  keyboard_.setPollHook([](platform::FakeKeyboard& keyboard, std::int64_t poll) {
+    if (poll == 1) keyboard.pressBreak();  // during the first record
+  });
+  EXPECT_EQ(run("A.BBS B.BBS"), 0);
+  EXPECT_EQ(output(), userLog({"ALICE"})) << "records copied until then stay";
+  EXPECT_EQ(screen().find("users written"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace dorvane::testing

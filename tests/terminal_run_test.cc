@@ -1,0 +1,166 @@
+// The whole program in a real terminal: tmux at 80 x 25, keys sent to the
+// pane, its text and colours read back, and the terminal checked afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "tests/run_binary.h"
+#include "tests/tmux_session.h"
+#include "tests/user_logs.h"
+
+namespace dorvane::testing {
+namespace {
+
+class TerminalRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  }
+
+  // Runs dorvane in a pane; the shell around it records the terminal's modes
+  // before and after, and the exit status, then prints a mark where the
+  // terminal's cursor was left.
+  std::unique_ptr<TmuxSession> start(const std::string& arguments) {
+    const std::string script = "stty -g > before.stty; " + shellQuote(binaryPath()) + " " + arguments +
+                               "; echo $? > rc; stty -g > after.stty; printf '[done]'; exec sleep 600";
+    return std::make_unique<TmuxSession>(script, dir_.path());
+  }
+  std::string exitStatus() {
+    std::string rc = readFile(dir_ / "rc");
+    while (!rc.empty() && rc.back() == '\n') rc.pop_back();
+    return rc;
+  }
+  void expectTerminalRestored(TmuxSession& pane) {
+    EXPECT_EQ(readFile(dir_ / "before.stty"), readFile(dir_ / "after.stty")) << "terminal modes restored";
+    EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << "visible cursor shown";
+    EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << "line wrapping back on";
+  }
+  static std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      rows.push_back(text.substr(start, end - start));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return rows;
+  }
+
+  ScratchDirectory dir_;
+};
+
+TEST_F(TerminalRun, HelpTextUnderTheBannerAndThePromptContinuesBelow) {
+  auto pane = start("");
+  ASSERT_TRUE(pane->waitForText("[done]")) << pane->text();
+  std::vector<std::string> expected = bannerRows();
+  for (const auto& row : helpRows()) expected.push_back(row);
+  expected.push_back("[done]");
+  EXPECT_EQ(lines(pane->text()), expected);
+  EXPECT_EQ(exitStatus(), "0");
+  expectTerminalRestored(*pane);
+
+  // Row 1: white on red name field, then black on cyan title and bar.
+  const std::string row1 = lines(pane->colouredText()).front();
+  const std::size_t name = row1.find(" DORVANE 0.1 ");
+  const std::size_t title = row1.find("  USERLOG.BBS Merging Utility");
+  ASSERT_NE(name, std::string::npos) << row1;
+  ASSERT_NE(title, std::string::npos) << row1;
+  const std::string nameColours = row1.substr(0, name);
+  const std::string titleColours = row1.substr(name, title - name);
+  EXPECT_NE(nameColours.find("97"), std::string::npos) << "white foreground: " << nameColours;
+  EXPECT_NE(nameColours.find("41"), std::string::npos) << "red background: " << nameColours;
+  EXPECT_NE(titleColours.find("30"), std::string::npos) << "black foreground: " << titleColours;
+  EXPECT_NE(titleColours.find("46"), std::string::npos) << "cyan background: " << titleColours;
+}
+
+TEST_F(TerminalRun, OverwriteQuestionAnsweredWithYesMergesTheFiles) {
+  writeFile(dir_ / "A.BBS", userLog({"ALICE", "BOB"}));
+  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+  writeFile(dir_ / "USERLOG.BBS", "old");
+  auto pane = start("a.bbs b.bbs");
+  ASSERT_TRUE(pane->waitForText("Overwrite USERLOG.BBS? (y/n)")) << pane->text();
+  pane->sendKeys("q");  // dropped, not echoed
+  pane->sendKeys("y");
+  ASSERT_TRUE(pane->waitForText("[done]")) << pane->text();
+  const std::vector<std::string> expected = {
+      bannerRows()[0],
+      "",
+      "ERROR: USERLOG.BBS IS FOUND.",
+      "",
+      "Overwrite USERLOG.BBS? (y/n) Yes",
+      "Reading A.BBS: 2 records found.",
+      "Reading B.BBS: 1 records found.",
+      "Record 1  BOB",
+      " 3 users written.",
+      "",
+      "NOTE: 1 records in USERLOG.BBS were duplicate and were marked",
+      "       deleted. You should run MIRTAL /U to remove these records.",
+      "",
+      "[done]"};
+  EXPECT_EQ(lines(pane->text()), expected);
+  EXPECT_EQ(exitStatus(), "0");
+  EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), userLog({"ALICE", "BOB"}) + markedRecord("BOB"));
+  expectTerminalRestored(*pane);
+}
+
+// A large sparse input keeps the pass busy long enough for a key to arrive
+// while it runs.
+void writeLargeLog(const std::filesystem::path& path) {
+  writeFile(path, "");
+  std::filesystem::resize_file(path, 2'000'000ULL * kRecord);
+}
+
+TEST_F(TerminalRun, EscapeDuringAPassAbortsAfterTheCurrentRecord) {
+  writeLargeLog(dir_ / "BIG.BBS");
+  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+  auto pane = start("BIG.BBS B.BBS");
+  ASSERT_TRUE(pane->waitForText("Record")) << pane->text();
+  pane->sendKeys("Escape");
+  ASSERT_TRUE(pane->waitForText("[done]", std::chrono::seconds(60))) << pane->text();
+  const std::vector<std::string> rows = lines(pane->text());
+  ASSERT_GE(rows.size(), 6U);
+  EXPECT_EQ(rows[2], "Reading BIG.BBS: 2000000 records found.");
+  EXPECT_EQ(rows[3].rfind("Record ", 0), 0U) << rows[3];
+  EXPECT_EQ(rows[4], "Abort");
+  EXPECT_EQ(rows[5], "[done]");
+  EXPECT_EQ(exitStatus(), "0");
+  const auto written = std::filesystem::file_size(dir_ / "USERLOG.BBS");
+  EXPECT_EQ(written % kRecord, 0U);
+  EXPECT_LT(written, 2'000'000ULL * kRecord);
+  expectTerminalRestored(*pane);
+}
+
+TEST_F(TerminalRun, BreakKeyEndsTheRunAtTheNextWrite) {
+  writeLargeLog(dir_ / "BIG.BBS");
+  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+  auto pane = start("BIG.BBS B.BBS");
+  ASSERT_TRUE(pane->waitForText("Record")) << pane->text();
+  pane->sendKeys("C-\\\\");
+  ASSERT_TRUE(pane->waitForText("[done]", std::chrono::seconds(60))) << pane->text();
+  const std::string text = pane->text();
+  EXPECT_EQ(text.find("Abort"), std::string::npos) << text;
+  EXPECT_EQ(text.find("users written"), std::string::npos) << text;
+  EXPECT_EQ(exitStatus(), "0");
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "USERLOG.BBS") % kRecord, 0U);
+  expectTerminalRestored(*pane);
+}
+
+TEST_F(TerminalRun, ASignalRestoresTheTerminalAndEndsAsTheSignalWould) {
+  writeFile(dir_ / "A.BBS", userLog({"ALICE"}));
+  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+  writeFile(dir_ / "USERLOG.BBS", "old");
+  auto pane = start("A.BBS B.BBS");
+  ASSERT_TRUE(pane->waitForText("Overwrite USERLOG.BBS? (y/n)")) << pane->text();
+  const std::string shell = pane->paneFormat("#{pane_pid}");
+  ASSERT_EQ(std::system(("pkill -TERM -P " + shell + " -x dorvane").c_str()), 0);
+  ASSERT_TRUE(pane->waitForText("[done]")) << pane->text();
+  EXPECT_EQ(exitStatus(), "143") << "ended by SIGTERM";
+  EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), "old");
+  expectTerminalRestored(*pane);
+}
+
+}  // namespace
+}  // namespace dorvane::testing

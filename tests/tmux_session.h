@@ -1,0 +1,42 @@
+// A real terminal for the tests: a detached tmux session of 80 x 25 with no
+// status line, its own server socket, keys sent to it and the pane read back.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace dorvane::testing {
+
+class TmuxSession {
+ public:
+  // Starts `shellCommand` (run by /bin/sh) in a new pane in `directory`.
+  TmuxSession(const std::string& shellCommand, const std::filesystem::path& directory);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  [[nodiscard]] static bool available();
+
+  // The pane's text, one line per row, trailing blanks cut.
+  [[nodiscard]] std::string text();
+  // The pane's text with colour sequences (capture-pane -e).
+  [[nodiscard]] std::string colouredText();
+  // Sends keys the way send-keys names them ("y", "Escape", "C-\\").
+  void sendKeys(const std::string& keys);
+  // A tmux format of the pane, e.g. "#{cursor_x},#{cursor_y}".
+  [[nodiscard]] std::string paneFormat(const std::string& format);
+  // Waits until the pane's text holds `needle`; false on timeout.
+  [[nodiscard]] bool waitForText(const std::string& needle,
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+ private:
+  std::string tmux(const std::string& arguments);
+  std::string socket_;
+  std::filesystem::path config_;
+};
+
+// Quotes a text for /bin/sh.
+[[nodiscard]] std::string shellQuote(const std::string& text);
+
+}  // namespace dorvane::testing
