@@ -43,7 +43,8 @@ class NameTable {
   // during the first pass (passFlag 0) the key is remembered; during the
   // second a remembered key marks the record deleted and raises
   // `duplicatesMarked`, a new key is remembered. Restart points run through
-  // `steps`.
+  // `steps`. `key` must not point into `inputRecord`, which may change
+  // before the key is stored.
   void checkAndRemember(std::string_view key, int passFlag, userlog::RecordBuffer& inputRecord,
                         float& duplicatesMarked, StepRunner& steps);
 
