@@ -1,0 +1,42 @@
+// What the program changed on the terminal, recorded process-wide so that
+// every ending puts it back: the normal end, a failure that unwinds, exit(),
+// and a signal that would end the process (SIGTERM, SIGHUP, SIGINT, ...).
+//
+// Each piece is armed by the object that made the change and restored (and
+// disarmed) by whichever ending comes first; restoring twice does nothing.
+// While anything is armed, handlers for the ending signals whose action was
+// the default put everything back and then end the process as that signal
+// would. The handlers only write, tcsetattr and fcntl.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <sys/types.h>
+#include <termios.h>
+
+namespace dorvane::platform::restore {
+
+inline constexpr std::size_t kMaxScreenBytes = 64;
+
+// The bytes that reset the terminal's screen state (colours, autowrap,
+// visible cursor and its place), written to `fd`. Arming again replaces them;
+// safe against a signal arriving meanwhile. At most kMaxScreenBytes.
+void armScreen(int fd, std::string_view bytes) noexcept;
+// The screen was put back by its owner: nothing left to write.
+void disarmScreen() noexcept;
+
+// The terminal modes of `fd` as they were before the program changed them.
+void armModes(int fd, const termios& saved) noexcept;
+// The file status flags and the owner (F_SETOWN) of `fd` as they were.
+void armFileStatus(int fd, int flags, pid_t owner) noexcept;
+
+// Each puts back its piece when armed, then disarms it. Async-signal-safe.
+void restoreScreen() noexcept;
+void restoreModes() noexcept;
+void restoreFileStatus() noexcept;
+void restoreAll() noexcept;
+
+// True while a piece is armed; for tests.
+[[nodiscard]] bool anyArmed() noexcept;
+
+}  // namespace dorvane::platform::restore
