@@ -9,7 +9,12 @@ if(TARGET dorvane)
 endif()
 install(FILES ${dorvane_source_root}/dorvane.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${dorvane_source_root}/samples/FIRST.BBS ${dorvane_source_root}/samples/SECOND.BBS
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}/samples)
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/dorvane/samples)
+
+# CPack would otherwise fall back to a made-up version of its own.
+if(NOT PROJECT_VERSION)
+  message(FATAL_ERROR "packaging.cmake needs the project's version: include it from the top CMakeLists.txt")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dorvane)
