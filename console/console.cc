@@ -1,6 +1,8 @@
 #include "console/console.h"
 
+
 #include <algorithm>
+#include <cstddef>
 #include <new>
 #include <utility>
 
@@ -98,8 +100,16 @@ void Console::putText(std::string_view text) {
   while (true) {
     const std::size_t room = static_cast<std::size_t>(kScreenColumns - column_ + 1);
     const std::size_t chunk = std::min(room, left);
-    Cell* cell = &grid_.at(row_, column_);
-    for (std::size_t i = 0; i < chunk; ++i) cell[i] = Cell{static_cast<std::uint8_t>(next[i]), attribute_};
+    // Character and attribute interleaved, byte by byte, so that the
+    // compiler can move whole vectors of cells: this runs for every record.
+    static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 && offsetof(Cell, attribute) == 1);
+    auto* __restrict cellBytes = reinterpret_cast<std::uint8_t*>(&grid_.at(row_, column_));
+    const auto* __restrict textBytes = reinterpret_cast<const std::uint8_t*>(next);
+    const std::uint8_t attribute = attribute_;
+    for (std::size_t i = 0; i < chunk; ++i) {
+      cellBytes[2 * i] = textBytes[i];
+      cellBytes[2 * i + 1] = attribute;
+    }
     grid_.markChanged(row_);
     next += chunk;
     left -= chunk;

@@ -121,13 +121,17 @@ NumberText zeroText() {
 // A whole magnitude of at most n digits needs no rounding: its digits as
 // they are. This is the path of every record number and count.
 NumberText wholeText(bool negative, std::uint64_t magnitude) {
+  std::array<char, 20> reversed;  // NOLINT: every byte used is written first
+  std::size_t count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
   NumberText text;
-  Output out(text);
-  out.put(negative ? '-' : ' ');
-  std::array<char, 24> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude);
-  out.put(buffer.data(), result.ptr);
-  out.put(' ');
+  text.bytes[0] = negative ? '-' : ' ';
+  for (std::size_t i = 0; i < count; ++i) text.bytes[1 + i] = reversed[count - 1 - i];
+  text.bytes[count + 1] = ' ';
+  text.size = count + 2;
   return text;
 }
 

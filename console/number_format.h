@@ -17,7 +17,7 @@ inline constexpr int kIntegerDigits = 15;
 // A formatted number held on the stack, so that writing a number allocates
 // nothing. The longest form is "-1.23456789012346E+18 " (22 bytes).
 struct NumberText {
-  std::array<char, 32> bytes{};
+  std::array<char, 32> bytes;  // only the first `size` bytes are defined
   std::size_t size = 0;
   [[nodiscard]] std::string_view view() const { return {bytes.data(), size}; }
 };

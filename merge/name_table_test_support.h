@@ -43,21 +43,15 @@ class ResettingStepRunner final : public StepRunner {
 
   explicit ResettingStepRunner(NameTable& table, int maxRestarts = 3) : table_(table), maxRestarts_(maxRestarts) {}
 
-  void run(const char* where, StepBody body) override {
-    for (int restarts = 0;; ++restarts) {
-      try {
-        body();
-        return;
-      } catch (const RunError& e) {
-        const bool survivable = e.code() == codes::kOutOfMemory || e.code() == codes::kNameTableFull;
-        if (!survivable || restarts == maxRestarts_) throw;
-        table_.resetNameTable();
-        restarts_.push_back({where, e.code()});
-      }
-    }
-  }
-
   [[nodiscard]] const std::vector<Restart>& restarts() const { return restarts_; }
+
+ protected:
+  void recover(int code, const char* where, int attempt) override {
+    const bool survivable = code == codes::kOutOfMemory || code == codes::kNameTableFull;
+    if (!survivable || attempt == maxRestarts_) throw;
+    table_.resetNameTable();
+    restarts_.push_back({where, code});
+  }
 
  private:
   NameTable& table_;

@@ -27,7 +27,8 @@ class SourcePass {
     });
     c_.steps.run("opening a source file", [&] { source_ = &c_.files.openRecordFile(c_.state.inputName); });
     std::uint32_t size = 0;
-    c_.steps.run("measuring a source file", [&] { size = c_.files.fileSizeBytes(*source_); });
+    c_.steps.at("measuring a source file");
+    size = c_.files.fileSizeBytes(*source_);
     if (size % userlog::kRecordSize != 0) badSizeEnding();
     const std::int64_t recordCount = size / userlog::kRecordSize;
     c_.steps.run("writing the record count", [&] {
@@ -40,6 +41,8 @@ class SourcePass {
   }
 
  private:
+  // Steps whose failures are only ever reported (reading and writing a
+  // record, taking the size) are noted, not wrapped: they are never run again.
   void copyRecord(std::int64_t recordIndex) {
     userlog::RecordBuffer& input = source_->buffer();
     c_.state.usersWritten += 1;
@@ -47,8 +50,8 @@ class SourcePass {
       c_.console.writeText("Record");
       c_.console.writeNumber(recordIndex);
     });
-    c_.steps.run("reading a record",
-                 [&] { c_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex)); });
+    c_.steps.at("reading a record");
+    c_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex));
     c_.steps.run("taking a name", [&] { recordNameKeyInto(input, key_); });
     c_.steps.run("writing a name", [&] {
       c_.console.writeText(" ");
@@ -58,7 +61,8 @@ class SourcePass {
     c_.names.checkAndRemember(key_, c_.state.passFlag, input, c_.state.duplicatesMarked, c_.steps);
     userlog::assignIntoRecord(c_.output.buffer(),
                               std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
-    c_.steps.run("writing a record", [&] { c_.files.writeNextRecord(c_.output); });
+    c_.steps.at("writing a record");
+    c_.files.writeNextRecord(c_.output);
     std::string key;
     c_.steps.run("polling the keyboard", [&] { key = c_.console.pollKey(); });
     if (key == kEscapeKey) abortEnding();

@@ -19,37 +19,15 @@ void ErrorTrap::onReset(std::function<void()> resetNameTable, std::function<bool
   nameTableEmpty_ = std::move(nameTableEmpty);
 }
 
-void ErrorTrap::run(const char* where, StepBody body) {
-  for (int attempt = 0;; ++attempt) {
-    int code = 0;
-    try {
-      body();
-      return;
-    } catch (const RunError& failure) {
-      code = failure.code();
-    } catch (const std::bad_alloc&) {
-      code = codes::kOutOfMemory;
-    } catch (const std::exception&) {
-      code = codes::kUnexpectedFailure;
-    }
-    handle(code, where, attempt, /*restartable=*/true);
-  }
+void ErrorTrap::recover(int code, const char* where, int attempt) {
+  handle(code, where, attempt, /*restartable=*/true);
 }
 
-void ErrorTrap::runOnce(const char* where, StepBody body) {
-  int code = 0;
-  try {
-    body();
-    return;
-  } catch (const RunError& failure) {
-    code = failure.code();
-  } catch (const std::bad_alloc&) {
-    code = codes::kOutOfMemory;
-  } catch (const std::exception&) {
-    code = codes::kUnexpectedFailure;
-  }
-  handle(code, where, 0, /*restartable=*/false);
-  fatalReport(code, where);  // handle() returns only for a restart, which this work cannot have
+void ErrorTrap::failOnce(int code, const char* where) {
+  // The innermost step noted under way names the place better than `where`.
+  const char* place = current_ != nullptr ? current_ : where;
+  handle(code, place, 0, /*restartable=*/false);
+  fatalReport(code, place);  // handle() returns only for a restart, which this work cannot have
 }
 
 void ErrorTrap::handle(int code, const char* where, int attempt, bool restartable) {
@@ -84,7 +62,9 @@ void ErrorTrap::fatalReport(int code, const char* where) {
   try {
     console_.setColours(7, 0);
     console_.newLine();
-    console_.writeText("Error " + std::to_string(code));
+    std::string report = "Error ";
+    report += std::to_string(code);
+    console_.writeText(report);
     if (where != nullptr) {
       console_.writeText(" while ");
       console_.writeText(where);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <new>
 
 #include "console/console.h"
 #include "runctl/run_ender.h"
@@ -28,15 +29,26 @@ class ErrorTrap final : public StepRunner {
   // by another reset).
   void onReset(std::function<void()> resetNameTable, std::function<bool()> nameTableEmpty);
 
-  // Runs a step that can be carried out again after a reset.
-  void run(const char* where, StepBody body) override;
   // Runs work that is not restartable as a whole: a survivable failure that
   // escapes every finer step ends the run with the fatal report.
-  void runOnce(const char* where, StepBody body);
+  template <class Body>
+  void runOnce(const char* where, Body&& body) {
+    try {
+      body();
+    } catch (const RunError& failure) {
+      failOnce(failure.code(), where);
+    } catch (const std::bad_alloc&) {
+      failOnce(codes::kOutOfMemory, where);
+    } catch (const std::exception&) {
+      failOnce(codes::kUnexpectedFailure, where);
+    }
+  }
+
+ protected:
+  void recover(int code, const char* where, int attempt) override;
 
  private:
-  // The code a failure carries, whatever the host raised.
-  static int codeOf(std::exception_ptr failure);
+  [[noreturn]] void failOnce(int code, const char* where);
   // Decides, after a failure in step `where` on attempt `attempt`: returns
   // when the step is to run again; otherwise ends the run.
   void handle(int code, const char* where, int attempt, bool restartable);

@@ -3,25 +3,12 @@
 // each of them through a StepRunner; the error trap is the real one.
 #pragma once
 
-#include <type_traits>
-#include <utility>
+#include <exception>
+#include <new>
+
+#include "runctl/run_error.h"
 
 namespace dorvane {
-
-// A non-owning reference to a callable, cheap enough for the per-record path
-// (no allocation, unlike std::function).
-class StepBody {
- public:
-  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, StepBody>>>
-  StepBody(F&& f) noexcept  // NOLINT(google-explicit-constructor)
-      : object_(const_cast<void*>(static_cast<const void*>(&f))),
-        call_([](void* o) { (*static_cast<std::remove_reference_t<F>*>(o))(); }) {}
-  void operator()() const { call_(object_); }
-
- private:
-  void* object_;
-  void (*call_)(void*);
-};
 
 class StepRunner {
  public:
@@ -33,14 +20,45 @@ class StepRunner {
   // Runs `body`. On a failure that the run survives (codes 7 and 9) the name
   // table is emptied and `body` runs again from its beginning; any other
   // failure ends the run. `where` names the step for the fatal report.
-  virtual void run(const char* where, StepBody body) = 0;
+  // A template, so that the per-record path calls its steps directly.
+  template <class Body>
+  void run(const char* where, Body&& body) {
+    const char* outer = current_;
+    for (int attempt = 0;; ++attempt) {
+      current_ = where;
+      try {
+        body();
+        current_ = outer;
+        return;
+      } catch (const RunError& failure) {
+        recover(failure.code(), where, attempt);
+      } catch (const std::bad_alloc&) {
+        recover(codes::kOutOfMemory, where, attempt);
+      } catch (const std::exception&) {
+        recover(codes::kUnexpectedFailure, where, attempt);
+      }
+    }
+  }
+
+  // Notes the step under way when it is not run through run(): a step whose
+  // failures are all reported, never survived, needs no restart, only its
+  // name for the fatal report.
+  void at(const char* where) noexcept { current_ = where; }
+
+ protected:
+  // Called inside the handler of a step's failure with the failure's code
+  // and how often the step has been restarted. Returns when the step is to
+  // run again; otherwise it ends the run or rethrows the failure (`throw;`).
+  virtual void recover(int code, const char* where, int attempt) = 0;
+
+  const char* current_ = nullptr;  // the step under way, for the fatal report
 };
 
 // Runs every step once and lets failures through: for code that is tested
 // without the error trap.
 class DirectStepRunner final : public StepRunner {
- public:
-  void run(const char* /*where*/, StepBody body) override { body(); }
+ protected:
+  void recover(int /*code*/, const char* /*where*/, int /*attempt*/) override { throw; }
 };
 
 }  // namespace dorvane
