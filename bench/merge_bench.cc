@@ -1,0 +1,252 @@
+// The whole merge against the floor of its record transfers. Writes two user
+// logs of N records each, then times in alternation, each as its own
+// process:
+//   (a) a bare loop that makes only the same 512-byte reads and writes,
+//   (b) dorvane with no terminal,
+//   (c) dorvane drawing on an 80 x 25 pseudo-terminal whose other end is
+//       read and parsed here,
+//   (d) dorvane with the name table's slot scan instead of its index, on a
+//       smaller N.
+// Prints records per second, the ratio of each to (a), the peak memory of
+// each run and the bytes per second the terminal received.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kRecord = 512;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void die(const std::string& what) {
+  std::perror(what.c_str());
+  std::exit(2);
+}
+
+// Names repeat within a file and overlap between the two: the first file
+// draws from 30000 names (so the table of 10000 fills and is emptied again),
+// the second from a range that half overlaps it.
+void writeLog(const fs::path& path, long records, long nameBase) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) die("open " + path.string());
+  std::vector<char> chunk;
+  chunk.reserve(kRecord * 4096);
+  for (long i = 0; i < records; ++i) {
+    std::array<char, kRecord> record{};
+    for (std::size_t b = 0; b < kRecord; ++b) record[b] = static_cast<char>((i + static_cast<long>(b)) & 0x7F);
+    const long name = nameBase + (i * 7919) % 30000;
+    const int n = std::snprintf(record.data(), 40, "USER %ld", name);
+    record[static_cast<std::size_t>(n)] = '\0';
+    record[72] = 0;
+    chunk.insert(chunk.end(), record.begin(), record.end());
+    if (chunk.size() == chunk.capacity() || i + 1 == records) {
+      if (write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) die("write");
+      chunk.clear();
+    }
+  }
+  close(fd);
+}
+
+// The floor: open both inputs, create the output, and for every record one
+// pread of 512 bytes and one pwrite of 512 bytes.
+int bareCopy(const char* first, const char* second) {
+  const int out = open("USERLOG.BBS", O_RDWR | O_CREAT | O_EXCL, 0644);
+  if (out < 0) die("create output");
+  std::array<char, kRecord> in{};
+  std::array<char, kRecord> copy{};
+  off_t written = 0;
+  for (const char* name : {first, second}) {
+    const int fd = open(name, O_RDWR);
+    if (fd < 0) die("open input");
+    struct stat st {};
+    fstat(fd, &st);
+    const off_t records = st.st_size / static_cast<off_t>(kRecord);
+    for (off_t k = 0; k < records; ++k) {
+      if (pread(fd, in.data(), kRecord, k * static_cast<off_t>(kRecord)) != static_cast<ssize_t>(kRecord))
+        die("pread");
+      std::memcpy(copy.data(), in.data(), kRecord);
+      if (pwrite(out, copy.data(), kRecord, written) != static_cast<ssize_t>(kRecord)) die("pwrite");
+      written += static_cast<off_t>(kRecord);
+    }
+    close(fd);
+  }
+  close(out);
+  return 0;
+}
+
+struct Outcome {
+  double seconds = 0;
+  long peakKilobytes = 0;
+  long terminalBytes = 0;
+  long escapeSequences = 0;
+  int status = 0;
+};
+
+Outcome finish(pid_t pid, Clock::time_point started) {
+  Outcome o;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) < 0) die("wait4");
+  o.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  o.peakKilobytes = usage.ru_maxrss;
+  o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return o;
+}
+
+// Runs argv in `dir` with no controlling terminal, standard streams on
+// /dev/null.
+Outcome runDetached(const fs::path& dir, const std::vector<std::string>& argv) {
+  fs::remove(dir / "USERLOG.BBS");
+  const auto started = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return finish(pid, started);
+}
+
+// Runs dorvane on a new 80 x 25 pseudo-terminal; reads everything it draws
+// and parses it as far as telling text from escape sequences.
+Outcome runOnPty(const fs::path& dir, const std::vector<std::string>& argv) {
+  fs::remove(dir / "USERLOG.BBS");
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const auto started = Clock::now();
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) die("forkpty");
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  long bytes = 0;
+  long sequences = 0;
+  bool inEscape = false;
+  std::array<char, 65536> buffer{};
+  for (;;) {
+    const ssize_t n = read(master, buffer.data(), buffer.size());
+    if (n <= 0) break;  // EIO once the child has gone
+    bytes += n;
+    for (ssize_t i = 0; i < n; ++i) {
+      const auto ch = static_cast<unsigned char>(buffer[static_cast<std::size_t>(i)]);
+      if (ch == 0x1B) {
+        inEscape = true;
+        ++sequences;
+      } else if (inEscape && ch >= 0x40 && ch <= 0x7E && ch != '[') {
+        inEscape = false;
+      }
+    }
+  }
+  Outcome o = finish(pid, started);
+  close(master);
+  o.terminalBytes = bytes;
+  o.escapeSequences = sequences;
+  return o;
+}
+
+struct Variant {
+  const char* label;
+  long recordsPerFile;
+  std::vector<Outcome> runs;
+  [[nodiscard]] Outcome best() const {
+    return *std::min_element(runs.begin(), runs.end(),
+                             [](const Outcome& a, const Outcome& b) { return a.seconds < b.seconds; });
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--bare-copy") == 0) return bareCopy(argv[2], argv[3]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s DORVANE DORVANE_LINEAR_SCAN [N] [ROUNDS] [WORKDIR]\n", argv[0]);
+    return 2;
+  }
+  const std::string dorvane = fs::absolute(argv[1]);
+  const std::string dorvaneScan = fs::absolute(argv[2]);
+  const long n = argc > 3 ? std::atol(argv[3]) : 1'000'000;
+  const int rounds = argc > 4 ? std::atoi(argv[4]) : 3;
+  const fs::path work = argc > 5 ? fs::path(argv[5]) : fs::temp_directory_path() / "dorvane-bench";
+  const long smallN = std::max(1000L, n / 50);
+  const std::string self = fs::absolute("/proc/self/exe").string();
+  const std::string selfPath = fs::read_symlink("/proc/self/exe");
+
+  const fs::path big = work / "big";
+  const fs::path small = work / "small";
+  fs::create_directories(big);
+  fs::create_directories(small);
+  writeLog(big / "FIRST.BBS", n, 0);
+  writeLog(big / "SECOND.BBS", n, 15000);
+  writeLog(small / "FIRST.BBS", smallN, 0);
+  writeLog(small / "SECOND.BBS", smallN, 15000);
+
+  Variant bare{"(a) bare read/write loop", n, {}};
+  Variant plain{"(b) dorvane, no terminal", n, {}};
+  Variant pty{"(c) dorvane on an 80x25 pty", n, {}};
+  Variant bareSmall{"(a') bare loop, small N", smallN, {}};
+  Variant scan{"(d) dorvane, slot scan, small N", smallN, {}};
+  Variant indexSmall{"(b') dorvane, index, small N", smallN, {}};
+  const std::vector<std::string> inputs = {"FIRST.BBS", "SECOND.BBS"};
+  for (int r = 0; r < rounds; ++r) {
+    bare.runs.push_back(runDetached(big, {selfPath, "--bare-copy", inputs[0], inputs[1]}));
+    plain.runs.push_back(runDetached(big, {dorvane, inputs[0], inputs[1]}));
+    pty.runs.push_back(runOnPty(big, {dorvane, inputs[0], inputs[1]}));
+    bareSmall.runs.push_back(runDetached(small, {selfPath, "--bare-copy", inputs[0], inputs[1]}));
+    indexSmall.runs.push_back(runDetached(small, {dorvane, inputs[0], inputs[1]}));
+    scan.runs.push_back(runDetached(small, {dorvaneScan, inputs[0], inputs[1]}));
+  }
+
+  std::printf("N = %ld records per file (%ld in all), small N = %ld, best of %d rounds in alternation\n\n", n,
+              2 * n, smallN, rounds);
+  std::printf("%-34s %12s %8s %10s %14s %6s\n", "run", "records/s", "ratio", "peak MB", "terminal B/s", "exit");
+  auto row = [](const Variant& v, const Variant& floor) {
+    const Outcome o = v.best();
+    const double rate = static_cast<double>(2 * v.recordsPerFile) / o.seconds;
+    const double floorRate = static_cast<double>(2 * floor.recordsPerFile) / floor.best().seconds;
+    const std::string terminal =
+        o.terminalBytes > 0 ? std::to_string(static_cast<long>(static_cast<double>(o.terminalBytes) / o.seconds))
+                            : std::string("-");
+    std::printf("%-34s %12.0f %8.3f %10.1f %14s %6d\n", v.label, rate, rate / floorRate,
+                static_cast<double>(o.peakKilobytes) / 1024.0, terminal.c_str(), o.status);
+  };
+  row(bare, bare);
+  row(plain, bare);
+  row(pty, bare);
+  row(bareSmall, bareSmall);
+  row(indexSmall, bareSmall);
+  row(scan, bareSmall);
+  const Outcome p = pty.best();
+  std::printf("\nterminal: %ld bytes, %ld escape sequences in %.2f s\n", p.terminalBytes, p.escapeSequences,
+              p.seconds);
+  fs::remove_all(work);
+  return 0;
+}
