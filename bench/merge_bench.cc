@@ -37,9 +37,10 @@ using Clock = std::chrono::steady_clock;
   std::exit(2);
 }
 
-// Names repeat within a file and overlap between the two: the first file
-// draws from 30000 names (so the table of 10000 fills and is emptied again),
-// the second from a range that half overlaps it.
+// Names repeat within a file and overlap between the two: each file draws
+// from 12000 names, more than the name table holds, so that it fills and is
+// emptied again; the second file's range half overlaps the first's, so that
+// the second pass finds duplicates.
 void writeLog(const fs::path& path, long records, long nameBase) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) die("open " + path.string());
@@ -48,7 +49,7 @@ void writeLog(const fs::path& path, long records, long nameBase) {
   for (long i = 0; i < records; ++i) {
     std::array<char, kRecord> record{};
     for (std::size_t b = 0; b < kRecord; ++b) record[b] = static_cast<char>((i + static_cast<long>(b)) & 0x7F);
-    const long name = nameBase + (i * 7919) % 30000;
+    const long name = nameBase + (i * 7919) % 12000;
     const int n = std::snprintf(record.data(), 40, "USER %ld", name);
     record[static_cast<std::size_t>(n)] = '\0';
     record[72] = 0;
@@ -107,6 +108,16 @@ Outcome finish(pid_t pid, Clock::time_point started) {
   return o;
 }
 
+// In a forked child: becomes argv, run in `dir`.
+[[noreturn]] void execIn(const fs::path& dir, const std::vector<std::string>& argv) {
+  if (chdir(dir.c_str()) != 0) _exit(126);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
 // Runs argv in `dir` with no controlling terminal, standard streams on
 // /dev/null.
 Outcome runDetached(const fs::path& dir, const std::vector<std::string>& argv) {
@@ -119,12 +130,7 @@ Outcome runDetached(const fs::path& dir, const std::vector<std::string>& argv) {
     dup2(devnull, 0);
     dup2(devnull, 1);
     dup2(devnull, 2);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    execIn(dir, argv);
   }
   return finish(pid, started);
 }
@@ -141,12 +147,7 @@ Outcome runOnPty(const fs::path& dir, const std::vector<std::string>& argv) {
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0) die("forkpty");
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    execIn(dir, argv);
   }
   long bytes = 0;
   long sequences = 0;
@@ -205,9 +206,9 @@ int main(int argc, char** argv) {
   fs::create_directories(big);
   fs::create_directories(small);
   writeLog(big / "FIRST.BBS", n, 0);
-  writeLog(big / "SECOND.BBS", n, 15000);
+  writeLog(big / "SECOND.BBS", n, 6000);
   writeLog(small / "FIRST.BBS", smallN, 0);
-  writeLog(small / "SECOND.BBS", smallN, 15000);
+  writeLog(small / "SECOND.BBS", smallN, 6000);
 
   Variant bare{"(a) bare read/write loop", n, {}};
   Variant plain{"(b) dorvane, no terminal", n, {}};
