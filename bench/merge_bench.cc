@@ -37,10 +37,9 @@ using Clock = std::chrono::steady_clock;
   std::exit(2);
 }
 
-// Names repeat within a file and overlap between the two: each file draws
-// from 12000 names, more than the name table holds, so that it fills and is
-// emptied again; the second file's range half overlaps the first's, so that
-// the second pass finds duplicates.
+// Names repeat within a file and overlap between the two: each file cycles
+// through 7000 names, so that the second pass finds duplicates, and both
+// passes remember new names until the table of 10000 fills and is emptied.
 void writeLog(const fs::path& path, long records, long nameBase) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) die("open " + path.string());
@@ -49,7 +48,7 @@ void writeLog(const fs::path& path, long records, long nameBase) {
   for (long i = 0; i < records; ++i) {
     std::array<char, kRecord> record{};
     for (std::size_t b = 0; b < kRecord; ++b) record[b] = static_cast<char>((i + static_cast<long>(b)) & 0x7F);
-    const long name = nameBase + (i * 7919) % 12000;
+    const long name = nameBase + (i * 7919) % 7000;
     const int n = std::snprintf(record.data(), 40, "USER %ld", name);
     record[static_cast<std::size_t>(n)] = '\0';
     record[72] = 0;
@@ -206,9 +205,9 @@ int main(int argc, char** argv) {
   fs::create_directories(big);
   fs::create_directories(small);
   writeLog(big / "FIRST.BBS", n, 0);
-  writeLog(big / "SECOND.BBS", n, 6000);
+  writeLog(big / "SECOND.BBS", n, 3500);
   writeLog(small / "FIRST.BBS", smallN, 0);
-  writeLog(small / "SECOND.BBS", smallN, 6000);
+  writeLog(small / "SECOND.BBS", smallN, 3500);
 
   Variant bare{"(a) bare read/write loop", n, {}};
   Variant plain{"(b) dorvane, no terminal", n, {}};
