@@ -1,6 +1,5 @@
 #include "console/console.h"
 
-
 #include <algorithm>
 #include <cstddef>
 #include <new>
