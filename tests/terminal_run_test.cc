@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "tests/run_binary.h"
@@ -104,6 +105,67 @@ TEST_F(TerminalRun, OverwriteQuestionAnsweredWithYesMergesTheFiles) {
   EXPECT_EQ(exitStatus(), "0");
   EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), userLog({"ALICE", "BOB"}) + markedRecord("BOB"));
   expectTerminalRestored(*pane);
+}
+
+// The other endings, each in its own pane: the screen as the operator sees
+// it, the exit status, and the terminal given back.
+TEST_F(TerminalRun, EveryOtherEndingShowsItsScreenAndExitStatus) {
+  struct Ending {
+    const char* name;
+    std::function<void(ScratchDirectory&)> prepare;
+    std::string arguments;
+    std::string keys;  // sent once the overwrite question is on the screen
+    std::vector<std::string> rows;
+    std::string status;
+  };
+  std::vector<Ending> endings = {
+      {"N at the question",
+       [](ScratchDirectory& d) {
+         writeFile(d / "A.BBS", userLog({"ALICE"}));
+         writeFile(d / "USERLOG.BBS", "old");
+       },
+       "A.BBS A.BBS", "n", {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) No"}, "2"},
+      {"bad size", [](ScratchDirectory& d) { writeFile(d / "ODD.BBS", std::string(700, 'x')); }, "ODD.BBS ODD.BBS",
+       "",
+       {"Reading ODD.BBS:ERROR: Invalid file record length.",
+        "This program only works with a VORN 2.x format USERLOG.BBS files."},
+       "2"},
+      {"a failure report",
+       [](ScratchDirectory& d) {
+         writeFile(d / "A.BBS", userLog({"ALICE"}));
+         writeFile(d / "USERLOG.BBS", "old");
+         std::filesystem::permissions(d / "USERLOG.BBS", std::filesystem::perms::owner_read);
+       },
+       "A.BBS A.BBS", "y",
+       {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) Yes", "", "", "", "", "error: 75"}, "1"},
+      {"an input that is the output file",
+       [](ScratchDirectory& d) {
+         writeFile(d / "A.BBS", userLog({"ALICE"}));
+         writeFile(d / "USERLOG.BBS", userLog({"BOB"}));
+       },
+       "A.BBS userlog.bbs", "", {"ERROR: USERLOG.BBS IS THE OUTPUT FILE."}, "2"},
+  };
+  const std::vector<std::string> help = helpRows();
+  endings.back().rows.insert(endings.back().rows.end(), help.begin(), help.end());
+  for (const Ending& e : endings) {
+    ScratchDirectory dir;
+    e.prepare(dir);
+    const std::string script = "stty -g > before.stty; " + shellQuote(binaryPath()) + " " + e.arguments +
+                               "; echo $? > rc; stty -g > after.stty; printf '[done]'; exec sleep 600";
+    TmuxSession pane(script, dir.path());
+    if (!e.keys.empty()) {
+      ASSERT_TRUE(pane.waitForText("Overwrite USERLOG.BBS? (y/n)")) << e.name << "\n" << pane.text();
+      pane.sendKeys(e.keys);
+    }
+    ASSERT_TRUE(pane.waitForText("[done]")) << e.name << "\n" << pane.text();
+    std::vector<std::string> expected = bannerRows();
+    expected.insert(expected.end(), e.rows.begin(), e.rows.end());
+    expected.push_back("[done]");
+    EXPECT_EQ(lines(pane.text()), expected) << e.name;
+    std::string rc = readFile(dir / "rc");
+    EXPECT_EQ(rc, e.status + "\n") << e.name;
+    EXPECT_EQ(readFile(dir / "before.stty"), readFile(dir / "after.stty")) << e.name;
+  }
 }
 
 // A large sparse input keeps the pass busy long enough for a key to arrive
