@@ -17,7 +17,7 @@ ConsoleHost openConsoleHost() {
   const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty >= 0) {
     host.display = std::make_unique<TerminalDisplay>(std::make_unique<DescriptorOutput>(tty, true),
-                                                     readTerminalSize(tty), monotonicMilliseconds, tty);
+                                                     readTerminalSize(tty), makeFrameTimer(), tty);
   } else {
     host.display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO, false));
   }

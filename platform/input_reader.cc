@@ -16,11 +16,9 @@ namespace {
 
 constexpr std::size_t kChunk = 4096;
 
-// Set by SIGIO when input arrives; cleared by the reader before it looks.
-volatile std::sig_atomic_t gInputArrived = 0;
 struct sigaction gPreviousSigio {};
 
-void onInputArrived(int /*sig*/) { gInputArrived = 1; }
+void onInputArrived(int /*sig*/) { detail::inputArrived = 1; }
 
 }  // namespace
 
@@ -49,7 +47,7 @@ InputReader::InputReader(int fd) : fd_(fd) {
     signalled_ = true;
   }
   // Whatever is already there is read at the first look.
-  gInputArrived = 0;
+  detail::inputArrived = 0;
 }
 
 InputReader::~InputReader() { release(); }
@@ -60,12 +58,10 @@ void InputReader::release() noexcept {
   handlerInstalled_ = false;
 }
 
-bool InputReader::mayHaveInput() const noexcept { return !ended_ && (checkAgain_ || gInputArrived != 0); }
-
 void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
   if (!mayHaveInput()) return;
   // Cleared before looking, so that input arriving meanwhile sets it again.
-  gInputArrived = 0;
+  detail::inputArrived = 0;
   checkAgain_ = !signalled_;
   int available = 0;
   const bool counted = ::ioctl(fd_, FIONREAD, &available) == 0 && available > 0;

@@ -4,12 +4,18 @@
 // /dev/null gives no signal; it is read on until its end.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <span>
 #include <sys/types.h>
 #include <vector>
 
 namespace dorvane::platform {
+
+namespace detail {
+// Set by SIGIO when input arrives; cleared by the reader before it looks.
+inline volatile std::sig_atomic_t inputArrived = 0;
+}  // namespace detail
 
 class InputReader {
  public:
@@ -23,7 +29,10 @@ class InputReader {
 
   // True when input may have arrived since the last read: the only test on
   // the path where nothing has.
-  [[nodiscard]] bool mayHaveInput() const noexcept;
+  // Inline: the console asks at every text it writes.
+  [[nodiscard]] bool mayHaveInput() const noexcept {
+    return !ended_ && (checkAgain_ || detail::inputArrived != 0);
+  }
   // Appends the bytes that have arrived, without blocking; a hang-up, the
   // end of a file or a read error ends the input.
   void readArrived(std::vector<std::uint8_t>& bytes);

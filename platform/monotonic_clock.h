@@ -1,8 +1,11 @@
-// A cheap clock for pacing frames and timing the wait after ESC.
+// A cheap clock for timing the wait after ESC, and the deadline that paces
+// frames.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace dorvane::platform {
 
@@ -11,5 +14,42 @@ using Clock = std::function<std::int64_t()>;
 
 // The host's coarse monotonic clock, read without entering the kernel.
 [[nodiscard]] std::int64_t monotonicMilliseconds() noexcept;
+
+// When the next frame may be sent. The display asks after every console
+// operation, so asking must cost next to nothing.
+class FrameDeadline {
+ public:
+  FrameDeadline() = default;
+  FrameDeadline(const FrameDeadline&) = delete;
+  FrameDeadline& operator=(const FrameDeadline&) = delete;
+  virtual ~FrameDeadline() = default;
+
+  // Starts a wait of `milliseconds` from now.
+  virtual void start(std::int64_t milliseconds) noexcept = 0;
+  // True once the wait has passed; true before the first start.
+  [[nodiscard]] virtual bool passed() const noexcept = 0;
+};
+
+// Reads `clock` at every question: for a clock that a test sets.
+class ClockDeadline final : public FrameDeadline {
+ public:
+  explicit ClockDeadline(Clock clock) : clock_(std::move(clock)) {}
+  void start(std::int64_t milliseconds) noexcept override {
+    due_ = clock_() + milliseconds;
+    started_ = true;
+  }
+  [[nodiscard]] bool passed() const noexcept override { return !started_ || clock_() >= due_; }
+
+ private:
+  Clock clock_;
+  std::int64_t due_ = 0;
+  bool started_ = false;
+};
+
+// A one-shot host timer whose signal only sets the flag that passed() reads:
+// no clock read and no system call while output runs, one timer start per
+// frame. One per process. Falls back to reading the monotonic clock when
+// the host refuses the timer.
+[[nodiscard]] std::unique_ptr<FrameDeadline> makeFrameTimer();
 
 }  // namespace dorvane::platform

@@ -48,11 +48,15 @@ TerminalSize readTerminalSize(int fd) noexcept {
 
 TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock,
                                  int restoreFd)
+    : TerminalDisplay(std::move(output), size, std::make_unique<ClockDeadline>(std::move(clock)), restoreFd) {}
+
+TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size,
+                                 std::unique_ptr<FrameDeadline> nextFrame, int restoreFd)
     : output_(std::move(output)),
       rows_(size.rows > 0 ? size.rows : 25),
       terminalColumns_(size.columns > 0 ? size.columns : kScreenColumns),
       columns_(std::min(terminalColumns_, kScreenColumns)),
-      clock_(std::move(clock)),
+      nextFrame_(std::move(nextFrame)),
       restoreFd_(restoreFd) {}
 
 TerminalDisplay::~TerminalDisplay() {
@@ -61,8 +65,9 @@ TerminalDisplay::~TerminalDisplay() {
 
 void TerminalDisplay::update(ScreenGrid& grid) {
   if (finished_ || lost_) return;
+  // The deadline first: during fast output it is the one test that fails.
+  if (!firstFrame_ && !nextFrame_->passed()) return;
   if (!grid.anyChanged() && !cursorMoved(grid)) return;
-  if (!firstFrame_ && clock_() - lastFrame_ < kFrameMilliseconds) return;
   drawFrame(grid, false);
 }
 
@@ -133,7 +138,7 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
   }
   grid.clearChanged();
   firstFrame_ = false;
-  lastFrame_ = clock_();
+  if (!last) nextFrame_->start(kFrameMilliseconds);
   if (row != shownCursorRow_ || column != shownCursorColumn_ || !resetArmed_) {
     shownCursorRow_ = row;
     shownCursorColumn_ = column;

@@ -32,6 +32,9 @@ class TerminalDisplay final : public Display {
   // autowrap and cursor is also armed for the ending signals, written to
   // that descriptor.
   TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock, int restoreFd = -1);
+  // The same, paced by `nextFrame` (makeFrameTimer() on the real host).
+  TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, std::unique_ptr<FrameDeadline> nextFrame,
+                  int restoreFd = -1);
   ~TerminalDisplay() override;
 
   [[nodiscard]] int rows() const override { return rows_; }
@@ -55,7 +58,7 @@ class TerminalDisplay final : public Display {
   int rows_;
   int terminalColumns_;
   int columns_;  // the grid columns that fit on the terminal
-  Clock clock_;
+  std::unique_ptr<FrameDeadline> nextFrame_;
   int restoreFd_;
 
   std::vector<Cell> shown_;  // what the terminal shows, row by row
@@ -65,7 +68,6 @@ class TerminalDisplay final : public Display {
   int terminalColumn_ = 0;
   int shownCursorRow_ = 0;  // where the visible cursor was last put
   int shownCursorColumn_ = 0;
-  std::int64_t lastFrame_ = 0;
   bool resetArmed_ = false;
   bool finished_ = false;
   bool lost_ = false;  // a write failed: the terminal is gone

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <string>
 #include <system_error>
@@ -172,6 +174,31 @@ TEST(TerminalDisplayFailureTest, RefusedFrameIsRaisedOnceThenTheTerminalCountsAs
   grid.markChanged(1);
   EXPECT_NO_THROW(display.flush(grid));
   display.finish(grid);
+}
+
+// The host's frame timer: a change held back during fast output is drawn at
+// the first update after the frame time, never before it; the timer's
+// signal is handed back when the display goes.
+TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
+  using namespace std::chrono;
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &before), 0);
+  {
+    ScreenGrid grid(2);
+    auto output = std::make_unique<StringOutput>();
+    StringOutput& sent = *output;
+    TerminalDisplay display(std::move(output), {2, 80}, makeFrameTimer());
+    const auto started = steady_clock::now();
+    display.flush(grid);
+    grid.at(1, 1).character = 'a';
+    grid.markChanged(1);
+    while (sent.sends() == 1 && steady_clock::now() - started < seconds(5)) display.update(grid);
+    EXPECT_EQ(sent.sends(), 2);
+    EXPECT_GE(steady_clock::now() - started, milliseconds(TerminalDisplay::kFrameMilliseconds));
+  }
+  struct sigaction after {};
+  ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 TEST(DescriptorOutputTest, SendsEveryByteThroughPartialWrites) {

@@ -46,12 +46,6 @@ void TerminalKeyboard::takeArrived() {
   if (decoder_.holding()) decoder_.expire(clock_());
 }
 
-bool TerminalKeyboard::keyPending() {
-  if (decoder_.hasKey()) return true;
-  takeArrived();
-  return decoder_.hasKey();
-}
-
 KeyPress TerminalKeyboard::takeKey() {
   if (!decoder_.hasKey()) takeArrived();
   return decoder_.takeKey();
@@ -60,12 +54,6 @@ KeyPress TerminalKeyboard::takeKey() {
 void TerminalKeyboard::discardPending() {
   takeArrived();
   decoder_.dropKeys();
-}
-
-bool TerminalKeyboard::breakRequested() {
-  // The console asks at every write, also when nobody polls for keys.
-  takeArrived();
-  return decoder_.breakPressed();
 }
 
 bool TerminalKeyboard::inputEnded() { return !keyPending() && reader_.ended(); }

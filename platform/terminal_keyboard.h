@@ -21,10 +21,18 @@ class TerminalKeyboard final : public Keyboard {
   // std::system_error when `fd` is not a terminal.
   explicit TerminalKeyboard(int fd, Clock clock = monotonicMilliseconds);
 
-  [[nodiscard]] bool keyPending() override;
+  [[nodiscard]] bool keyPending() override {
+    if (!decoder_.hasKey() && arrivalToTake()) takeArrived();
+    return decoder_.hasKey();
+  }
   KeyPress takeKey() override;
   void discardPending() override;
-  [[nodiscard]] bool breakRequested() override;
+  // Asked at every text the console writes: when nothing has arrived and no
+  // ESC waits, only the flag is read.
+  [[nodiscard]] bool breakRequested() override {
+    if (arrivalToTake()) takeArrived();
+    return decoder_.breakPressed();
+  }
   void clearBreak() override { decoder_.clearBreak(); }
   [[nodiscard]] bool inputEnded() override;
   void waitForInput(int maxMilliseconds) override;
@@ -41,6 +49,8 @@ class TerminalKeyboard final : public Keyboard {
 
   // Decodes what has arrived and settles an ESC whose wait has passed.
   void takeArrived();
+  // True when takeArrived() has something to do.
+  [[nodiscard]] bool arrivalToTake() const noexcept { return reader_.mayHaveInput() || decoder_.holding(); }
 
   Clock clock_;
   RawMode rawMode_;
