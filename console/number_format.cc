@@ -1,5 +1,6 @@
 #include "console/number_format.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <new>
@@ -118,18 +119,55 @@ NumberText zeroText() {
   return text;
 }
 
+// "00" to "99": whole numbers are written two digits at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// The number of decimal digits of a magnitude above 0.
+std::size_t digitCount(std::uint64_t magnitude) {
+  // 1233 / 4096 is just above log10(2): the guess is the count or one less.
+  const auto guess = static_cast<std::size_t>((std::bit_width(magnitude) * 1233) >> 12);
+  return guess + (magnitude >= kPowersOfTen[guess] ? 1 : 0);
+}
+
 // A whole magnitude of at most n digits needs no rounding: its digits as
 // they are. This is the path of every record number and count.
 NumberText wholeText(bool negative, std::uint64_t magnitude) {
-  std::array<char, 20> reversed;  // NOLINT: every byte used is written first
-  std::size_t count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  const std::size_t count = digitCount(magnitude);
   NumberText text;
   text.bytes[0] = negative ? '-' : ' ';
-  for (std::size_t i = 0; i < count; ++i) text.bytes[1 + i] = reversed[count - 1 - i];
+  // Filled from its last digit back to its first.
+  char* digit = text.bytes.data() + 1 + count;
+  while (magnitude >= 100) {
+    const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
+    magnitude /= 100;
+    digit -= 2;
+    digit[0] = kDigitPairs[pair];
+    digit[1] = kDigitPairs[pair + 1];
+  }
+  if (magnitude >= 10) {
+    const auto pair = static_cast<std::size_t>(magnitude) * 2;
+    digit[-2] = kDigitPairs[pair];
+    digit[-1] = kDigitPairs[pair + 1];
+  } else {
+    digit[-1] = static_cast<char>('0' + magnitude);
+  }
   text.bytes[count + 1] = ' ';
   text.size = count + 2;
   return text;

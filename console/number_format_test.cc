@@ -97,6 +97,19 @@ TEST(NumberFormatTest, IntegersWithFifteenDigits) {
   }
 }
 
+// Whole numbers of up to 15 digits are written as they are, whatever their
+// count of digits: both sides of every power of ten, with either sign.
+TEST(NumberFormatTest, WholeNumbersAtEveryDigitCount) {
+  std::int64_t power = 1;
+  for (int digits = 1; digits <= 15; ++digits, power *= 10) {
+    for (const std::int64_t value : {power - 1, power, power + 1, 2 * power + 7, 10 * power - 1}) {
+      if (value == 0) continue;
+      EXPECT_EQ(formatNumber(value), " " + std::to_string(value) + " ") << "value " << value;
+      EXPECT_EQ(formatNumber(-value), std::to_string(-value) + " ") << "value " << -value;
+    }
+  }
+}
+
 TEST(NumberFormatTest, StackFormMatchesString) {
   EXPECT_EQ(formatNumberText(std::int64_t{42}).view(), " 42 ");
   EXPECT_EQ(formatNumberText(-0.25f).view(), "-.25 ");
