@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <new>
 
 #include "runctl/memory_check.h"
@@ -26,7 +25,30 @@ NameIndex::NameIndex() {
   }
 }
 
-std::size_t NameIndex::hashOf(std::string_view key) noexcept { return std::hash<std::string_view>{}(key); }
+// Eight bytes at a time, each word folded in by a multiply, the last bytes
+// as one more word, then a final mix that spreads every input bit over both
+// halves: the high half gives the tag, the low bits the bucket. Names are
+// short, so this costs a few dozen instructions per key.
+std::size_t NameIndex::hashOf(std::string_view key) noexcept {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+  constexpr std::uint64_t kFinalMultiplier = 0xFF51AFD7ED558CCD;
+  const char* bytes = key.data();
+  std::size_t left = key.size();
+  std::uint64_t h = static_cast<std::uint64_t>(left) * kMultiplier;
+  for (; left >= sizeof(std::uint64_t); left -= sizeof(std::uint64_t), bytes += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 32;
+  }
+  std::uint64_t last = 0;
+  for (std::size_t i = 0; i < left; ++i) last |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  h = (h ^ last) * kMultiplier;
+  h ^= h >> 33;
+  h *= kFinalMultiplier;
+  h ^= h >> 33;
+  return static_cast<std::size_t>(h);
+}
 
 bool NameIndex::holds(const Bucket& bucket, std::uint32_t tag, std::string_view key) noexcept {
   return bucket.tag == tag && bucket.size == key.size() && std::memcmp(bucket.key, key.data(), key.size()) == 0;
