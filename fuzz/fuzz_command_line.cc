@@ -9,12 +9,12 @@
 // 25-row screen shows exactly the bottom of what a screen too tall to scroll
 // shows.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 

@@ -12,6 +12,7 @@
 // reference model says (A's records, then B's, with B's duplicates marked);
 // and the whole screen is what the run must show, up to the totals with the
 // model's duplicate count.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
