@@ -231,15 +231,16 @@ TEST_F(ConsoleTest, ColoursApplyOnlyToLaterCells) {
 
 TEST_F(ConsoleTest, ArgumentsOutOfRangeRaiseCodeFive) {
   console_.setColours(2, 1);
-  for (const auto& [foreground, background] : std::vector<std::pair<int, int>>{{32, 0}, {0, 16}, {-1, 0}, {0, -1}}) {
-    EXPECT_EQ(failureCode([&] { console_.setColours(foreground, background); }), codes::kBadArgument)
-        << foreground << " on " << background;
+  for (const std::pair<int, int>& colours : std::vector<std::pair<int, int>>{{32, 0}, {0, 16}, {-1, 0}, {0, -1}}) {
+    EXPECT_EQ(failureCode([&] { console_.setColours(colours.first, colours.second); }), codes::kBadArgument)
+        << colours.first << " on " << colours.second;
   }
   EXPECT_EQ(console_.attribute(), 0x12);
 
   console_.moveCursor(4, 9);
-  for (const auto& [row, column] : std::vector<std::pair<int, int>>{{0, 1}, {kBottom + 1, 1}, {1, 0}, {1, 81}}) {
-    EXPECT_EQ(failureCode([&] { console_.moveCursor(row, column); }), codes::kBadArgument) << row << "," << column;
+  for (const std::pair<int, int>& place : std::vector<std::pair<int, int>>{{0, 1}, {kBottom + 1, 1}, {1, 0}, {1, 81}}) {
+    EXPECT_EQ(failureCode([&] { console_.moveCursor(place.first, place.second); }), codes::kBadArgument)
+        << place.first << "," << place.second;
   }
   EXPECT_EQ(console_.cursorRow(), 4);
   EXPECT_EQ(console_.cursorColumn(), 9);
