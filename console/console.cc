@@ -1,7 +1,9 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -25,6 +27,22 @@ constexpr int kKeyWaitMilliseconds = 50;
 // The enhanced keyboard's separate cursor block sends this character code
 // with the scan code of the keypad key of the same name.
 constexpr std::uint8_t kExtendedKeyPrefix = 0xE0;
+
+// Writes `count` cells, each a byte of `text` with `attribute`, one cell
+// (character and attribute) per store. This runs for every record.
+void fillCells(Cell* cells, const char* text, std::size_t count, std::uint8_t attribute) {
+  static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 && offsetof(Cell, attribute) == 1);
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto high = static_cast<std::uint16_t>(attribute << 8);
+    auto* out = reinterpret_cast<unsigned char*>(cells);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto cell = static_cast<std::uint16_t>(high | static_cast<unsigned char>(text[i]));
+      std::memcpy(out + 2 * i, &cell, sizeof cell);
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute};
+  }
+}
 
 int screenRows(const platform::Display& display) {
   const int rows = display.rows();
@@ -86,6 +104,14 @@ void Console::advanceLine() {
 void Console::putText(std::string_view text) {
   if (text.empty()) return;
   const auto length = text.size();
+  // Most items fit on the rest of their row without reaching its end: the
+  // progress row of every record is four of them.
+  if (column_ != 0 && static_cast<std::size_t>(column_) + length <= kScreenColumns) {
+    fillCells(&grid_.at(row_, column_), text.data(), length, attribute_);
+    grid_.markChanged(row_);
+    column_ += static_cast<int>(length);
+    return;
+  }
   // Fit rule: an item of at most one row that does not fit on the rest of
   // this row starts on the next one. A pending wrap (column 0) always fits.
   if (length <= kScreenColumns && static_cast<std::size_t>(column_) + length - 1 > kScreenColumns) advanceLine();
@@ -99,16 +125,7 @@ void Console::putText(std::string_view text) {
   while (true) {
     const std::size_t room = static_cast<std::size_t>(kScreenColumns - column_ + 1);
     const std::size_t chunk = std::min(room, left);
-    // Character and attribute interleaved, byte by byte, so that the
-    // compiler can move whole vectors of cells: this runs for every record.
-    static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 && offsetof(Cell, attribute) == 1);
-    auto* __restrict cellBytes = reinterpret_cast<std::uint8_t*>(&grid_.at(row_, column_));
-    const auto* __restrict textBytes = reinterpret_cast<const std::uint8_t*>(next);
-    const std::uint8_t attribute = attribute_;
-    for (std::size_t i = 0; i < chunk; ++i) {
-      cellBytes[2 * i] = textBytes[i];
-      cellBytes[2 * i + 1] = attribute;
-    }
+    fillCells(&grid_.at(row_, column_), next, chunk, attribute_);
     grid_.markChanged(row_);
     next += chunk;
     left -= chunk;

@@ -66,16 +66,13 @@ struct NameTable::Impl {
 
 namespace {
 
-// The record with its flags byte set to the deleted value, built whole before
-// it replaces the record, so that a failure leaves the record as it was.
+// The record with its flags byte set to the deleted value: bytes 0-71, 0x40,
+// bytes 73-511. Only the flags byte differs from the record as read, so the
+// marked record is built where it stands; the one thing that can fail comes
+// before any byte changes, so a failure leaves the record as it was.
 void markDeleted(userlog::RecordBuffer& record) {
   checkAllocation(kMarkRecordSite);
-  std::array<char, userlog::kRecordSize> marked;
-  std::memcpy(marked.data(), record.data(), userlog::kFlagsOffset);
-  marked[userlog::kFlagsOffset] = static_cast<char>(userlog::kDeletedFlag);
-  std::memcpy(marked.data() + userlog::kFlagsOffset + 1, record.data() + userlog::kFlagsOffset + 1,
-              userlog::kRecordSize - userlog::kFlagsOffset - 1);
-  userlog::assignIntoRecord(record, std::string_view(marked.data(), marked.size()));
+  record[userlog::kFlagsOffset] = userlog::kDeletedFlag;
 }
 
 }  // namespace
