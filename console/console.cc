@@ -1,11 +1,14 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runctl/memory_check.h"
 #include "runctl/run_ended.h"
@@ -28,20 +31,38 @@ constexpr int kKeyWaitMilliseconds = 50;
 // with the scan code of the keypad key of the same name.
 constexpr std::uint8_t kExtendedKeyPrefix = 0xE0;
 
-// Writes `count` cells, each a byte of `text` with `attribute`, one cell
-// (character and attribute) per store. This runs for every record.
+// Writes `count` cells, each a byte of `text` with `attribute`. This runs for
+// every record, so on x86 the text bytes are interleaved with the attribute
+// eight or four at a time; a last group may overlap the one before it, which
+// stores the same cells twice.
 void fillCells(Cell* cells, const char* text, std::size_t count, std::uint8_t attribute) {
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 && offsetof(Cell, attribute) == 1);
-  if constexpr (std::endian::native == std::endian::little) {
-    const auto high = static_cast<std::uint16_t>(attribute << 8);
-    auto* out = reinterpret_cast<unsigned char*>(cells);
-    for (std::size_t i = 0; i < count; ++i) {
-      const auto cell = static_cast<std::uint16_t>(high | static_cast<unsigned char>(text[i]));
-      std::memcpy(out + 2 * i, &cell, sizeof cell);
-    }
-  } else {
-    for (std::size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute};
+#if defined(__SSE2__)
+  auto* out = reinterpret_cast<unsigned char*>(cells);
+  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+  if (count >= 8) {
+    const auto putEight = [&](std::size_t at) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at), _mm_unpacklo_epi8(bytes, attributes));
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= count; at += 8) putEight(at);
+    if (at < count) putEight(count - 8);
+    return;
   }
+  if (count >= 4) {
+    const auto putFour = [&](std::size_t at) {
+      std::int32_t four = 0;
+      std::memcpy(&four, text + at, sizeof four);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * at),
+                       _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), attributes));
+    };
+    putFour(0);
+    putFour(count - 4);
+    return;
+  }
+#endif
+  for (std::size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute};
 }
 
 int screenRows(const platform::Display& display) {
