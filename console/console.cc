@@ -126,13 +126,21 @@ void Console::putText(std::string_view text) {
   if (text.empty()) return;
   const auto length = text.size();
   // Most items fit on the rest of their row without reaching its end: the
-  // progress row of every record is four of them.
-  if (column_ != 0 && static_cast<std::size_t>(column_) + length <= kScreenColumns) {
+  // progress row of every record is four of them. Column 0 (a pending wrap)
+  // turns into a huge unsigned value and takes the other way.
+  if (static_cast<std::size_t>(static_cast<unsigned>(column_ - 1)) + length < kScreenColumns) {
     fillCells(&grid_.at(row_, column_), text.data(), length, attribute_);
     grid_.markChanged(row_);
     column_ += static_cast<int>(length);
     return;
   }
+  putAcrossRows(text);
+}
+
+// The rest of putText, apart so that the common case above stays a leaf
+// that saves no registers.
+void Console::putAcrossRows(std::string_view text) {
+  const auto length = text.size();
   // Fit rule: an item of at most one row that does not fit on the rest of
   // this row starts on the next one. A pending wrap (column 0) always fits.
   if (length <= kScreenColumns && static_cast<std::size_t>(column_) + length - 1 > kScreenColumns) advanceLine();

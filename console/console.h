@@ -70,6 +70,9 @@ class Console {
   [[noreturn]] void actOnBreak();
   // writeText without the break check.
   void putText(std::string_view text);
+  // putText for an item that reaches the end of its row or starts after a
+  // pending wrap.
+  [[gnu::noinline]] void putAcrossRows(std::string_view text);
   void advanceLine();
   void scroll();
   // Places the visible cursor and hands the grid to the display.
