@@ -98,7 +98,7 @@ void Console::actOnBreak() {
 void Console::show() {
   grid_.cursorRow = row_;
   grid_.cursorColumn = column_ == 0 ? 1 : column_;
-  display_.update(grid_);
+  if (display_.updateWanted()) display_.update(grid_);
 }
 
 void Console::scroll() {
@@ -193,20 +193,20 @@ void Console::setColours(int foreground, int background) {
 }
 
 void Console::writeText(std::string_view text) {
-  if (keyboard_.breakRequested()) actOnBreak();
+  actOnBreakIfPressed();
   if (text.empty()) return;
   putText(text);
   show();
 }
 
 void Console::writeNumber(float value) {
-  if (keyboard_.breakRequested()) actOnBreak();
+  actOnBreakIfPressed();
   putText(formatNumberText(value).view());
   show();
 }
 
 void Console::writeNumber(std::int64_t value) {
-  if (keyboard_.breakRequested()) actOnBreak();
+  actOnBreakIfPressed();
   putText(formatNumberText(value).view());
   show();
 }
@@ -241,7 +241,7 @@ std::string Console::blanks(int count) const {
 // ---- Keyboard ---------------------------------------------------------------
 
 std::string Console::pollKey() {
-  if (!keyboard_.keyPending()) return {};
+  if (!keyboard_.mayHaveInput() || !keyboard_.keyPending()) return {};
   if (keyboard_.breakRequested()) actOnBreak();
   // Checked before the key is taken, so that a failure leaves it queued.
   checkAllocation("console");

@@ -68,6 +68,11 @@ class Console {
  private:
   // Clears the break flag, drops pending keys and ends the run.
   [[noreturn]] void actOnBreak();
+  // The break check of every text write: the keyboard is asked only when
+  // its inline flag says there may be input.
+  void actOnBreakIfPressed() {
+    if (keyboard_.mayHaveInput() && keyboard_.breakRequested()) actOnBreak();
+  }
   // writeText without the break check.
   void putText(std::string_view text);
   // putText for an item that reaches the end of its row or starts after a

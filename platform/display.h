@@ -1,6 +1,8 @@
 // Where the screen grid is shown: a real terminal, memory only, or a test's.
 #pragma once
 
+#include <csignal>
+
 #include "platform/screen_grid.h"
 
 namespace dorvane::platform {
@@ -22,6 +24,25 @@ class Display {
   // The run ends: show the grid exactly and hand the host back as it was
   // found (or, with no terminal, put the screen's text out). Idempotent.
   virtual void finish(ScreenGrid& grid) noexcept = 0;
+
+  // False only when update() would do nothing now. Inline and not virtual:
+  // the console asks after every operation and calls update() only when
+  // this says so. A display that never clears its wish gets every update.
+  [[nodiscard]] bool updateWanted() const noexcept {
+    return wantEvery_ || (wantOn_ != nullptr && *wantOn_ != 0);
+  }
+
+ protected:
+  // Every update wanted, or (false) only while `flag` is set; a null flag
+  // with false wants none.
+  void wantUpdates(bool every, const volatile std::sig_atomic_t* flag = nullptr) noexcept {
+    wantEvery_ = every;
+    wantOn_ = flag;
+  }
+
+ private:
+  bool wantEvery_ = true;
+  const volatile std::sig_atomic_t* wantOn_ = nullptr;
 };
 
 }  // namespace dorvane::platform

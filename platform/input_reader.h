@@ -37,6 +37,11 @@ class InputReader {
   // end of a file or a read error ends the input.
   void readArrived(std::vector<std::uint8_t>& bytes);
   [[nodiscard]] bool ended() const noexcept { return ended_; }
+  // mayHaveInput() apart from the arrival flag: true while the descriptor
+  // must be read again whether or not a signal came.
+  [[nodiscard]] bool mustLookAgain() const noexcept { return !ended_ && checkAgain_; }
+  // The flag the arrival signal sets (for every reader of the process).
+  [[nodiscard]] static const volatile std::sig_atomic_t* arrivalFlag() noexcept { return &detail::inputArrived; }
   // Blocks until input arrives, or for at most `maxMilliseconds`.
   void waitForInput(int maxMilliseconds);
   [[nodiscard]] int descriptor() const noexcept { return fd_; }

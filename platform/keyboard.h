@@ -2,6 +2,7 @@
 // outside the queue and only sets a flag.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 namespace dorvane::platform {
@@ -36,6 +37,25 @@ class Keyboard {
   [[nodiscard]] virtual bool inputEnded() = 0;
   // Sleeps until input may have arrived, or at most `maxMilliseconds`.
   virtual void waitForInput(int maxMilliseconds) = 0;
+
+  // False only when keyPending() and breakRequested() would both answer
+  // false with nothing to take in. Inline and not virtual: the console asks
+  // at every text it writes and at every poll, and makes the virtual call
+  // only when this says there may be something. A keyboard that never
+  // clears its attention is asked every time.
+  [[nodiscard]] bool mayHaveInput() const noexcept {
+    return attention_ || (arrival_ != nullptr && *arrival_ != 0);
+  }
+
+ protected:
+  // True: there may be a key or the break key without any new arrival.
+  void setAttention(bool attention) noexcept { attention_ = attention; }
+  // A flag that a signal handler sets when input arrives; nullptr for none.
+  void watchArrival(const volatile std::sig_atomic_t* flag) noexcept { arrival_ = flag; }
+
+ private:
+  bool attention_ = true;
+  const volatile std::sig_atomic_t* arrival_ = nullptr;
 };
 
 }  // namespace dorvane::platform

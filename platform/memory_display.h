@@ -21,7 +21,8 @@ class MemoryDisplay final : public Display {
   static constexpr int kRows = 25;
 
   // The text goes to `output` (standard error in the program).
-  explicit MemoryDisplay(std::unique_ptr<TerminalOutput> output) : output_(std::move(output)) {}
+  // update() does nothing, so none is wanted.
+  explicit MemoryDisplay(std::unique_ptr<TerminalOutput> output) : output_(std::move(output)) { wantUpdates(false); }
 
   [[nodiscard]] int rows() const override { return kRows; }
   void update(ScreenGrid& /*grid*/) override {}

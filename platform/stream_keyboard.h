@@ -14,7 +14,10 @@ namespace dorvane::platform {
 
 class StreamKeyboard final : public Keyboard {
  public:
-  explicit StreamKeyboard(int fd) : reader_(fd) {}
+  explicit StreamKeyboard(int fd) : reader_(fd) {
+    watchArrival(InputReader::arrivalFlag());
+    refreshAttention();
+  }
 
   [[nodiscard]] bool keyPending() override;
   KeyPress takeKey() override;
@@ -26,6 +29,8 @@ class StreamKeyboard final : public Keyboard {
 
  private:
   void takeArrived();
+  // Keys queued, or a descriptor to read again: asked whatever the flag says.
+  void refreshAttention() noexcept { setAttention(!keys_.empty() || reader_.mustLookAgain()); }
 
   InputReader reader_;
   std::deque<KeyPress> keys_;

@@ -33,7 +33,10 @@ TerminalKeyboard::RawMode::RawMode(int fd) {
 
 TerminalKeyboard::RawMode::~RawMode() { restore::restoreModes(); }
 
-TerminalKeyboard::TerminalKeyboard(int fd, Clock clock) : clock_(std::move(clock)), rawMode_(fd), reader_(fd) {}
+TerminalKeyboard::TerminalKeyboard(int fd, Clock clock) : clock_(std::move(clock)), rawMode_(fd), reader_(fd) {
+  watchArrival(InputReader::arrivalFlag());
+  refreshAttention();
+}
 
 void TerminalKeyboard::takeArrived() {
   if (reader_.mayHaveInput()) {
@@ -44,16 +47,20 @@ void TerminalKeyboard::takeArrived() {
   }
   // A lone ESC becomes the ESC key once its wait has passed; no sleeping.
   if (decoder_.holding()) decoder_.expire(clock_());
+  refreshAttention();
 }
 
 KeyPress TerminalKeyboard::takeKey() {
   if (!decoder_.hasKey()) takeArrived();
-  return decoder_.takeKey();
+  const KeyPress key = decoder_.takeKey();
+  refreshAttention();
+  return key;
 }
 
 void TerminalKeyboard::discardPending() {
   takeArrived();
   decoder_.dropKeys();
+  refreshAttention();
 }
 
 bool TerminalKeyboard::inputEnded() { return !keyPending() && reader_.ended(); }
@@ -66,6 +73,7 @@ void TerminalKeyboard::waitForInput(int maxMilliseconds) {
     wait = static_cast<int>(std::clamp<std::int64_t>(decoder_.deadline() - clock_(), 0, maxMilliseconds));
   }
   reader_.waitForInput(wait);
+  refreshAttention();
 }
 
 }  // namespace dorvane::platform

@@ -33,7 +33,10 @@ class TerminalKeyboard final : public Keyboard {
     if (arrivalToTake()) takeArrived();
     return decoder_.breakPressed();
   }
-  void clearBreak() override { decoder_.clearBreak(); }
+  void clearBreak() override {
+    decoder_.clearBreak();
+    refreshAttention();
+  }
   [[nodiscard]] bool inputEnded() override;
   void waitForInput(int maxMilliseconds) override;
 
@@ -51,6 +54,11 @@ class TerminalKeyboard final : public Keyboard {
   void takeArrived();
   // True when takeArrived() has something to do.
   [[nodiscard]] bool arrivalToTake() const noexcept { return reader_.mayHaveInput() || decoder_.holding(); }
+  // A decoded key, the break flag, a held sequence that the clock settles
+  // or a descriptor to read again: asked whatever the arrival flag says.
+  void refreshAttention() noexcept {
+    setAttention(decoder_.hasKey() || decoder_.breakPressed() || decoder_.holding() || reader_.mustLookAgain());
+  }
 
   Clock clock_;
   RawMode rawMode_;
