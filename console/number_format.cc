@@ -146,14 +146,10 @@ std::size_t digitCount(std::uint64_t magnitude) {
   return guess + (magnitude >= kPowersOfTen[guess] ? 1 : 0);
 }
 
-// A whole magnitude of at most n digits needs no rounding: its digits as
-// they are. This is the path of every record number and count.
-NumberText wholeText(bool negative, std::uint64_t magnitude) {
-  const std::size_t count = digitCount(magnitude);
-  NumberText text;
-  text.bytes[0] = negative ? '-' : ' ';
-  // Filled from its last digit back to its first.
-  char* digit = text.bytes.data() + 1 + count;
+// Writes the digits of `magnitude` so that the last one ends just before
+// `digit`, from the last back to the first.
+template <typename Unsigned>
+void writeWholeDigits(char* digit, Unsigned magnitude) {
   while (magnitude >= 100) {
     const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
     magnitude /= 100;
@@ -167,6 +163,21 @@ NumberText wholeText(bool negative, std::uint64_t magnitude) {
     digit[-1] = kDigitPairs[pair + 1];
   } else {
     digit[-1] = static_cast<char>('0' + magnitude);
+  }
+}
+
+// A whole magnitude of at most n digits needs no rounding: its digits as
+// they are. This is the path of every record number and count.
+NumberText wholeText(bool negative, std::uint64_t magnitude) {
+  const std::size_t count = digitCount(magnitude);
+  NumberText text;
+  text.bytes[0] = negative ? '-' : ' ';
+  char* end = text.bytes.data() + 1 + count;
+  // Most numbers fit in 32 bits, where dividing by 100 is cheaper.
+  if (magnitude <= UINT32_MAX) {
+    writeWholeDigits(end, static_cast<std::uint32_t>(magnitude));
+  } else {
+    writeWholeDigits(end, magnitude);
   }
   text.bytes[count + 1] = ' ';
   text.size = count + 2;

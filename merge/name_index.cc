@@ -1,6 +1,7 @@
 #include "merge/name_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -42,7 +43,14 @@ std::size_t NameIndex::hashOf(std::string_view key) noexcept {
     h ^= h >> 32;
   }
   std::uint64_t last = 0;
-  for (std::size_t i = 0; i < left; ++i) last |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  if (std::endian::native == std::endian::little && left > 0 && key.size() >= sizeof(std::uint64_t)) {
+    // The word that ends with the key's last byte, shifted down to those
+    // bytes: the same value as gathering them one by one.
+    std::memcpy(&last, bytes + left - sizeof(std::uint64_t), sizeof last);
+    last >>= 8 * (sizeof(std::uint64_t) - left);
+  } else {
+    for (std::size_t i = 0; i < left; ++i) last |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  }
   h = (h ^ last) * kMultiplier;
   h ^= h >> 33;
   h *= kFinalMultiplier;

@@ -63,9 +63,10 @@ class SourcePass {
                               std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
     c_.steps.at("writing a record");
     c_.files.writeNextRecord(c_.output);
-    std::string key;
-    c_.steps.run("polling the keyboard", [&] { key = c_.console.pollKey(); });
-    if (key == kEscapeKey) abortEnding();
+    // Only whether the key is ESC outlives the poll: no string is kept.
+    bool escape = false;
+    c_.steps.run("polling the keyboard", [&] { escape = c_.console.pollKey() == kEscapeKey; });
+    if (escape) abortEnding();
   }
 
   // The name key cut or filled up with blanks to exactly 20 bytes. Built in
