@@ -28,21 +28,24 @@ class Display {
   // False only when update() would do nothing now. Inline and not virtual:
   // the console asks after every operation and calls update() only when
   // this says so. A display that never clears its wish gets every update.
-  [[nodiscard]] bool updateWanted() const noexcept {
-    return wantEvery_ || (wantOn_ != nullptr && *wantOn_ != 0);
-  }
+  [[nodiscard]] bool updateWanted() const noexcept { return *wanted_ != 0; }
 
  protected:
   // Every update wanted, or (false) only while `flag` is set; a null flag
   // with false wants none.
   void wantUpdates(bool every, const volatile std::sig_atomic_t* flag = nullptr) noexcept {
-    wantEvery_ = every;
-    wantOn_ = flag;
+    if (every) {
+      wanted_ = &kRaised;
+    } else {
+      wanted_ = flag != nullptr ? flag : &kLowered;
+    }
   }
 
  private:
-  bool wantEvery_ = true;
-  const volatile std::sig_atomic_t* wantOn_ = nullptr;
+  static constexpr std::sig_atomic_t kRaised = 1;
+  static constexpr std::sig_atomic_t kLowered = 0;
+  // One flag to read, so that the inline test is a single load.
+  const volatile std::sig_atomic_t* wanted_ = &kRaised;
 };
 
 }  // namespace dorvane::platform

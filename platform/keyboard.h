@@ -43,19 +43,35 @@ class Keyboard {
   // at every text it writes and at every poll, and makes the virtual call
   // only when this says there may be something. A keyboard that never
   // clears its attention is asked every time.
-  [[nodiscard]] bool mayHaveInput() const noexcept {
-    return attention_ || (arrival_ != nullptr && *arrival_ != 0);
-  }
+  [[nodiscard]] bool mayHaveInput() const noexcept { return *look_ != 0; }
 
  protected:
   // True: there may be a key or the break key without any new arrival.
-  void setAttention(bool attention) noexcept { attention_ = attention; }
+  void setAttention(bool attention) noexcept {
+    attention_ = attention;
+    chooseFlag();
+  }
   // A flag that a signal handler sets when input arrives; nullptr for none.
-  void watchArrival(const volatile std::sig_atomic_t* flag) noexcept { arrival_ = flag; }
+  void watchArrival(const volatile std::sig_atomic_t* flag) noexcept {
+    arrival_ = flag;
+    chooseFlag();
+  }
 
  private:
+  static constexpr std::sig_atomic_t kRaised = 1;
+  static constexpr std::sig_atomic_t kLowered = 0;
+  // One flag to read, so that the inline test is a single load.
+  void chooseFlag() noexcept {
+    if (attention_) {
+      look_ = &kRaised;
+    } else {
+      look_ = arrival_ != nullptr ? arrival_ : &kLowered;
+    }
+  }
+
   bool attention_ = true;
   const volatile std::sig_atomic_t* arrival_ = nullptr;
+  const volatile std::sig_atomic_t* look_ = &kRaised;
 };
 
 }  // namespace dorvane::platform
