@@ -95,10 +95,16 @@ void Console::actOnBreak() {
 
 // ---- Screen model -----------------------------------------------------------
 
-void Console::show() {
+void Console::placeCursor() noexcept {
   grid_.cursorRow = row_;
   grid_.cursorColumn = column_ == 0 ? 1 : column_;
-  if (display_.updateWanted()) display_.update(grid_);
+}
+
+// The cursor is placed only when the display takes the grid.
+void Console::show() {
+  if (!display_.updateWanted()) return;
+  placeCursor();
+  display_.update(grid_);
 }
 
 void Console::scroll() {
@@ -259,11 +265,15 @@ std::string Console::pollKey() {
 bool Console::keyInputEnded() { return keyboard_.inputEnded(); }
 
 void Console::waitForKey() {
+  placeCursor();
   display_.flush(grid_);
   keyboard_.waitForInput(kKeyWaitMilliseconds);
 }
 
-void Console::finish() noexcept { display_.finish(grid_); }
+void Console::finish() noexcept {
+  placeCursor();
+  display_.finish(grid_);
+}
 
 // ---- The banner -------------------------------------------------------------
 

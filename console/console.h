@@ -63,6 +63,8 @@ class Console {
   // 0 is the pending-wrap mark (bottom row only).
   [[nodiscard]] int cursorColumn() const;
   [[nodiscard]] std::uint8_t attribute() const;
+  // The cells as written; its cursor fields are those last handed to the
+  // display (cursorRow() and cursorColumn() give the cursor now).
   [[nodiscard]] const platform::ScreenGrid& grid() const;
 
  private:
@@ -80,8 +82,10 @@ class Console {
   [[gnu::noinline]] void putAcrossRows(std::string_view text);
   void advanceLine();
   void scroll();
-  // Places the visible cursor and hands the grid to the display.
+  // Places the visible cursor in the grid and hands it to the display, when
+  // the display wants it.
   void show();
+  void placeCursor() noexcept;
 
   platform::Display& display_;
   platform::Keyboard& keyboard_;
