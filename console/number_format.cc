@@ -167,8 +167,9 @@ void writeWholeDigits(char* digit, Unsigned magnitude) {
 }
 
 // A whole magnitude of at most n digits needs no rounding: its digits as
-// they are. This is the path of every record number and count.
-NumberText wholeText(bool negative, std::uint64_t magnitude) {
+// they are. This is the path of every record number and count, inlined
+// into both callers.
+[[gnu::always_inline]] inline NumberText wholeText(bool negative, std::uint64_t magnitude) {
   const std::size_t count = digitCount(magnitude);
   NumberText text;
   text.bytes[0] = negative ? '-' : ' ';
