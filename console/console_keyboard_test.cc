@@ -1,4 +1,5 @@
 // Key polling, the break key, and the calls a waiting caller makes.
+#include <csignal>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,99 @@ TEST_F(ConsoleTest, WaitingCallerCalls) {
   console_.finish();
   EXPECT_EQ(display_.finishCount(), 1);
   EXPECT_EQ(display_.screenText(), "?\n");
+}
+
+// A keyboard and a display that clear their inline flags, as the host's do:
+// the keyboard is asked only while its arrival flag is up, the display
+// gets an update only while its frame flag is up.
+class FlaggedKeyboard final : public platform::Keyboard {
+ public:
+  FlaggedKeyboard() {
+    setAttention(false);
+    watchArrival(&arrived);
+  }
+  bool keyPending() override {
+    ++asked;
+    return !keys.empty();
+  }
+  platform::KeyPress takeKey() override {
+    const platform::KeyPress key{static_cast<std::uint8_t>(keys.front()), 0};
+    keys.erase(0, 1);
+    return key;
+  }
+  void discardPending() override { keys.clear(); }
+  bool breakRequested() override {
+    ++asked;
+    return breakPressed;
+  }
+  void clearBreak() override { breakPressed = false; }
+  bool inputEnded() override { return false; }
+  void waitForInput(int /*maxMilliseconds*/) override {}
+
+  volatile std::sig_atomic_t arrived = 0;
+  std::string keys;
+  bool breakPressed = false;
+  int asked = 0;
+};
+
+class FlaggedDisplay final : public platform::Display {
+ public:
+  FlaggedDisplay() { wantUpdates(false, &framePassed); }
+  int rows() const override { return 25; }
+  void update(platform::ScreenGrid& grid) override { take(grid); }
+  void flush(platform::ScreenGrid& grid) override { take(grid); }
+  void finish(platform::ScreenGrid& grid) noexcept override { take(grid); }
+
+  void take(const platform::ScreenGrid& grid) {
+    ++taken;
+    shownRow = grid.cursorRow;
+    shownColumn = grid.cursorColumn;
+  }
+
+  volatile std::sig_atomic_t framePassed = 0;
+  int taken = 0;
+  int shownRow = 0;
+  int shownColumn = 0;
+};
+
+TEST(ConsoleFlagTest, HostIsAskedOnlyWhileItsFlagIsUp) {
+  FlaggedDisplay display;
+  FlaggedKeyboard keyboard;
+  int ended = 0;
+  Console console(display, keyboard, [&ended] {
+    ++ended;
+    throw RunEnded{0};
+  });
+
+  // Keys and the break wait unseen while nothing has signalled arrival.
+  keyboard.keys = "y";
+  keyboard.breakPressed = true;
+  console.writeText("abc");
+  console.writeNumber(std::int64_t{7});
+  EXPECT_EQ(console.pollKey(), "");
+  EXPECT_EQ(keyboard.asked, 0);
+  EXPECT_EQ(display.taken, 0);
+
+  // A frame flag up: the next operation hands over the grid with the
+  // cursor where it stands now, not where it stood at the last handover.
+  display.framePassed = 1;
+  console.writeText("d");
+  EXPECT_EQ(display.taken, 1);
+  EXPECT_EQ(display.shownRow, 1);
+  EXPECT_EQ(display.shownColumn, 8);  // "abc" " 7 " "d"
+  display.framePassed = 0;
+  console.newLine();
+  console.waitForKey();  // a flush always takes the grid
+  EXPECT_EQ(display.taken, 2);
+  EXPECT_EQ(display.shownRow, 2);
+  EXPECT_EQ(display.shownColumn, 1);
+
+  // Arrival signalled: the break is found at the next write, which writes nothing.
+  keyboard.arrived = 1;
+  EXPECT_THROW(console.writeText("e"), RunEnded);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(console.cursorColumn(), 1);
+  EXPECT_EQ(console.pollKey(), "");  // the break dropped the pending key
 }
 
 }  // namespace
