@@ -35,7 +35,7 @@ constexpr std::uint8_t kExtendedKeyPrefix = 0xE0;
 // every record, so on x86 the text bytes are interleaved with the attribute
 // eight or four at a time; a last group may overlap the one before it, which
 // stores the same cells twice.
-void fillCells(Cell* cells, const char* text, std::size_t count, std::uint8_t attribute) {
+[[gnu::always_inline]] inline void fillCells(Cell* cells, const char* text, std::size_t count, std::uint8_t attribute) {
   static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 && offsetof(Cell, attribute) == 1);
 #if defined(__SSE2__)
   auto* out = reinterpret_cast<unsigned char*>(cells);
