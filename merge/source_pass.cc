@@ -14,6 +14,11 @@ namespace {
 constexpr std::string_view kEscapeKey = "\x1b";
 constexpr std::size_t kKeyFieldWidth = 20;
 constexpr std::uint8_t kBadSizeExitCode = 2;
+constexpr std::array<char, kKeyFieldWidth> kBlankField = [] {
+  std::array<char, kKeyFieldWidth> field{};
+  field.fill(' ');
+  return field;
+}();
 
 class SourcePass {
  public:
@@ -74,8 +79,9 @@ class SourcePass {
   std::string_view keyField() {
     checkAllocation("name field");
     const std::size_t n = std::min(key_.size(), kKeyFieldWidth);
+    // Blanks first as one copy of known length, then the key over them.
+    field_ = kBlankField;
     std::copy_n(key_.begin(), n, field_.begin());
-    std::fill(field_.begin() + static_cast<std::ptrdiff_t>(n), field_.end(), ' ');
     return {field_.data(), field_.size()};
   }
 
