@@ -58,8 +58,25 @@ std::size_t NameIndex::hashOf(std::string_view key) noexcept {
   return static_cast<std::size_t>(h);
 }
 
+namespace {
+
+// Keys of 8 to 16 bytes (most names) compare as two words that may overlap.
+bool sameBytes(const char* a, const char* b, std::size_t size) noexcept {
+  constexpr std::size_t kWord = sizeof(std::uint64_t);
+  if (size < kWord || size > 2 * kWord) return std::memcmp(a, b, size) == 0;
+  const auto word = [](const char* at) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, at, sizeof w);
+    return w;
+  };
+  const std::size_t last = size - kWord;
+  return ((word(a) ^ word(b)) | (word(a + last) ^ word(b + last))) == 0;
+}
+
+}  // namespace
+
 bool NameIndex::holds(const Bucket& bucket, std::uint32_t tag, std::string_view key) noexcept {
-  return bucket.tag == tag && bucket.size == key.size() && std::memcmp(bucket.key, key.data(), key.size()) == 0;
+  return bucket.tag == tag && bucket.size == key.size() && sameBytes(bucket.key, key.data(), key.size());
 }
 
 int NameIndex::find(std::string_view key, std::size_t hash) const noexcept {
