@@ -13,19 +13,23 @@
 namespace dorvane::testing {
 namespace {
 
+// The shell around dorvane in a pane: it records the terminal's modes before
+// and after, and the exit status, then prints a mark where the terminal's
+// cursor was left.
+std::string paneScript(const std::string& arguments) {
+  return "stty -g > before.stty; " + shellQuote(binaryPath()) + " " + arguments +
+         "; echo $? > rc; stty -g > after.stty; printf '[done]'; exec sleep 600";
+}
+
 class TerminalRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   }
 
-  // Runs dorvane in a pane; the shell around it records the terminal's modes
-  // before and after, and the exit status, then prints a mark where the
-  // terminal's cursor was left.
+  // Runs dorvane in a pane of its own.
   std::unique_ptr<TmuxSession> start(const std::string& arguments) {
-    const std::string script = "stty -g > before.stty; " + shellQuote(binaryPath()) + " " + arguments +
-                               "; echo $? > rc; stty -g > after.stty; printf '[done]'; exec sleep 600";
-    return std::make_unique<TmuxSession>(script, dir_.path());
+    return std::make_unique<TmuxSession>(paneScript(arguments), dir_.path());
   }
   std::string exitStatus() {
     std::string rc = readFile(dir_ / "rc");
@@ -150,9 +154,7 @@ TEST_F(TerminalRun, EveryOtherEndingShowsItsScreenAndExitStatus) {
   for (const Ending& e : endings) {
     ScratchDirectory dir;
     e.prepare(dir);
-    const std::string script = "stty -g > before.stty; " + shellQuote(binaryPath()) + " " + e.arguments +
-                               "; echo $? > rc; stty -g > after.stty; printf '[done]'; exec sleep 600";
-    TmuxSession pane(script, dir.path());
+    TmuxSession pane(paneScript(e.arguments), dir.path());
     if (!e.keys.empty()) {
       ASSERT_TRUE(pane.waitForText("Overwrite USERLOG.BBS? (y/n)")) << e.name << "\n" << pane.text();
       pane.sendKeys(e.keys);
