@@ -24,7 +24,7 @@ int runProgram(std::string_view commandTail, platform::Host& host) {
   } catch (const RunEnded& ended) {
     exitCode = ended.exitCode;
   }
-  files.closeAllFiles();
+  // Every ending came through the run ender, which has closed all files.
   console.finish();
   return exitCode;
 }

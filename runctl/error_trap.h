@@ -5,7 +5,6 @@
 #pragma once
 
 #include <functional>
-#include <new>
 
 #include "console/console.h"
 #include "runctl/run_ender.h"
@@ -33,15 +32,7 @@ class ErrorTrap final : public StepRunner {
   // escapes every finer step ends the run with the fatal report.
   template <class Body>
   void runOnce(const char* where, Body&& body) {
-    try {
-      body();
-    } catch (const RunError& failure) {
-      failOnce(failure.code(), where);
-    } catch (const std::bad_alloc&) {
-      failOnce(codes::kOutOfMemory, where);
-    } catch (const std::exception&) {
-      failOnce(codes::kUnexpectedFailure, where);
-    }
+    runCatching(body, [&](int code) { failOnce(code, where); });
   }
 
  protected:

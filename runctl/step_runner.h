@@ -10,6 +10,25 @@
 
 namespace dorvane {
 
+// Runs `body`; when it fails, hands the failure's code to `onFailure`, which
+// is called inside the handler (so that it may rethrow with `throw;`). The
+// one place that tells which code a raised failure carries; a RunEnded is no
+// failure and passes. Returns true when `body` came back without failing.
+template <class Body, class OnFailure>
+bool runCatching(Body&& body, OnFailure&& onFailure) {
+  try {
+    body();
+    return true;
+  } catch (const RunError& failure) {
+    onFailure(failure.code());
+  } catch (const std::bad_alloc&) {
+    onFailure(codes::kOutOfMemory);
+  } catch (const std::exception&) {
+    onFailure(codes::kUnexpectedFailure);
+  }
+  return false;
+}
+
 class StepRunner {
  public:
   StepRunner() = default;
@@ -26,16 +45,9 @@ class StepRunner {
     const char* outer = current_;
     for (int attempt = 0;; ++attempt) {
       current_ = where;
-      try {
-        body();
+      if (runCatching(body, [&](int code) { recover(code, where, attempt); })) {
         current_ = outer;
         return;
-      } catch (const RunError& failure) {
-        recover(failure.code(), where, attempt);
-      } catch (const std::bad_alloc&) {
-        recover(codes::kOutOfMemory, where, attempt);
-      } catch (const std::exception&) {
-        recover(codes::kUnexpectedFailure, where, attempt);
       }
     }
   }
