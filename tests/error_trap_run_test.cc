@@ -1,8 +1,6 @@
 // The error trap in whole runs against a fake screen and keyboard: failures
 // the run survives restart exactly the failing step, every other failure is
 // reported and ends the run with exit code 1.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "platform/fake_keyboard.h"
 #include "platform/fault_file_system.h"
 #include "platform/posix_file_system.h"
+#include "platform/temp_directory.h"
 #include "runctl/memory_check.h"
 #include "tests/user_logs.h"
 
@@ -38,26 +37,22 @@ bool failPlannedAllocation(const char* site) {
 class ErrorTrapRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(getcwd(previous_, sizeof previous_), previous_);
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     plannedFailures.clear();
     allocationCalls.clear();
     setAllocationFaultHook(failPlannedAllocation);
   }
   void TearDown() override {
     setAllocationFaultHook(nullptr);
-    ASSERT_EQ(chdir(previous_), 0);
   }
 
   int run(std::string_view tail) {
     platform::Host host{faults_, display_, keyboard_};
     return app::runProgram(tail, host);
   }
-  std::string output() { return readFile(dir_ / "USERLOG.BBS"); }
+  std::string output() { return readFile(dir_.path() / "USERLOG.BBS"); }
   std::string screen() { return display_.screenText(); }
 
-  ScratchDirectory dir_;
-  char previous_[4096] = {};
+  platform::TempDirectory dir_;  // the current directory: the output lands there
   std::unique_ptr<platform::FileSystem> posix_ = platform::makePosixFileSystem();
   platform::FaultFileSystem faults_{*posix_};
   platform::FakeDisplay display_;
@@ -65,8 +60,8 @@ class ErrorTrapRun : public ::testing::Test {
 };
 
 TEST_F(ErrorTrapRun, OutOfMemoryInTheNameFieldWritesItsBlankAgainAndForgetsTheNames) {
-  writeFile(dir_ / "A.BBS", userLog({"ALICE"}));
-  writeFile(dir_ / "B.BBS", userLog({"ALICE"}));
+  writeFile(dir_.path() / "A.BBS", userLog({"ALICE"}));
+  writeFile(dir_.path() / "B.BBS", userLog({"ALICE"}));
   plannedFailures["name field"] = {2, 1};  // while the second file's record is shown
   EXPECT_EQ(run("A.BBS B.BBS"), 0);
   EXPECT_EQ(display_.rowText(5).substr(0, 17), "Record 1   ALICE" + std::string(1, '\0'))
@@ -76,8 +71,8 @@ TEST_F(ErrorTrapRun, OutOfMemoryInTheNameFieldWritesItsBlankAgainAndForgetsTheNa
 }
 
 TEST_F(ErrorTrapRun, OutOfMemoryWhileMarkingStillMarksAndCountsOnce) {
-  writeFile(dir_ / "A.BBS", userLog({"ALICE", "BOB"}));
-  writeFile(dir_ / "B.BBS", userLog({"BOB", "BOB"}));
+  writeFile(dir_.path() / "A.BBS", userLog({"ALICE", "BOB"}));
+  writeFile(dir_.path() / "B.BBS", userLog({"BOB", "BOB"}));
   plannedFailures["building the marked record"] = {1, 1};
   EXPECT_EQ(run("A.BBS B.BBS"), 0);
   // The first BOB of the second file is marked, then remembered in the fresh
@@ -87,8 +82,8 @@ TEST_F(ErrorTrapRun, OutOfMemoryWhileMarkingStillMarksAndCountsOnce) {
 }
 
 TEST_F(ErrorTrapRun, OutOfMemoryThatPersistsEndsWithTheFatalReport) {
-  writeFile(dir_ / "A.BBS", userLog({"ALICE"}));
-  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+  writeFile(dir_.path() / "A.BBS", userLog({"ALICE"}));
+  writeFile(dir_.path() / "B.BBS", userLog({"BOB"}));
   plannedFailures["storing a name key"] = {1, 1000};
   EXPECT_EQ(run("A.BBS B.BBS"), 1);
   const std::string text = screen();
@@ -98,8 +93,8 @@ TEST_F(ErrorTrapRun, OutOfMemoryThatPersistsEndsWithTheFatalReport) {
 }
 
 TEST_F(ErrorTrapRun, AnUnexpectedHostFailureIsAnInternalInconsistency) {
-  writeFile(dir_ / "A.BBS", userLog({"ALICE", "BOB"}));
-  writeFile(dir_ / "B.BBS", userLog({"CAROL"}));
+  writeFile(dir_.path() / "A.BBS", userLog({"ALICE", "BOB"}));
+  writeFile(dir_.path() / "B.BBS", userLog({"CAROL"}));
   keyboard_.setPollHook([](platform::FakeKeyboard&, std::int64_t poll) {
     if (poll == 2) throw std::runtime_error("keyboard gone");
   });
@@ -123,9 +118,9 @@ TEST_F(ErrorTrapRun, HostFileFailuresAreReportedWithTheirCodes) {
       {platform::FileOperation::kOpenExisting, platform::FileFault::kTooManyOpen, "error: 67", 3},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(dir_ / "USERLOG.BBS");
-    writeFile(dir_ / "A.BBS", userLog({"ALICE"}));
-    writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+    std::filesystem::remove(dir_.path() / "USERLOG.BBS");
+    writeFile(dir_.path() / "A.BBS", userLog({"ALICE"}));
+    writeFile(dir_.path() / "B.BBS", userLog({"BOB"}));
     platform::FaultFileSystem faults(*posix_);
     faults.failCall(c.operation, 1, c.fault, c.times);
     platform::FakeDisplay display;
@@ -139,8 +134,8 @@ TEST_F(ErrorTrapRun, HostFileFailuresAreReportedWithTheirCodes) {
 }
 
 TEST_F(ErrorTrapRun, TheBreakKeyEndsTheRunAtTheNextWriteWithAllFilesClosed) {
-  writeFile(dir_ / "A.BBS", userLog({"ALICE", "BOB", "CAROL"}));
-  writeFile(dir_ / "B.BBS", userLog({"DAVE"}));
+  writeFile(dir_.path() / "A.BBS", userLog({"ALICE", "BOB", "CAROL"}));
+  writeFile(dir_.path() / "B.BBS", userLog({"DAVE"}));
   keyboard_.setPollHook([](platform::FakeKeyboard& keyboard, std::int64_t poll) {
     if (poll == 1) keyboard.pressBreak();  // during the first record
   });
