@@ -96,6 +96,15 @@ struct Outcome {
   int status = 0;
 };
 
+// Every run starts from the same state of the file system: the last run's
+// output gone and its dirty pages written back. Otherwise the write-back of
+// one run's gigabyte would fall into the next run's time, and always into the
+// same variant's, since the variants run in a fixed order.
+void settle(const fs::path& dir) {
+  fs::remove(dir / "USERLOG.BBS");
+  sync();
+}
+
 Outcome finish(pid_t pid, Clock::time_point started) {
   Outcome o;
   int status = 0;
@@ -120,7 +129,7 @@ Outcome finish(pid_t pid, Clock::time_point started) {
 // Runs argv in `dir` with no controlling terminal, standard streams on
 // /dev/null.
 Outcome runDetached(const fs::path& dir, const std::vector<std::string>& argv) {
-  fs::remove(dir / "USERLOG.BBS");
+  settle(dir);
   const auto started = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -137,7 +146,7 @@ Outcome runDetached(const fs::path& dir, const std::vector<std::string>& argv) {
 // Runs dorvane on a new 80 x 25 pseudo-terminal; reads everything it draws
 // and parses it as far as telling text from escape sequences.
 Outcome runOnPty(const fs::path& dir, const std::vector<std::string>& argv) {
-  fs::remove(dir / "USERLOG.BBS");
+  settle(dir);
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
