@@ -109,7 +109,7 @@ RecordFile& RecordFiles::openRecordFile(std::string_view name) {
       raise(e.code());
     }
     auto file = std::make_unique<RecordFile>();
-    file->buffer_ = std::make_unique<RecordBuffer>();
+    file->buffer_ = std::make_unique<RecordFile::AlignedRecord>();
     files_.reserve(files_.size() + 1);  // the push_back below cannot fail
 
     // Read and write first; a file refused that (a read-only one) may still
@@ -141,7 +141,7 @@ void RecordFiles::readRecord(RecordFile& file, std::uint32_t recordNumber) {
   if (recordNumber == 0 || recordNumber >= kRecordNumberBound) raise(kBadRecordNumber);
   checkOpen(file);
   file.currentRecord_ = recordNumber;
-  RecordBuffer& buffer = *file.buffer_;
+  RecordBuffer& buffer = file.buffer_->bytes;
   const std::size_t arrived =
       guarded([&] { return file.host_->readAt(offsetOf(recordNumber), std::as_writable_bytes(std::span(buffer))); });
   // A record that lies partly or wholly past the end reads as what is
@@ -154,7 +154,7 @@ void RecordFiles::writeNextRecord(RecordFile& file) {
   if (recordNumber >= kRecordNumberBound) raise(kBadRecordNumber);
   checkOpen(file);
   const std::size_t accepted =
-      guarded([&] { return file.host_->writeAt(offsetOf(recordNumber), std::as_bytes(std::span(*file.buffer_))); });
+      guarded([&] { return file.host_->writeAt(offsetOf(recordNumber), std::as_bytes(std::span(file.buffer()))); });
   // The bytes accepted stay in the file; the record does not count as
   // written, so that the next write is not placed after a hole.
   if (accepted < kRecordSize) raise(kDiskFull);

@@ -26,16 +26,22 @@ class RecordFileError : public RunError {
 // One file open for 512-byte record access, with its one record buffer.
 class RecordFile {
  public:
-  [[nodiscard]] RecordBuffer& buffer() { return *buffer_; }
-  [[nodiscard]] const RecordBuffer& buffer() const { return *buffer_; }
+  [[nodiscard]] RecordBuffer& buffer() { return buffer_->bytes; }
+  [[nodiscard]] const RecordBuffer& buffer() const { return buffer_->bytes; }
   [[nodiscard]] std::uint32_t currentRecord() const { return currentRecord_; }
   [[nodiscard]] platform::Access access() const { return access_; }
   [[nodiscard]] bool isOpen() const { return host_ != nullptr; }
 
  private:
   friend class RecordFiles;
+  // On a cache line boundary: the host copies the record in and out of the
+  // buffer once per record, and a 512-byte copy that straddles lines costs
+  // the host more than one that does not.
+  struct alignas(64) AlignedRecord {
+    RecordBuffer bytes;
+  };
   std::unique_ptr<platform::OpenFile> host_;
-  std::unique_ptr<RecordBuffer> buffer_;
+  std::unique_ptr<AlignedRecord> buffer_;
   platform::Access access_ = platform::Access::kReadWrite;
   std::uint32_t currentRecord_ = 0;
 };
