@@ -141,7 +141,7 @@ void RecordFiles::readRecord(RecordFile& file, std::uint32_t recordNumber) {
   if (recordNumber == 0 || recordNumber >= kRecordNumberBound) raise(kBadRecordNumber);
   checkOpen(file);
   file.currentRecord_ = recordNumber;
-  RecordBuffer& buffer = file.buffer_->bytes;
+  RecordBuffer& buffer = file.buffer();
   const std::size_t arrived =
       guarded([&] { return file.host_->readAt(offsetOf(recordNumber), std::as_writable_bytes(std::span(buffer))); });
   // A record that lies partly or wholly past the end reads as what is

@@ -11,7 +11,7 @@ void assignIntoRecord(RecordBuffer& buffer, std::string_view bytes) {
     std::memcpy(buffer.data(), bytes.data(), kRecordSize);
     return;
   }
-  const std::size_t n = std::min(bytes.size(), kRecordSize);
+  const std::size_t n = bytes.size();
   std::memcpy(buffer.data(), bytes.data(), n);
   std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(n), buffer.end(), std::uint8_t{0x20});
 }
