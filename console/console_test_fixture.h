@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "platform/fake_display.h"
-#include "platform/fake_keyboard.h"
+#include "platform/testing/fake_display.h"
+#include "platform/testing/fake_keyboard.h"
 #include "runctl/run_ended.h"
 
 namespace dorvane::console {

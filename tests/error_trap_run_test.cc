@@ -8,13 +8,13 @@
 #include <stdexcept>
 
 #include "app/program.h"
-#include "platform/fake_display.h"
-#include "platform/fake_keyboard.h"
-#include "platform/fault_file_system.h"
-#include "platform/posix_file_system.h"
-#include "platform/temp_directory.h"
+#include "platform/testing/fake_display.h"
+#include "platform/testing/fake_keyboard.h"
+#include "platform/testing/fault_file_system.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/testing/temp_directory.h"
 #include "runctl/memory_check.h"
-#include "tests/user_logs.h"
+#include "tests/support/user_logs.h"
 
 namespace dorvane::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/run_binary.h"
-#include "tests/user_logs.h"
+#include "tests/support/run_binary.h"
+#include "tests/support/user_logs.h"
 
 namespace dorvane::testing {
 namespace {

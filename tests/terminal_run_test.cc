@@ -6,9 +6,9 @@
 #include <functional>
 #include <thread>
 
-#include "tests/run_binary.h"
-#include "tests/tmux_session.h"
-#include "tests/user_logs.h"
+#include "tests/support/run_binary.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/user_logs.h"
 
 namespace dorvane::testing {
 namespace {

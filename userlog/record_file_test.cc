@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fault_file_system.h"
-#include "platform/posix_file_system.h"
-#include "platform/temp_directory.h"
+#include "platform/testing/fault_file_system.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/testing/temp_directory.h"
 #include "runctl/memory_check.h"
 
 namespace dorvane::userlog {

@@ -1,0 +1,111 @@
+#include "platform/terminal/input_reader.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/terminal/terminal_restore.h"
+
+namespace dorvane::platform {
+namespace {
+
+constexpr std::size_t kChunk = 4096;
+
+struct sigaction gPreviousSigio {};
+
+void onInputArrived(int /*sig*/) { detail::inputArrived = 1; }
+
+}  // namespace
+
+InputReader::InputReader(int fd) : fd_(fd) {
+  const int flags = ::fcntl(fd_, F_GETFL);
+  struct stat status {};
+  if (flags < 0 || ::fstat(fd_, &status) != 0) {
+    ended_ = true;
+    checkAgain_ = false;
+    return;
+  }
+  // Only terminals, pipes and sockets signal arrival; a file or a device
+  // such as /dev/null is simply read on until its end.
+  const bool signals = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || ::isatty(fd_) == 1;
+  if (!signals) return;
+  struct sigaction action {};
+  action.sa_handler = onInputArrived;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  // The handler comes first: SIGIO's default action ends the process.
+  if (::sigaction(SIGIO, &action, &gPreviousSigio) != 0) return;
+  handlerInstalled_ = true;
+  const pid_t owner = ::fcntl(fd_, F_GETOWN);
+  restore::armFileStatus(fd_, flags, owner < 0 ? 0 : owner);
+  if (::fcntl(fd_, F_SETOWN, ::getpid()) == 0 && ::fcntl(fd_, F_SETFL, flags | O_ASYNC) == 0) {
+    signalled_ = true;
+  }
+  // Whatever is already there is read at the first look.
+  detail::inputArrived = 0;
+}
+
+InputReader::~InputReader() { release(); }
+
+void InputReader::release() noexcept {
+  restore::restoreFileStatus();
+  if (handlerInstalled_) ::sigaction(SIGIO, &gPreviousSigio, nullptr);
+  handlerInstalled_ = false;
+}
+
+void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
+  if (!mayHaveInput()) return;
+  // Cleared before looking, so that input arriving meanwhile sets it again.
+  detail::inputArrived = 0;
+  checkAgain_ = !signalled_;
+  int available = 0;
+  const bool counted = ::ioctl(fd_, FIONREAD, &available) == 0 && available > 0;
+  if (!counted) {
+    // Nothing counted (or no count for this kind of file): ask whether a
+    // read would return, which is how an end or a hang-up shows.
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 0);
+    if (ready < 0) {
+      checkAgain_ = true;
+      return;
+    }
+    if (ready == 0) return;
+    if ((p.revents & POLLNVAL) != 0) {
+      ended_ = true;
+      return;
+    }
+    available = static_cast<int>(kChunk);
+  }
+  std::array<std::uint8_t, kChunk> buffer{};
+  const std::size_t wanted = static_cast<std::size_t>(available) < kChunk ? static_cast<std::size_t>(available) : kChunk;
+  const ssize_t n = ::read(fd_, buffer.data(), wanted);
+  if (n > 0) {
+    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+    // More may wait behind a full chunk, or in a file, which never signals.
+    const bool more = counted ? static_cast<std::size_t>(available) > static_cast<std::size_t>(n)
+                              : static_cast<std::size_t>(n) == kChunk;
+    checkAgain_ = !signalled_ || more;
+  } else if (n == 0) {
+    ended_ = true;
+  } else if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
+    checkAgain_ = true;
+  } else {
+    ended_ = true;
+  }
+}
+
+void InputReader::waitForInput(int maxMilliseconds) {
+  if (mayHaveInput() || ended_) return;
+  pollfd p{fd_, POLLIN, 0};
+  ::poll(&p, 1, maxMilliseconds < 0 ? 0 : maxMilliseconds);
+  // Look at the descriptor next time whatever woke us: a signal that was
+  // missed, a hang-up, or the timeout.
+  checkAgain_ = true;
+}
+
+}  // namespace dorvane::platform

@@ -1,0 +1,86 @@
+#include "platform/terminal/monotonic_clock.h"
+
+#include <csignal>
+#include <ctime>
+
+namespace dorvane::platform {
+namespace {
+
+// Set by the timer's signal when the wait has passed; cleared by start().
+volatile std::sig_atomic_t gTimerPassed = 1;
+
+void onTimerPassed(int /*sig*/) { gTimerPassed = 1; }
+
+class SignalDeadline final : public FrameDeadline {
+ public:
+  // Installs the handler and creates the timer; false when the host refuses.
+  bool open() noexcept {
+    signal_ = SIGRTMIN;
+    struct sigaction action {};
+    action.sa_handler = onTimerPassed;
+    sigemptyset(&action.sa_mask);
+    // Interrupted reads and writes carry on; only a wait returns early.
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(signal_, &action, &previous_) != 0) return false;
+    handlerInstalled_ = true;
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = signal_;
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return false;
+    timerCreated_ = true;
+    gTimerPassed = 1;
+    return true;
+  }
+
+  ~SignalDeadline() override {
+    // The timer goes first, so that no signal comes after its handler.
+    if (timerCreated_) ::timer_delete(timer_);
+    if (handlerInstalled_) ::sigaction(signal_, &previous_, nullptr);
+    gTimerPassed = 1;
+  }
+
+  void start(std::int64_t milliseconds) noexcept override {
+    gTimerPassed = 0;
+    itimerspec wait{};
+    wait.it_value.tv_sec = static_cast<time_t>(milliseconds / 1000);
+    wait.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1'000'000L;
+    fallbackDue_ = 0;
+    if (milliseconds <= 0 || ::timer_settime(timer_, 0, &wait, nullptr) != 0) {
+      // No timer this time: the clock decides, so that frames still come.
+      fallbackDue_ = monotonicMilliseconds() + milliseconds;
+    }
+  }
+
+  [[nodiscard]] bool passed() const noexcept override {
+    if (gTimerPassed != 0) return true;
+    return fallbackDue_ != 0 && monotonicMilliseconds() >= fallbackDue_;
+  }
+  // While the clock decides, the flag alone does not tell.
+  [[nodiscard]] const volatile std::sig_atomic_t* passedFlag() const noexcept override {
+    return fallbackDue_ == 0 ? &gTimerPassed : nullptr;
+  }
+
+ private:
+  int signal_ = 0;
+  struct sigaction previous_ {};
+  timer_t timer_{};
+  bool handlerInstalled_ = false;
+  bool timerCreated_ = false;
+  std::int64_t fallbackDue_ = 0;  // 0: the timer runs
+};
+
+}  // namespace
+
+std::int64_t monotonicMilliseconds() noexcept {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+std::unique_ptr<FrameDeadline> makeFrameTimer() {
+  auto timer = std::make_unique<SignalDeadline>();
+  if (timer->open()) return timer;
+  return std::make_unique<ClockDeadline>(monotonicMilliseconds);
+}
+
+}  // namespace dorvane::platform

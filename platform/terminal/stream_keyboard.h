@@ -1,0 +1,40 @@
+// The keyboard when standard input is not a terminal: each byte is one key
+// press with that character code, in order, and nothing is decoded; after
+// the input's end no key ever comes again. There is no break key.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/terminal/input_reader.h"
+#include "platform/keyboard.h"
+
+namespace dorvane::platform {
+
+class StreamKeyboard final : public Keyboard {
+ public:
+  explicit StreamKeyboard(int fd) : reader_(fd) {
+    watchArrival(InputReader::arrivalFlag());
+    refreshAttention();
+  }
+
+  [[nodiscard]] bool keyPending() override;
+  KeyPress takeKey() override;
+  void discardPending() override;
+  [[nodiscard]] bool breakRequested() override { return false; }
+  void clearBreak() override {}
+  [[nodiscard]] bool inputEnded() override { return !keyPending() && reader_.ended(); }
+  void waitForInput(int maxMilliseconds) override;
+
+ private:
+  void takeArrived();
+  // Keys queued, or a descriptor to read again: asked whatever the flag says.
+  void refreshAttention() noexcept { setAttention(!keys_.empty() || reader_.mustLookAgain()); }
+
+  InputReader reader_;
+  std::deque<KeyPress> keys_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace dorvane::platform

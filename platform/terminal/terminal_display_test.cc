@@ -1,0 +1,266 @@
+#include "platform/terminal/terminal_display.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace dorvane::platform {
+namespace {
+
+const std::string kFirstFrameStart = "\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
+const std::string kHide = "\x1b[?25l";
+const std::string kShow = "\x1b[?25h";
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class TerminalDisplayTest : public ::testing::Test {
+ protected:
+  explicit TerminalDisplayTest(TerminalSize size = {2, 80}) : grid_(size.rows) {
+    auto output = std::make_unique<StringOutput>();
+    sent_ = output.get();
+    display_ = std::make_unique<TerminalDisplay>(std::move(output), size, [this] { return now_; });
+  }
+
+  void put(int row, int column, std::uint8_t character, std::uint8_t attribute = 0x07) {
+    grid_.at(row, column) = Cell{character, attribute};
+    grid_.markChanged(row);
+  }
+  // Shows the first frame and forgets its bytes.
+  void settle() {
+    display_->flush(grid_);
+    sent_->take();
+  }
+
+  ScreenGrid grid_;
+  std::int64_t now_ = 1000;
+  StringOutput* sent_ = nullptr;
+  std::unique_ptr<TerminalDisplay> display_;
+};
+
+TEST_F(TerminalDisplayTest, FirstFrameClearsAndDrawsEveryCell) {
+  grid_.at(1, 1).character = 'A';
+  display_->update(grid_);
+  EXPECT_EQ(sent_->take(), kFirstFrameStart + "\x1b[1;1H\x1b[0;37;40mA" + std::string(79, ' ') + "\x1b[2;1H" +
+                               std::string(80, ' ') + "\x1b[1;1H" + kShow);
+  EXPECT_FALSE(grid_.anyChanged());
+}
+
+TEST_F(TerminalDisplayTest, SendsOnlyTheCellsThatChanged) {
+  settle();
+  put(2, 5, 'x', 0x1E);
+  put(2, 6, 'y', 0x1E);
+  put(1, 3, ' ');  // written again unchanged: not sent
+  grid_.cursorRow = 2;
+  grid_.cursorColumn = 7;
+  display_->flush(grid_);
+  EXPECT_EQ(sent_->take(), kHide + "\x1b[2;5H\x1b[0;93;44mxy" + kShow);
+  display_->flush(grid_);
+  EXPECT_EQ(sent_->sends(), 2) << "an unchanged grid sends nothing";
+}
+
+TEST_F(TerminalDisplayTest, CursorMoveAloneSendsOnlyThePlacement) {
+  settle();
+  grid_.cursorRow = 2;
+  grid_.cursorColumn = 0;  // pending wrap: shown in column 1 of the row
+  display_->flush(grid_);
+  EXPECT_EQ(sent_->take(), "\x1b[2;1H");
+}
+
+TEST(TerminalColoursTest, MapsThePcPaletteToTerminalColours) {
+  const struct {
+    std::uint8_t attribute;
+    std::string colours;
+  } kCases[] = {
+      {0x07, "0;37;40"}, {0x30, "0;30;46"},   {0x4F, "0;97;41"},   {0x1E, "0;93;44"},
+      {0x61, "0;34;43"}, {0x8C, "0;91;40;5"}, {0xF8, "0;90;47;5"}, {0x52, "0;32;45"},
+  };
+  for (const auto& c : kCases) {
+    ScreenGrid grid(1);
+    for (int column = 1; column <= kScreenColumns; ++column) grid.at(1, column).attribute = c.attribute;
+    auto output = std::make_unique<StringOutput>();
+    StringOutput& sent = *output;
+    TerminalDisplay display(std::move(output), {1, 80}, [] { return std::int64_t{0}; });
+    display.flush(grid);
+    EXPECT_EQ(sent.take(), kFirstFrameStart + "\x1b[1;1H\x1b[" + c.colours + "m" + std::string(80, ' ') +
+                               "\x1b[1;1H" + kShow)
+        << int{c.attribute};
+  }
+}
+
+TEST_F(TerminalDisplayTest, DrawsCodePageGlyphs) {
+  settle();
+  const std::uint8_t kCodes[] = {0x00, 0x01, 0x0D, 0x7F, 0xB0, 0xDB};
+  for (int i = 0; i < 6; ++i) put(1, 11 + i, kCodes[i], 0x0F);
+  display_->flush(grid_);
+  const std::string frame = sent_->take();
+  EXPECT_NE(frame.find("\x1b[1;11H\x1b[0;97;40m ☺♪⌂░█"), std::string::npos) << frame;
+}
+
+TEST_F(TerminalDisplayTest, UpdatesWithinOneFrameAreSentTogether) {
+  settle();
+  put(1, 1, 'a');
+  display_->update(grid_);
+  now_ += 5;
+  put(2, 1, 'b');
+  display_->update(grid_);
+  now_ += 14;
+  display_->update(grid_);
+  EXPECT_EQ(sent_->sends(), 1) << "held back within 20 ms";
+  now_ += 1;
+  display_->update(grid_);
+  EXPECT_EQ(sent_->sends(), 2);
+  const std::string frame = sent_->take();
+  EXPECT_EQ(count(frame, "a"), 1U);
+  EXPECT_EQ(count(frame, "b"), 1U);
+  put(1, 2, 'c');
+  display_->update(grid_);
+  EXPECT_EQ(sent_->sends(), 2);
+  display_->flush(grid_);
+  EXPECT_EQ(sent_->sends(), 3) << "flush draws at once";
+  EXPECT_EQ(count(sent_->take(), "c"), 1U);
+}
+
+TEST_F(TerminalDisplayTest, FinishLeavesTheTerminalAsFound) {
+  settle();
+  put(2, 80, 'z', 0x4F);
+  grid_.cursorRow = 2;
+  grid_.cursorColumn = 0;
+  display_->finish(grid_);
+  EXPECT_EQ(sent_->take(), kHide + "\x1b[2;80H\x1b[0;97;41mz\x1b[2;1H\x1b[0m\x1b[?7h" + kShow);
+  put(1, 1, 'q');
+  display_->update(grid_);
+  display_->flush(grid_);
+  display_->finish(grid_);
+  EXPECT_EQ(sent_->sends(), 2) << "nothing after the end";
+}
+
+class NarrowTerminalTest : public TerminalDisplayTest {
+ protected:
+  NarrowTerminalTest() : TerminalDisplayTest({2, 40}) {}
+};
+
+TEST_F(NarrowTerminalTest, ShowsTheColumnsThatFit) {
+  grid_.at(1, 41).character = 'X';
+  grid_.cursorColumn = 60;
+  display_->flush(grid_);
+  const std::string frame = sent_->take();
+  EXPECT_EQ(frame, kFirstFrameStart + "\x1b[1;1H\x1b[0;37;40m" + std::string(40, ' ') + "\x1b[2;1H" +
+                       std::string(40, ' ') + "\x1b[1;40H" + kShow);
+  put(2, 70, 'Y');
+  display_->flush(grid_);
+  EXPECT_EQ(sent_->sends(), 1) << "a change beyond the edge sends nothing";
+}
+
+class RefusingOutput final : public TerminalOutput {
+ public:
+  void send(std::string_view /*bytes*/) override { throw std::system_error(EIO, std::generic_category(), "refused"); }
+};
+
+TEST(TerminalDisplayFailureTest, RefusedFrameIsRaisedOnceThenTheTerminalCountsAsGone) {
+  ScreenGrid grid(2);
+  TerminalDisplay display(std::make_unique<RefusingOutput>(), {2, 80}, [] { return std::int64_t{0}; });
+  EXPECT_THROW(display.flush(grid), std::system_error);
+  grid.markChanged(1);
+  EXPECT_NO_THROW(display.flush(grid));
+  display.finish(grid);
+}
+
+// The host's frame timer: a change held back during fast output is drawn at
+// the first update after the frame time, never before it; the timer's
+// signal is handed back when the display goes.
+TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
+  using namespace std::chrono;
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &before), 0);
+  {
+    ScreenGrid grid(2);
+    auto output = std::make_unique<StringOutput>();
+    StringOutput& sent = *output;
+    TerminalDisplay display(std::move(output), {2, 80}, makeFrameTimer());
+    const auto started = steady_clock::now();
+    display.flush(grid);
+    grid.at(1, 1).character = 'a';
+    grid.markChanged(1);
+    while (sent.sends() == 1 && steady_clock::now() - started < seconds(5)) display.update(grid);
+    EXPECT_EQ(sent.sends(), 2);
+    EXPECT_GE(steady_clock::now() - started, milliseconds(TerminalDisplay::kFrameMilliseconds));
+  }
+  struct sigaction after {};
+  ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// A deadline whose flag the test raises, as the timer's signal would.
+class FlagDeadline final : public FrameDeadline {
+ public:
+  explicit FlagDeadline(volatile std::sig_atomic_t& flag) : flag_(flag) {}
+  void start(std::int64_t /*milliseconds*/) noexcept override { flag_ = 0; }
+  [[nodiscard]] bool passed() const noexcept override { return flag_ != 0; }
+  [[nodiscard]] const volatile std::sig_atomic_t* passedFlag() const noexcept override { return &flag_; }
+
+ private:
+  volatile std::sig_atomic_t& flag_;
+};
+
+// The inline wish follows what update() would do: the first frame, then
+// only once the deadline's flag is up, and nothing after the end or after
+// the terminal is gone. A deadline without a flag is asked every time.
+TEST(TerminalDisplayWishTest, UpdateWantedOnlyWhenUpdateCanDraw) {
+  volatile std::sig_atomic_t passed = 1;
+  ScreenGrid grid(2);
+  TerminalDisplay display(std::make_unique<StringOutput>(), {2, 80}, std::make_unique<FlagDeadline>(passed));
+  EXPECT_TRUE(display.updateWanted());
+  display.update(grid);
+  EXPECT_FALSE(display.updateWanted());
+  passed = 1;
+  EXPECT_TRUE(display.updateWanted());
+  display.finish(grid);
+  EXPECT_FALSE(display.updateWanted());
+
+  TerminalDisplay clocked(std::make_unique<StringOutput>(), {2, 80}, [] { return std::int64_t{0}; });
+  clocked.update(grid);
+  EXPECT_TRUE(clocked.updateWanted());
+
+  TerminalDisplay refused(std::make_unique<RefusingOutput>(), {2, 80}, std::make_unique<FlagDeadline>(passed));
+  EXPECT_THROW(refused.update(grid), std::system_error);
+  EXPECT_FALSE(refused.updateWanted());
+  refused.finish(grid);
+}
+
+TEST(DescriptorOutputTest, SendsEveryByteThroughPartialWrites) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  // A non-blocking pipe accepts a little at a time and refuses the rest.
+  ASSERT_EQ(::fcntl(fds[1], F_SETFL, O_NONBLOCK), 0);
+  std::string frame;
+  for (int i = 0; i < 300'000; ++i) frame += static_cast<char>('a' + i % 26);
+  std::string received;
+  std::thread reader([&] {
+    char buffer[1000];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(n));
+  });
+  {
+    DescriptorOutput output(fds[1], true);
+    output.send(frame);
+  }
+  reader.join();
+  ::close(fds[0]);
+  EXPECT_EQ(received, frame);
+  DescriptorOutput closed(-1, false);
+  EXPECT_THROW(closed.send("x"), std::system_error);
+}
+
+}  // namespace
+}  // namespace dorvane::platform

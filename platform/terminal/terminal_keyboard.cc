@@ -1,0 +1,79 @@
+#include "platform/terminal/terminal_keyboard.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "platform/terminal/terminal_restore.h"
+
+namespace dorvane::platform {
+
+TerminalKeyboard::RawMode::RawMode(int fd) {
+  termios saved{};
+  if (::tcgetattr(fd, &saved) != 0) throw std::system_error(errno, std::generic_category(), "keyboard modes");
+  termios raw = saved;
+  // Input: Enter arrives as 13 (no CR to LF), Ctrl+S and Ctrl+Q are keys
+  // (no flow control), all eight bits of a byte come through.
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT);
+  // No echo, no line editing, and Ctrl+C, Ctrl+\ and Ctrl+Z are plain
+  // bytes rather than signals. Output processing stays as it is.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  // A read returns as soon as one byte is there.
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // Armed before the change, so that a signal in between puts it back.
+  restore::armModes(fd, saved);
+  if (::tcsetattr(fd, TCSANOW, &raw) != 0) {
+    const int error = errno;
+    restore::restoreModes();
+    throw std::system_error(error, std::generic_category(), "keyboard raw mode");
+  }
+}
+
+TerminalKeyboard::RawMode::~RawMode() { restore::restoreModes(); }
+
+TerminalKeyboard::TerminalKeyboard(int fd, Clock clock) : clock_(std::move(clock)), rawMode_(fd), reader_(fd) {
+  watchArrival(InputReader::arrivalFlag());
+  refreshAttention();
+}
+
+void TerminalKeyboard::takeArrived() {
+  if (reader_.mayHaveInput()) {
+    bytes_.clear();
+    reader_.readArrived(bytes_);
+    decoder_.feed(bytes_, clock_());
+    if (reader_.ended()) decoder_.endOfInput();
+  }
+  // A lone ESC becomes the ESC key once its wait has passed; no sleeping.
+  if (decoder_.holding()) decoder_.expire(clock_());
+  refreshAttention();
+}
+
+KeyPress TerminalKeyboard::takeKey() {
+  if (!decoder_.hasKey()) takeArrived();
+  const KeyPress key = decoder_.takeKey();
+  refreshAttention();
+  return key;
+}
+
+void TerminalKeyboard::discardPending() {
+  takeArrived();
+  decoder_.dropKeys();
+  refreshAttention();
+}
+
+bool TerminalKeyboard::inputEnded() { return !keyPending() && reader_.ended(); }
+
+void TerminalKeyboard::waitForInput(int maxMilliseconds) {
+  if (keyPending() || reader_.ended()) return;
+  int wait = maxMilliseconds;
+  if (decoder_.holding()) {
+    // Wake up when a held ESC turns into the ESC key.
+    wait = static_cast<int>(std::clamp<std::int64_t>(decoder_.deadline() - clock_(), 0, maxMilliseconds));
+  }
+  reader_.waitForInput(wait);
+  refreshAttention();
+}
+
+}  // namespace dorvane::platform

@@ -1,0 +1,70 @@
+// The keyboard of a terminal on standard input: raw mode (no echo, no line
+// editing, Ctrl+C as the key 3, Enter as 13), escape sequences decoded into
+// PC keys, Ctrl+\ as the break key.
+#pragma once
+
+#include <cstdint>
+#include <termios.h>
+#include <vector>
+
+#include "platform/terminal/input_reader.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/keyboard.h"
+#include "platform/terminal/monotonic_clock.h"
+
+namespace dorvane::platform {
+
+class TerminalKeyboard final : public Keyboard {
+ public:
+  // Puts the terminal at `fd` into raw mode until destroyed (or until the
+  // run's end or an ending signal puts it back first). Throws
+  // std::system_error when `fd` is not a terminal.
+  explicit TerminalKeyboard(int fd, Clock clock = monotonicMilliseconds);
+
+  [[nodiscard]] bool keyPending() override {
+    if (!decoder_.hasKey() && arrivalToTake()) takeArrived();
+    return decoder_.hasKey();
+  }
+  KeyPress takeKey() override;
+  void discardPending() override;
+  // Asked at every text the console writes: when nothing has arrived and no
+  // ESC waits, only the flag is read.
+  [[nodiscard]] bool breakRequested() override {
+    if (arrivalToTake()) takeArrived();
+    return decoder_.breakPressed();
+  }
+  void clearBreak() override {
+    decoder_.clearBreak();
+    refreshAttention();
+  }
+  [[nodiscard]] bool inputEnded() override;
+  void waitForInput(int maxMilliseconds) override;
+
+ private:
+  // Holds the terminal in raw mode; puts the saved modes back when destroyed.
+  class RawMode {
+   public:
+    explicit RawMode(int fd);
+    RawMode(const RawMode&) = delete;
+    RawMode& operator=(const RawMode&) = delete;
+    ~RawMode();
+  };
+
+  // Decodes what has arrived and settles an ESC whose wait has passed.
+  void takeArrived();
+  // True when takeArrived() has something to do.
+  [[nodiscard]] bool arrivalToTake() const noexcept { return reader_.mayHaveInput() || decoder_.holding(); }
+  // A decoded key, the break flag, a held sequence that the clock settles
+  // or a descriptor to read again: asked whatever the arrival flag says.
+  void refreshAttention() noexcept {
+    setAttention(decoder_.hasKey() || decoder_.breakPressed() || decoder_.holding() || reader_.mustLookAgain());
+  }
+
+  Clock clock_;
+  RawMode rawMode_;
+  InputReader reader_;
+  KeyDecoder decoder_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace dorvane::platform

@@ -1,0 +1,259 @@
+// The keyboard and display on a real pseudo-terminal, in this process and in
+// forked children that end the way a run ends.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/terminal/console_host.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_keyboard.h"
+#include "platform/terminal/terminal_restore.h"
+
+namespace dorvane::platform {
+namespace {
+
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Everything the master side can read within `milliseconds` of quiet.
+std::string readAvailable(int master, int milliseconds = 50) {
+  std::string text;
+  char buffer[4096];
+  pollfd p{master, POLLIN, 0};
+  while (::poll(&p, 1, milliseconds) > 0 && (p.revents & POLLIN) != 0) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+class PtyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    ASSERT_EQ(::tcgetattr(slave_, &before_), 0);
+  }
+  void TearDown() override {
+    ::close(master_);
+    ::close(slave_);
+  }
+  void type(std::string_view bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Polls the way the console does, for at most two seconds.
+  static bool awaitKey(Keyboard& keyboard) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      if (keyboard.keyPending()) return true;
+      ::usleep(1000);
+    }
+    return false;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  termios before_{};
+};
+
+TEST_F(PtyTest, RawModeIsSetAndPutBack) {
+  const int flagsBefore = ::fcntl(slave_, F_GETFL);
+  {
+    TerminalKeyboard keyboard(slave_);
+    termios during{};
+    ASSERT_EQ(::tcgetattr(slave_, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0U);
+    EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0U);
+    EXPECT_EQ(during.c_oflag, before_.c_oflag) << "output processing stays";
+    EXPECT_NE(::fcntl(slave_, F_GETFL) & O_ASYNC, 0);
+  }
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+  EXPECT_TRUE(sameModes(before_, after));
+  EXPECT_EQ(::fcntl(slave_, F_GETFL), flagsBefore);
+  struct sigaction sigio {};
+  ::sigaction(SIGIO, nullptr, &sigio);
+  EXPECT_EQ(sigio.sa_handler, SIG_DFL);
+  EXPECT_FALSE(restore::anyArmed());
+}
+
+TEST_F(PtyTest, ArrivalSignalMakesKeysPending) {
+  TerminalKeyboard keyboard(slave_);
+  EXPECT_FALSE(keyboard.keyPending());
+  type("\x1b[A\r\x03y");
+  ASSERT_TRUE(awaitKey(keyboard)) << "the arrival signal never came";
+  EXPECT_EQ(keyboard.takeKey(), (KeyPress{0, 72}));
+  const KeyPress kRest[] = {{13, 0}, {3, 0}, {'y', 0}};
+  for (const KeyPress& key : kRest) {
+    ASSERT_TRUE(keyboard.keyPending());
+    EXPECT_EQ(keyboard.takeKey(), key);
+  }
+  EXPECT_FALSE(keyboard.keyPending());
+}
+
+TEST_F(PtyTest, BreakKeyIsNoticedWithoutPollingForKeys) {
+  TerminalKeyboard keyboard(slave_);
+  type("n\x1c");
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!keyboard.breakRequested() && std::chrono::steady_clock::now() < giveUp) ::usleep(1000);
+  EXPECT_TRUE(keyboard.breakRequested());
+  keyboard.discardPending();
+  EXPECT_FALSE(keyboard.keyPending());
+  keyboard.clearBreak();
+  EXPECT_FALSE(keyboard.breakRequested());
+}
+
+TEST_F(PtyTest, LoneEscapeArrivesAfterItsWait) {
+  TerminalKeyboard keyboard(slave_);
+  type("\x1b");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(awaitKey(keyboard));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(KeyDecoder::kSequenceWaitMilliseconds - 5));
+  EXPECT_EQ(keyboard.takeKey(), (KeyPress{27, 0}));
+}
+
+TEST_F(PtyTest, WaitForInputReturnsWhenAKeyArrivesOrTheTimeIsUp) {
+  TerminalKeyboard keyboard(slave_);
+  auto start = std::chrono::steady_clock::now();
+  keyboard.waitForInput(40);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(35));
+  type("k");
+  start = std::chrono::steady_clock::now();
+  keyboard.waitForInput(5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_TRUE(keyboard.keyPending());
+}
+
+// A run on the pseudo-terminal that SIGTERM ends midway: the terminal comes
+// back with its modes, the cursor shown and autowrap on, and the process
+// dies of SIGTERM.
+TEST_F(PtyTest, EndingSignalPutsTheTerminalBack) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TerminalDisplay display(std::make_unique<DescriptorOutput>(slave_, false), readTerminalSize(slave_),
+                            monotonicMilliseconds, slave_);
+    TerminalKeyboard keyboard(slave_);
+    ScreenGrid grid(display.rows());
+    grid.at(3, 1) = Cell{'R', 0x1E};
+    grid.cursorRow = 3;
+    grid.cursorColumn = 2;
+    display.flush(grid);
+    if (::write(ready[1], "r", 1) != 1) ::_exit(3);
+    for (;;) keyboard.waitForInput(1000);
+  }
+  ::close(ready[1]);
+  char signal = 0;
+  std::string shown;
+  pollfd p{ready[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1);
+  ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+  ::close(ready[0]);
+  shown += readAvailable(master_);
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  shown += readAvailable(master_);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+  EXPECT_TRUE(sameModes(before_, after));
+  EXPECT_EQ(::fcntl(slave_, F_GETFL) & O_ASYNC, 0);
+  const auto drawn = shown.find("\x1b[?7l");
+  ASSERT_NE(drawn, std::string::npos) << shown;
+  const std::string end = shown.substr(shown.rfind('R'));
+  EXPECT_NE(end.find("\x1b[0m\x1b[3;2H\x1b[?7h\x1b[?25h"), std::string::npos) << end;
+}
+
+// The entry point in a child: `setup` gives it its terminal (or none); it
+// draws one cell and finishes. Returns what its standard output and
+// standard error received.
+struct ChildOutput {
+  std::string out;
+  std::string err;
+  int status = 0;
+};
+
+template <class Setup>
+ChildOutput runEntry(Setup setup) {
+  int out[2];
+  int err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
+    setup();
+    ConsoleHost host = openConsoleHost();
+    ScreenGrid grid(host.display->rows());
+    grid.at(1, 1).character = 0x82;
+    grid.at(2, 3).character = 'k';
+    grid.cursorRow = 2;
+    grid.cursorColumn = 4;
+    host.display->update(grid);
+    host.display->finish(grid);
+    ::_exit(host.keyboard->inputEnded() ? 10 : 11);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  ChildOutput result;
+  waitpid(child, &result.status, 0);
+  result.out = readAvailable(out[0], 0);
+  result.err = readAvailable(err[0], 0);
+  ::close(out[0]);
+  ::close(err[0]);
+  return result;
+}
+
+TEST(ConsoleHostTest, WithoutATerminalTheTextGoesToStandardError) {
+  const ChildOutput child = runEntry([] {
+    ::setsid();  // no controlling terminal, as under cron
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, STDIN_FILENO);
+  });
+  ASSERT_TRUE(WIFEXITED(child.status));
+  EXPECT_EQ(WEXITSTATUS(child.status), 10) << "standard input at its end";
+  EXPECT_EQ(child.out, "");
+  EXPECT_EQ(child.err, "é\n  k\n");
+}
+
+TEST_F(PtyTest, ControllingTerminalIsDrawnOnAndStandardOutputStaysEmpty) {
+  const int slave = slave_;
+  const ChildOutput child = runEntry([slave] {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(slave, STDIN_FILENO);
+  });
+  ASSERT_TRUE(WIFEXITED(child.status));
+  EXPECT_EQ(WEXITSTATUS(child.status), 11);
+  EXPECT_EQ(child.out, "");
+  EXPECT_EQ(child.err, "");
+  const std::string shown = readAvailable(master_);
+  EXPECT_EQ(shown.rfind("\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J\x1b[1;1H\x1b[0;37;40mé", 0), 0U) << shown;
+  EXPECT_NE(shown.find("k"), std::string::npos);
+  EXPECT_TRUE(shown.ends_with("\x1b[2;4H\x1b[?25h\x1b[0m\x1b[?7h\x1b[?25h")) << shown;
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+  EXPECT_TRUE(sameModes(before_, after));
+}
+
+}  // namespace
+}  // namespace dorvane::platform

@@ -1,0 +1,101 @@
+#include "tests/support/run_binary.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+namespace dorvane::testing {
+
+std::string binaryPath() { return DORVANE_BINARY; }
+
+namespace {
+
+void makePipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+}
+
+}  // namespace
+
+BinaryResult runBinary(const BinaryRun& run) {
+  int out[2], err[2];
+  makePipe(out);
+  makePipe(err);
+  const std::string binary = binaryPath();
+  std::vector<std::string> argv{binary};
+  argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    setsid();  // no controlling terminal
+    if (run.keys) {
+      // The keys stand in a file, all there from the start, so that which
+      // record sees which key does not depend on timing.
+      const int keys = memfd_create("keys", 0);
+      if (keys < 0 || write(keys, run.keys->data(), run.keys->size()) != static_cast<ssize_t>(run.keys->size()) ||
+          lseek(keys, 0, SEEK_SET) != 0)
+        _exit(125);
+      dup2(keys, 0);
+    } else {
+      const int devnull = open("/dev/null", O_RDONLY);
+      dup2(devnull, 0);
+    }
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    if (run.fileSizeLimit) {
+      rlimit limit{static_cast<rlim_t>(*run.fileSizeLimit), static_cast<rlim_t>(*run.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (!run.workingDirectory.empty() && chdir(run.workingDirectory.c_str()) != 0) _exit(126);
+    execv(binary.c_str(), cargv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+
+  BinaryResult result;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeoutSeconds);
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open = 2;
+  char buffer[65536];
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      result.timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      } else {
+        (i == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  for (auto& f : fds)
+    if (f.fd >= 0) close(f.fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+}  // namespace dorvane::testing

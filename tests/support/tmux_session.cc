@@ -1,0 +1,76 @@
+#include "tests/support/tmux_session.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace dorvane::testing {
+
+namespace {
+
+std::string capture(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("popen: " + command);
+  std::array<char, 4096> buffer{};
+  std::size_t n = 0;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+  pclose(pipe);
+  return output;
+}
+
+std::atomic<int> sessionCounter{0};
+
+}  // namespace
+
+std::string shellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char ch : text) {
+    if (ch == '\'')
+      quoted += "'\\''";
+    else
+      quoted += ch;
+  }
+  return quoted + "'";
+}
+
+bool TmuxSession::available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+
+TmuxSession::TmuxSession(const std::string& shellCommand, const std::filesystem::path& directory) {
+  socket_ = "dorvane-test-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++);
+  config_ = directory / ".tmux-test.conf";
+  std::ofstream(config_) << "set -g status off\nset -g escape-time 0\nset -g default-terminal screen\n";
+  tmux("-f " + shellQuote(config_.string()) + " new-session -d -x 80 -y 25 -c " + shellQuote(directory.string()) +
+       " " + shellQuote(shellCommand));
+}
+
+TmuxSession::~TmuxSession() { tmux("kill-server"); }
+
+std::string TmuxSession::tmux(const std::string& arguments) {
+  return capture("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+}
+
+std::string TmuxSession::text() { return tmux("capture-pane -p"); }
+std::string TmuxSession::colouredText() { return tmux("capture-pane -p -e"); }
+void TmuxSession::sendKeys(const std::string& keys) { tmux("send-keys " + keys); }
+std::string TmuxSession::paneFormat(const std::string& format) {
+  std::string value = tmux("display-message -p " + shellQuote(format));
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+bool TmuxSession::waitForText(const std::string& needle, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (text().find(needle) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+}  // namespace dorvane::testing
