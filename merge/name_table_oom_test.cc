@@ -1,4 +1,5 @@
-// Real allocation failures: this binary replaces the global operator new so
+// Real allocation failures: this binary replaces the global operator new
+// (single and array forms, which the sanitizers' runtime keeps apart) so
 // that a test can make the next allocations throw std::bad_alloc.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,9 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace dorvane::merge {
 namespace {

@@ -35,7 +35,7 @@ class SourcePass {
     c_.steps.at("measuring a source file");
     size = c_.files.fileSizeBytes(*source_);
     if (size % userlog::kRecordSize != 0) badSizeEnding();
-    const std::int64_t recordCount = size / userlog::kRecordSize;
+    const auto recordCount = static_cast<std::int64_t>(size / userlog::kRecordSize);
     c_.steps.run("writing the record count", [&] {
       c_.console.writeNumber(recordCount);
       c_.console.writeText("records found.");
