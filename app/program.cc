@@ -10,13 +10,13 @@
 
 namespace dorvane::app {
 
-int runProgram(std::string_view commandTail, platform::Host& host) {
+int runProgram(std::string_view commandTail, platform::Host& host, merge::NameLookup lookup) {
   RunState state;
   userlog::RecordFiles files(host.files);
   runctl::RunEnder ender(state, files);
   console::Console console(host.display, host.keyboard, [&ender] { ender.endRun(); });
   runctl::ErrorTrap trap(console, ender);
-  DriverContext context{state, files, host.files, console, trap, ender};
+  DriverContext context{state, files, host.files, console, trap, ender, lookup};
   int exitCode = state.exitCode;
   try {
     trap.arm();

@@ -4,12 +4,16 @@
 
 #include <string_view>
 
+#include "merge/name_table.h"
 #include "platform/host.h"
 
 namespace dorvane::app {
 
 // Runs the merge for the command-line tail and returns the exit status. The
 // screen is handed back to the host (Display::finish) before it returns.
-[[nodiscard]] int runProgram(std::string_view commandTail, platform::Host& host);
+// `lookup` is how the name table finds a remembered key; both ways give the
+// same answers (the slot scan is there to measure the index against).
+[[nodiscard]] int runProgram(std::string_view commandTail, platform::Host& host,
+                             merge::NameLookup lookup = merge::NameLookup::kIndexed);
 
 }  // namespace dorvane::app

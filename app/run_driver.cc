@@ -20,14 +20,6 @@ constexpr std::array<std::string_view, 6> kHelpText = {
 
 constexpr std::uint8_t kRefusedExitCode = 2;
 
-// The index answers exactly as the scan in slot order; the scan is built
-// only for the benchmark that compares the two.
-#ifdef DORVANE_NAME_TABLE_SLOT_SCAN
-constexpr merge::NameLookup kNameLookup = merge::NameLookup::kLinearScan;
-#else
-constexpr merge::NameLookup kNameLookup = merge::NameLookup::kIndexed;
-#endif
-
 std::string_view trimBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -46,7 +38,7 @@ class RunDriver {
     s_.outputName = "USERLOG.BBS";
     c_.trap.onReset([this] { if (names_) names_->resetNameTable(); },
                     [this] { return !names_ || names_->empty(); });
-    step("setting up the name table", [&] { names_.emplace(kNameLookup); });
+    step("setting up the name table", [&] { names_.emplace(c_.nameLookup); });
     step("drawing the banner", [&] {
       out_.clearScreen();
       out_.drawBanner(s_.versionText);

@@ -34,6 +34,7 @@ struct DriverContext {
   console::Console& console;
   runctl::ErrorTrap& trap;
   runctl::RunEnder& ender;
+  merge::NameLookup nameLookup = merge::NameLookup::kIndexed;
 };
 
 // Runs the whole run; every road ends through the run ender, so this returns

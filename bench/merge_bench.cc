@@ -7,8 +7,11 @@
 //       read and parsed here,
 //   (d) dorvane with the name table's slot scan instead of its index, on a
 //       smaller N.
-// Prints records per second, the ratio of each to (a), the peak memory of
-// each run and the bytes per second the terminal received.
+// Prints, for the median run of each variant, records per second, the ratio
+// to the median of (a), the peak memory and the bytes per second the terminal
+// received; and the ratio of the best runs beside it.
+// With --compare it times only the bare loop and the given programs with no
+// terminal, which tells two builds of the program apart.
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -186,16 +189,75 @@ struct Variant {
   const char* label;
   long recordsPerFile;
   std::vector<Outcome> runs;
-  [[nodiscard]] Outcome best() const {
-    return *std::min_element(runs.begin(), runs.end(),
-                             [](const Outcome& a, const Outcome& b) { return a.seconds < b.seconds; });
+  [[nodiscard]] std::vector<Outcome> sorted() const {
+    std::vector<Outcome> byTime = runs;
+    std::sort(byTime.begin(), byTime.end(), [](const Outcome& a, const Outcome& b) { return a.seconds < b.seconds; });
+    return byTime;
   }
+  // The middle run (the faster of the two middle ones for an even count).
+  [[nodiscard]] Outcome median() const { return sorted()[(runs.size() - 1) / 2]; }
+  [[nodiscard]] Outcome best() const { return sorted().front(); }
+  [[nodiscard]] double rate(const Outcome& o) const { return static_cast<double>(2 * recordsPerFile) / o.seconds; }
 };
+
+// One table row: the median run's rate and its ratio to the floor's median,
+// then the same ratio for the best runs.
+void printRow(const Variant& v, const Variant& floor) {
+  const Outcome o = v.median();
+  const double ratio = v.rate(o) / floor.rate(floor.median());
+  const double bestRatio = v.rate(v.best()) / floor.rate(floor.best());
+  const std::string terminal =
+      o.terminalBytes > 0 ? std::to_string(static_cast<long>(static_cast<double>(o.terminalBytes) / o.seconds))
+                          : std::string("-");
+  std::printf("%-34s %12.0f %8.3f %8.3f %10.1f %14s %6d\n", v.label, v.rate(o), ratio, bestRatio,
+              static_cast<double>(o.peakKilobytes) / 1024.0, terminal.c_str(), o.status);
+}
+
+void printHeading() {
+  std::printf("%-34s %12s %8s %8s %10s %14s %6s\n", "run", "records/s", "ratio", "best", "peak MB", "terminal B/s",
+              "exit");
+}
+
+void writeInputs(const fs::path& dir, long n) {
+  fs::create_directories(dir);
+  writeLog(dir / "FIRST.BBS", n, 0);
+  writeLog(dir / "SECOND.BBS", n, 3500);
+}
+
+// --compare N ROUNDS WORKDIR PROGRAM...: the bare loop and each program with
+// no terminal, in alternation on the same files, to tell two builds apart.
+int compare(int argc, char** argv) {
+  const long n = std::atol(argv[2]);
+  const int rounds = std::atoi(argv[3]);
+  const fs::path work = argv[4];
+  const std::string selfPath = fs::read_symlink("/proc/self/exe");
+  writeInputs(work, n);
+  Variant bare{"bare read/write loop", n, {}};
+  std::vector<std::string> programs;
+  std::vector<Variant> variants;
+  for (int i = 5; i < argc; ++i) {
+    programs.push_back(fs::absolute(argv[i]));
+    variants.push_back(Variant{argv[i], n, {}});
+  }
+  for (int r = 0; r < rounds; ++r) {
+    bare.runs.push_back(runDetached(work, {selfPath, "--bare-copy", "FIRST.BBS", "SECOND.BBS"}));
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+      variants[i].runs.push_back(runDetached(work, {programs[i], "FIRST.BBS", "SECOND.BBS"}));
+    }
+  }
+  std::printf("N = %ld records per file, median of %d rounds in alternation\n\n", n, rounds);
+  printHeading();
+  printRow(bare, bare);
+  for (const Variant& v : variants) printRow(v, bare);
+  fs::remove_all(work);
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--bare-copy") == 0) return bareCopy(argv[2], argv[3]);
+  if (argc >= 6 && std::strcmp(argv[1], "--compare") == 0) return compare(argc, argv);
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s DORVANE DORVANE_LINEAR_SCAN [N] [ROUNDS] [WORKDIR]\n", argv[0]);
     return 2;
@@ -206,17 +268,12 @@ int main(int argc, char** argv) {
   const int rounds = argc > 4 ? std::atoi(argv[4]) : 3;
   const fs::path work = argc > 5 ? fs::path(argv[5]) : fs::temp_directory_path() / "dorvane-bench";
   const long smallN = std::max(1000L, n / 50);
-  const std::string self = fs::absolute("/proc/self/exe").string();
   const std::string selfPath = fs::read_symlink("/proc/self/exe");
 
   const fs::path big = work / "big";
   const fs::path small = work / "small";
-  fs::create_directories(big);
-  fs::create_directories(small);
-  writeLog(big / "FIRST.BBS", n, 0);
-  writeLog(big / "SECOND.BBS", n, 3500);
-  writeLog(small / "FIRST.BBS", smallN, 0);
-  writeLog(small / "SECOND.BBS", smallN, 3500);
+  writeInputs(big, n);
+  writeInputs(small, smallN);
 
   Variant bare{"(a) bare read/write loop", n, {}};
   Variant plain{"(b) dorvane, no terminal", n, {}};
@@ -234,26 +291,16 @@ int main(int argc, char** argv) {
     scan.runs.push_back(runDetached(small, {dorvaneScan, inputs[0], inputs[1]}));
   }
 
-  std::printf("N = %ld records per file (%ld in all), small N = %ld, best of %d rounds in alternation\n\n", n,
+  std::printf("N = %ld records per file (%ld in all), small N = %ld, median of %d rounds in alternation\n\n", n,
               2 * n, smallN, rounds);
-  std::printf("%-34s %12s %8s %10s %14s %6s\n", "run", "records/s", "ratio", "peak MB", "terminal B/s", "exit");
-  auto row = [](const Variant& v, const Variant& floor) {
-    const Outcome o = v.best();
-    const double rate = static_cast<double>(2 * v.recordsPerFile) / o.seconds;
-    const double floorRate = static_cast<double>(2 * floor.recordsPerFile) / floor.best().seconds;
-    const std::string terminal =
-        o.terminalBytes > 0 ? std::to_string(static_cast<long>(static_cast<double>(o.terminalBytes) / o.seconds))
-                            : std::string("-");
-    std::printf("%-34s %12.0f %8.3f %10.1f %14s %6d\n", v.label, rate, rate / floorRate,
-                static_cast<double>(o.peakKilobytes) / 1024.0, terminal.c_str(), o.status);
-  };
-  row(bare, bare);
-  row(plain, bare);
-  row(pty, bare);
-  row(bareSmall, bareSmall);
-  row(indexSmall, bareSmall);
-  row(scan, bareSmall);
-  const Outcome p = pty.best();
+  printHeading();
+  printRow(bare, bare);
+  printRow(plain, bare);
+  printRow(pty, bare);
+  printRow(bareSmall, bareSmall);
+  printRow(indexSmall, bareSmall);
+  printRow(scan, bareSmall);
+  const Outcome p = pty.median();
   std::printf("\nterminal: %ld bytes, %ld escape sequences in %.2f s\n", p.terminalBytes, p.escapeSequences,
               p.seconds);
   fs::remove_all(work);
