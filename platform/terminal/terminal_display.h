@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/terminal/monotonic_clock.h"
+#include "platform/terminal/frame_deadline.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace dorvane::platform {

@@ -10,7 +10,7 @@
 #include "platform/terminal/input_reader.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/keyboard.h"
-#include "platform/terminal/monotonic_clock.h"
+#include "platform/terminal/clock.h"
 
 namespace dorvane::platform {
 

@@ -1,20 +1,15 @@
-// A cheap clock for timing the wait after ESC, and the deadline that paces
-// frames.
+// The deadline that paces frames: when the terminal display may send the
+// next one.
 #pragma once
 
 #include <csignal>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <utility>
 
+#include "platform/terminal/clock.h"
+
 namespace dorvane::platform {
-
-// Milliseconds on a clock that never goes back; only differences mean anything.
-using Clock = std::function<std::int64_t()>;
-
-// The host's coarse monotonic clock, read without entering the kernel.
-[[nodiscard]] std::int64_t monotonicMilliseconds() noexcept;
 
 // When the next frame may be sent. The display asks after every console
 // operation, so asking must cost next to nothing.

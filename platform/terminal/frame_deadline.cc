@@ -1,4 +1,4 @@
-#include "platform/terminal/monotonic_clock.h"
+#include "platform/terminal/frame_deadline.h"
 
 #include <csignal>
 #include <ctime>
@@ -70,12 +70,6 @@ class SignalDeadline final : public FrameDeadline {
 };
 
 }  // namespace
-
-std::int64_t monotonicMilliseconds() noexcept {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
 
 std::unique_ptr<FrameDeadline> makeFrameTimer() {
   auto timer = std::make_unique<SignalDeadline>();

@@ -1,0 +1,13 @@
+#include "platform/terminal/clock.h"
+
+#include <ctime>
+
+namespace dorvane::platform {
+
+std::int64_t monotonicMilliseconds() noexcept {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+}  // namespace dorvane::platform
