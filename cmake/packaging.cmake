@@ -52,5 +52,5 @@ if(DORVANE_BUILD_TESTS)
       -DBUILD_DIR=${CMAKE_BINARY_DIR}
       -DPREFIX=${CMAKE_CURRENT_BINARY_DIR}/install_check
       -DWITH_PROGRAM=$<TARGET_EXISTS:dorvane>
-      -P ${dorvane_source_root}/tools/check_install.cmake)
+      -P ${dorvane_source_root}/tools/tests/check_install.cmake)
 endif()
