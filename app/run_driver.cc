@@ -27,8 +27,6 @@ std::string_view trimBlanks(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
-
 class RunDriver {
  public:
   explicit RunDriver(DriverContext& context) : c_(context), s_(context.state), out_(context.console) {}
@@ -96,7 +94,7 @@ class RunDriver {
     if (!c_.files.ordinaryFileExists(s_.outputName)) return;
     bool inputIsOutput = false;
     for (const std::string* name : {&s_.firstName, &s_.secondName}) {
-      if (hasWildcard(*name) || !c_.fileSystem.sameFile(*name, s_.outputName)) continue;
+      if (platform::hasWildcard(*name) || !c_.fileSystem.sameFile(*name, s_.outputName)) continue;
       inputIsOutput = true;
       step("reporting an input that is the output file", [&] {
         out_.writeText("ERROR: ");

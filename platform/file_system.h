@@ -42,6 +42,13 @@ class FileSystemError : public std::exception {
 
 enum class Access { kReadWrite, kWriteOnly, kReadOnly };
 
+// True when the name holds a "*" or "?": the wildcards that the directory
+// search (findOrdinaryFiles) takes in a name's last component, and that no
+// name of one file may hold.
+[[nodiscard]] inline bool hasWildcard(std::string_view name) noexcept {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
+
 // One open host file. Every transfer is one host call straight between the
 // file and the caller's buffer: no cache, no read-ahead, no write-behind.
 class OpenFile {

@@ -46,8 +46,6 @@ std::string upperCased(std::string_view name) {
   return upper;
 }
 
-bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
-
 // The directory search's form of a name: one that ends in a drive or a
 // directory stands for every file there.
 std::string searchPattern(std::string_view name) {
@@ -101,7 +99,7 @@ int recordFileCode(FileFault fault) noexcept {
 RecordFile& RecordFiles::openRecordFile(std::string_view name) {
   return guarded([&]() -> RecordFile& {
     const std::string upper = upperCased(name);
-    if (upper.empty() || hasWildcard(upper)) raise(kBadFileName);
+    if (upper.empty() || platform::hasWildcard(upper)) raise(kBadFileName);
 
     try {
       checkAllocation("record file");

@@ -32,8 +32,6 @@ SystemName splitSystemName(std::string_view name) {
   return parts;
 }
 
-bool hasWildcard(std::string_view name) noexcept { return name.find_first_of("*?") != std::string_view::npos; }
-
 bool equalIgnoringCase(std::string_view a, std::string_view b) noexcept {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -20,9 +20,6 @@ struct SystemName {
 // host could not be handed whole.
 [[nodiscard]] SystemName splitSystemName(std::string_view name);
 
-// True when the name holds a "*" or "?".
-[[nodiscard]] bool hasWildcard(std::string_view name) noexcept;
-
 // True when `a` and `b` are equal without regard to ASCII letter case.
 [[nodiscard]] bool equalIgnoringCase(std::string_view a, std::string_view b) noexcept;
 
