@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "console/upper_case.h"
 #include "merge/source_pass.h"
 
 namespace dorvane::app {

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "console/number_format.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_ended.h"
 #include "runctl/run_error.h"

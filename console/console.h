@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_format.h"
-#include "console/upper_case.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/screen_grid.h"

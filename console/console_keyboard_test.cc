@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/console_test_fixture.h"
+#include "console/upper_case.h"
 #include "platform/keyboard.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_ended.h"
