@@ -28,6 +28,18 @@ std::string_view trimBlanks(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
+// The two input names of an upper-cased tail that holds a blank.
+struct InputNames {
+  std::string first;
+  std::string second;
+};
+
+InputNames splitCommandTail(std::string_view tail) {
+  const std::size_t blank = tail.find(' ');
+  if (blank == std::string_view::npos) return {std::string(trimBlanks(tail)), {}};
+  return {std::string(trimBlanks(tail.substr(0, blank))), std::string(trimBlanks(tail.substr(blank)))};
+}
+
 class RunDriver {
  public:
   explicit RunDriver(DriverContext& context) : c_(context), s_(context.state), out_(context.console) {}
@@ -202,12 +214,6 @@ std::string commandTailOf(const std::vector<std::string>& arguments) {
   }
   const std::size_t first = tail.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : tail.substr(first);
-}
-
-InputNames splitCommandTail(std::string_view tail) {
-  const std::size_t blank = tail.find(' ');
-  if (blank == std::string_view::npos) return {std::string(trimBlanks(tail)), {}};
-  return {std::string(trimBlanks(tail.substr(0, blank))), std::string(trimBlanks(tail.substr(blank)))};
 }
 
 void runDriver(DriverContext& context, std::string_view commandTail) { RunDriver(context).run(commandTail); }

@@ -20,13 +20,6 @@ namespace dorvane::app {
 // blanks, leading blanks removed.
 [[nodiscard]] std::string commandTailOf(const std::vector<std::string>& arguments);
 
-// The two input names of an upper-cased tail that holds a blank.
-struct InputNames {
-  std::string first;
-  std::string second;
-};
-[[nodiscard]] InputNames splitCommandTail(std::string_view tail);
-
 struct DriverContext {
   RunState& state;
   userlog::RecordFiles& files;
