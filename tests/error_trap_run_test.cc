@@ -12,7 +12,7 @@
 #include "platform/testing/fake_keyboard.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/testing/temp_directory.h"
+#include "platform/testing/scratch_directory.h"
 #include "runctl/memory_check.h"
 #include "tests/support/user_logs.h"
 
@@ -52,7 +52,7 @@ class ErrorTrapRun : public ::testing::Test {
   std::string output() { return readFile(dir_.path() / "USERLOG.BBS"); }
   std::string screen() { return display_.screenText(); }
 
-  platform::TempDirectory dir_;  // the current directory: the output lands there
+  platform::ScratchDirectory dir_;  // the current directory: the output lands there
   std::unique_ptr<platform::FileSystem> posix_ = platform::makePosixFileSystem();
   platform::FaultFileSystem faults_{*posix_};
   platform::FakeDisplay display_;

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/scratch_directory.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/user_logs.h"
 
 namespace dorvane::testing {
 namespace {
+
+using platform::ScratchDirectory;
 
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -6,12 +6,15 @@
 #include <functional>
 #include <thread>
 
+#include "platform/testing/scratch_directory.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/user_logs.h"
 
 namespace dorvane::testing {
 namespace {
+
+using platform::ScratchDirectory;
 
 // The shell around dorvane in a pane: it records the terminal's modes before
 // and after, and the exit status, then prints a mark where the terminal's

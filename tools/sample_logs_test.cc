@@ -1,7 +1,6 @@
 #include "tools/sample_logs.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +8,8 @@
 #include <iterator>
 #include <set>
 #include <string>
+
+#include "platform/testing/scratch_directory.h"
 
 namespace dorvane::tools {
 namespace {
@@ -30,20 +31,6 @@ std::string bytesOf(const std::vector<RecordBuffer>& records) {
   for (const RecordBuffer& record : records) bytes.append(record.begin(), record.end());
   return bytes;
 }
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sample_logs_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 TEST(SampleLogs, RecordsHoldTheNamesAndFlagsOfTheirUsers) {
   for (std::uint32_t logNumber : {1U, 2U}) {
@@ -103,7 +90,7 @@ TEST(SampleLogs, FillerIsFixedAndDiffersBetweenRecords) {
 }
 
 TEST(SampleLogs, WritesBothLogsReplacingOlderFiles) {
-  TempDir dir;
+  platform::ScratchDirectory dir;
   std::ofstream(dir.path() / "FIRST.BBS", std::ios::binary) << std::string(5000, 'x');
 
   writeSampleLogs(dir.path());
@@ -113,7 +100,7 @@ TEST(SampleLogs, WritesBothLogsReplacingOlderFiles) {
 }
 
 TEST(SampleLogs, UnwritablePlacesAreReported) {
-  TempDir dir;
+  platform::ScratchDirectory dir;
   std::ofstream(dir.path() / "plain") << "a file, not a directory";
   EXPECT_THROW(writeSampleLogs(dir.path() / "plain"), std::filesystem::filesystem_error);
 

@@ -11,7 +11,7 @@
 
 #include "platform/testing/fault_file_system.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/testing/temp_directory.h"
+#include "platform/testing/scratch_directory.h"
 #include "runctl/memory_check.h"
 
 namespace dorvane::userlog {
@@ -47,7 +47,7 @@ std::size_t openDescriptorCount() {
 
 class RecordFileTest : public ::testing::Test {
  protected:
-  platform::TempDirectory dir_;
+  platform::ScratchDirectory dir_;
   std::unique_ptr<platform::FileSystem> host_ = platform::makePosixFileSystem();
   RecordFiles files_{*host_};
 };

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/testing/temp_directory.h"
+#include "platform/testing/scratch_directory.h"
 
 namespace dorvane::platform {
 namespace {
@@ -37,7 +37,7 @@ std::string readAll(OpenFile& file) {
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:
-  TempDirectory dir_;
+  ScratchDirectory dir_;
   std::unique_ptr<FileSystem> fs_ = makePosixFileSystem();
 };
 

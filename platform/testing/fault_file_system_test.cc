@@ -5,14 +5,14 @@
 #include <string>
 
 #include "platform/posix/posix_file_system.h"
-#include "platform/testing/temp_directory.h"
+#include "platform/testing/scratch_directory.h"
 
 namespace dorvane::platform {
 namespace {
 
 class FaultFileSystemTest : public ::testing::Test {
  protected:
-  TempDirectory dir_;
+  ScratchDirectory dir_;
   std::unique_ptr<FileSystem> host_ = makePosixFileSystem();
   FaultFileSystem faults_{*host_};
 };

@@ -22,21 +22,6 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes);
 // Concatenated records of the given names.
 [[nodiscard]] std::string userLog(const std::vector<std::string>& names);
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-  [[nodiscard]] std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // The screen's text as the program puts it out with no terminal: the given
 // rows, each ended by a line feed.
 [[nodiscard]] std::string screenText(const std::vector<std::string>& rows);
