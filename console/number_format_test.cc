@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "runctl/run_error.h"
+#include "runctl/run_error_test_support.h"
 
 namespace dorvane::console {
 namespace {
@@ -118,12 +119,7 @@ TEST(NumberFormatTest, StackFormMatchesString) {
 TEST(NumberFormatTest, InfinityAndNotANumberRaiseCodeSix) {
   for (const float value : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                             std::numeric_limits<float>::quiet_NaN()}) {
-    try {
-      (void)formatNumber(value);
-      ADD_FAILURE() << "no failure for " << value;
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.code(), codes::kBadNumber) << value;
-    }
+    EXPECT_EQ(raisedCode([&] { (void)formatNumber(value); }), codes::kBadNumber) << value;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "merge/name_table.h"
 #include "merge/name_table_test_support.h"
 #include "runctl/run_error.h"
+#include "runctl/run_error_test_support.h"
 
 namespace {
 int allocationsToFail = 0;
@@ -34,15 +35,6 @@ namespace {
 
 using namespace std::string_literals;
 
-int codeOf(auto&& action) {
-  try {
-    action();
-  } catch (const RunError& e) {
-    return e.code();
-  }
-  return 0;
-}
-
 // A key of the greatest length, distinct for every n.
 std::string longKey(int n) {
   std::string key(kMaxNameKeySize, 'k');
@@ -62,7 +54,7 @@ TEST(NameTableOutOfMemory, KeyStoreFailsWholeAndRestartsIntoAFreshTable) {
   const std::string key = longKey(128);
 
   allocationsToFail = 1;
-  EXPECT_EQ(codeOf([&] { table.checkAndRemember(key, 0, record, marked, direct); }), codes::kOutOfMemory);
+  EXPECT_EQ(raisedCode([&] { table.checkAndRemember(key, 0, record, marked, direct); }), codes::kOutOfMemory);
   EXPECT_EQ(table.nameCount(), 128);
   EXPECT_EQ(table.slot(129), "");
 
@@ -77,14 +69,14 @@ TEST(NameTableOutOfMemory, KeyStoreFailsWholeAndRestartsIntoAFreshTable) {
 TEST(NameTableOutOfMemory, ComputingAKeyRaisesCode7AndLeavesTheString) {
   std::string key = "OLD\0"s;
   allocationsToFail = 1;
-  EXPECT_EQ(codeOf([&] { recordNameKeyInto(testing::makeRecord("A NAME LONGER THAN A SHORT STRING"), key); }),
+  EXPECT_EQ(raisedCode([&] { recordNameKeyInto(testing::makeRecord("A NAME LONGER THAN A SHORT STRING"), key); }),
             codes::kOutOfMemory);
   EXPECT_EQ(key, "OLD\0"s);
 }
 
 TEST(NameTableOutOfMemory, ATableThatCannotBeCreatedRaisesCode7) {
   allocationsToFail = 1;
-  EXPECT_EQ(codeOf([] { NameTable table; }), codes::kOutOfMemory);
+  EXPECT_EQ(raisedCode([] { NameTable table; }), codes::kOutOfMemory);
   allocationsToFail = 0;
 }
 

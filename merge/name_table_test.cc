@@ -8,6 +8,7 @@
 
 #include "merge/name_table_test_support.h"
 #include "runctl/run_error.h"
+#include "runctl/run_error_test_support.h"
 
 namespace dorvane::merge {
 namespace {
@@ -179,12 +180,9 @@ TEST_P(NameTableTest, FullTableWithoutTheTrapRaisesCode9AndKeepsItsKeys) {
   remember(1, kNameTableBound - 1);
   DirectStepRunner direct;
   auto record = makeRecord("ONE TOO MANY");
-  try {
-    table_.checkAndRemember(recordNameKey(record), kFirstPass, record, duplicates_, direct);
-    FAIL() << "no failure raised";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.code(), codes::kNameTableFull);
-  }
+  const std::string key = recordNameKey(record);
+  EXPECT_EQ(raisedCode([&] { table_.checkAndRemember(key, kFirstPass, record, duplicates_, direct); }),
+            codes::kNameTableFull);
   EXPECT_EQ(table_.nameCount(), kNameTableBound);
   EXPECT_EQ(table_.slot(kNameTableBound), numberedName(kNameTableBound - 1) + "\0"s);
   EXPECT_EQ(check(makeRecord(numberedName(1)), kSecondPass)[userlog::kFlagsOffset], 0x40);
@@ -272,12 +270,9 @@ TEST_P(NameTableTest, FailedStepLeavesNothingHalfDone) {
 TEST_P(NameTableTest, KeyOutsideOneTo513BytesIsAnInternalFault) {
   auto record = makeRecord("IVAN");
   for (const std::string& key : {""s, std::string(kMaxNameKeySize + 1, 'x')}) {
-    try {
-      table_.checkAndRemember(key, kSecondPass, record, duplicates_, steps_);
-      FAIL() << "key of " << key.size() << " bytes accepted";
-    } catch (const RunError& e) {
-      EXPECT_GE(e.code(), codes::kFirstInternal);
-    }
+    EXPECT_GE(raisedCode([&] { table_.checkAndRemember(key, kSecondPass, record, duplicates_, steps_); }),
+              codes::kFirstInternal)
+        << "key of " << key.size() << " bytes";
   }
   EXPECT_TRUE(table_.empty());
 }
