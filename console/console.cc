@@ -101,13 +101,6 @@ void Console::placeCursor() noexcept {
   grid_.cursorColumn = column_ == 0 ? 1 : column_;
 }
 
-// The cursor is placed only when the display takes the grid.
-void Console::show() {
-  if (!display_.updateWanted()) return;
-  placeCursor();
-  display_.update(grid_);
-}
-
 void Console::scroll() {
   Cell* top = &grid_.at(1, 1);
   const std::size_t rowCells = kScreenColumns;
@@ -187,7 +180,6 @@ void Console::clearScreen() {
   grid_.markAllChanged();
   row_ = 1;
   column_ = 1;
-  show();
 }
 
 void Console::setColours(int foreground, int background) {
@@ -201,33 +193,25 @@ void Console::setColours(int foreground, int background) {
 
 void Console::writeText(std::string_view text) {
   actOnBreakIfPressed();
-  if (text.empty()) return;
   putText(text);
-  show();
 }
 
 void Console::writeNumber(float value) {
   actOnBreakIfPressed();
   putText(formatNumberText(value).view());
-  show();
 }
 
 void Console::writeNumber(std::int64_t value) {
   actOnBreakIfPressed();
   putText(formatNumberText(value).view());
-  show();
 }
 
-void Console::newLine() {
-  advanceLine();
-  show();
-}
+void Console::newLine() { advanceLine(); }
 
 void Console::moveCursor(int row, int column) {
   if (row < 1 || row > rows_ || column < 1 || column > kScreenColumns) throw RunError(codes::kBadArgument);
   row_ = row;
   column_ = column;
-  show();
 }
 
 int Console::cursorRow() const { return row_; }
@@ -247,8 +231,12 @@ std::string Console::blanks(int count) const {
 
 // ---- Keyboard ---------------------------------------------------------------
 
+// Writes happen only between polls, so the grid is whole here: a frame that
+// the display sends now never shows half of a record's progress row.
 std::string Console::pollKey() {
-  if (!keyboard_.mayHaveInput() || !keyboard_.keyPending()) return {};
+  placeCursor();
+  display_.update(grid_);
+  if (!keyboard_.keyPending()) return {};
   if (keyboard_.breakRequested()) actOnBreak();
   // Checked before the key is taken, so that a failure leaves it queued.
   checkAllocation("console");

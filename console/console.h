@@ -45,7 +45,8 @@ class Console {
   // `count` blanks; RunError 5 below 0, 15 above kMaxTextLength.
   [[nodiscard]] std::string blanks(int count) const;
   // "" when no key is pending; one byte for a key with a character code;
-  // 0 and the scan code for one without.
+  // 0 and the scan code for one without. A quiet point: what was written
+  // before it is whole, so the display may show the grid here.
   [[nodiscard]] std::string pollKey();
   void drawBanner(std::string_view versionText);
 
@@ -68,10 +69,9 @@ class Console {
  private:
   // Clears the break flag, drops pending keys and ends the run.
   [[noreturn]] void actOnBreak();
-  // The break check of every text write: the keyboard is asked only when
-  // its inline flag says there may be input.
+  // The break check of every text write.
   void actOnBreakIfPressed() {
-    if (keyboard_.mayHaveInput() && keyboard_.breakRequested()) actOnBreak();
+    if (keyboard_.breakRequested()) actOnBreak();
   }
   // writeText without the break check.
   void putText(std::string_view text);
@@ -80,9 +80,7 @@ class Console {
   [[gnu::noinline]] void putAcrossRows(std::string_view text);
   void advanceLine();
   void scroll();
-  // Places the visible cursor in the grid and hands it to the display, when
-  // the display wants it.
-  void show();
+  // Places the visible cursor in the grid, for the display to show.
   void placeCursor() noexcept;
 
   platform::Display& display_;

@@ -48,11 +48,11 @@ TEST_F(ConsoleTest, PollKeyTakesOneKeyInOrder) {
   EXPECT_EQ(console_.pollKey(), "");
 }
 
-TEST_F(ConsoleTest, PollKeyWithNothingPendingOnlyAsks) {
+TEST_F(ConsoleTest, PollKeyWithNothingPendingAsksOnceAndOffersAFrame) {
   const int updates = display_.updateCount();
   EXPECT_EQ(console_.pollKey(), "");
   EXPECT_EQ(keyboard_.pollCount(), 1);
-  EXPECT_EQ(display_.updateCount(), updates);
+  EXPECT_EQ(display_.updateCount(), updates + 1);
 }
 
 TEST_F(ConsoleTest, KeyDeliveredAtAChosenPoll) {
@@ -99,7 +99,7 @@ TEST_F(ConsoleTest, BreakEndsTheRunAtTheNextWriteAndWritesNothing) {
   EXPECT_THROW(console_.writeText(""), RunEnded);  // looked at before the empty check
   EXPECT_EQ(endRunCalls_, 4);
 
-  EXPECT_EQ(display_.screenText(), "ab\n");
+  EXPECT_EQ(shown().screenText(), "ab\n");
   EXPECT_EQ(console_.cursorColumn(), 3);
   EXPECT_EQ(display_.updateCount(), updates);
 }
@@ -161,100 +161,25 @@ TEST_F(ConsoleTest, WaitingCallerCalls) {
   EXPECT_EQ(keyboard_.waitCount(), 1);
   console_.finish();
   EXPECT_EQ(display_.finishCount(), 1);
-  EXPECT_EQ(display_.screenText(), "?\n");
+  EXPECT_EQ(shown().screenText(), "?\n");
 }
 
-// A keyboard and a display that clear their inline flags, as the host's do:
-// the keyboard is asked only while its arrival flag is up, the display
-// gets an update only while its frame flag is up.
-class FlaggedKeyboard final : public platform::Keyboard {
- public:
-  FlaggedKeyboard() {
-    setAttention(false);
-    watchArrival(&arrived);
-  }
-  bool keyPending() override {
-    ++asked;
-    return !keys.empty();
-  }
-  platform::KeyPress takeKey() override {
-    const platform::KeyPress key{static_cast<std::uint8_t>(keys.front()), 0};
-    keys.erase(0, 1);
-    return key;
-  }
-  void discardPending() override { keys.clear(); }
-  bool breakRequested() override {
-    ++asked;
-    return breakPressed;
-  }
-  void clearBreak() override { breakPressed = false; }
-  bool inputEnded() override { return false; }
-  void waitForInput(int /*maxMilliseconds*/) override {}
-
-  volatile std::sig_atomic_t arrived = 0;
-  std::string keys;
-  bool breakPressed = false;
-  int asked = 0;
-};
-
-class FlaggedDisplay final : public platform::Display {
- public:
-  FlaggedDisplay() { wantUpdates(false, &framePassed); }
-  int rows() const override { return 25; }
-  void update(platform::ScreenGrid& grid) override { take(grid); }
-  void flush(platform::ScreenGrid& grid) override { take(grid); }
-  void finish(platform::ScreenGrid& grid) noexcept override { take(grid); }
-
-  void take(const platform::ScreenGrid& grid) {
-    ++taken;
-    shownRow = grid.cursorRow;
-    shownColumn = grid.cursorColumn;
-  }
-
-  volatile std::sig_atomic_t framePassed = 0;
-  int taken = 0;
-  int shownRow = 0;
-  int shownColumn = 0;
-};
-
-TEST(ConsoleFlagTest, HostIsAskedOnlyWhileItsFlagIsUp) {
-  FlaggedDisplay display;
-  FlaggedKeyboard keyboard;
-  int ended = 0;
-  Console console(display, keyboard, [&ended] {
-    ++ended;
-    throw RunEnded{0};
-  });
-
-  // Keys and the break wait unseen while nothing has signalled arrival.
-  keyboard.keys = "y";
-  keyboard.breakPressed = true;
-  console.writeText("abc");
-  console.writeNumber(std::int64_t{7});
-  EXPECT_EQ(console.pollKey(), "");
-  EXPECT_EQ(keyboard.asked, 0);
-  EXPECT_EQ(display.taken, 0);
-
-  // A frame flag up: the next operation hands over the grid with the
-  // cursor where it stands now, not where it stood at the last handover.
-  display.framePassed = 1;
-  console.writeText("d");
-  EXPECT_EQ(display.taken, 1);
-  EXPECT_EQ(display.shownRow, 1);
-  EXPECT_EQ(display.shownColumn, 8);  // "abc" " 7 " "d"
-  display.framePassed = 0;
-  console.newLine();
-  console.waitForKey();  // a flush always takes the grid
-  EXPECT_EQ(display.taken, 2);
-  EXPECT_EQ(display.shownRow, 2);
-  EXPECT_EQ(display.shownColumn, 1);
-
-  // Arrival signalled: the break is found at the next write, which writes nothing.
-  keyboard.arrived = 1;
-  EXPECT_THROW(console.writeText("e"), RunEnded);
-  EXPECT_EQ(ended, 1);
-  EXPECT_EQ(console.cursorColumn(), 1);
-  EXPECT_EQ(console.pollKey(), "");  // the break dropped the pending key
+// Frames go out only at quiet points: a record's progress row is handed to
+// the display whole, at the key poll after it, never an item at a time.
+TEST_F(ConsoleTest, TheDisplayGetsTheGridOnlyAtTheKeyPoll) {
+  console_.moveCursor(4, 1);
+  const int updates = display_.updateCount();
+  console_.writeText("Record");
+  console_.writeNumber(std::int64_t{92765});
+  console_.writeText(" ");
+  console_.writeText("A0092765            ");
+  console_.returnToLineStart();
+  EXPECT_EQ(display_.updateCount(), updates) << "nothing shown while the row is being written";
+  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(display_.updateCount(), updates + 1);
+  EXPECT_EQ(display_.rowText(4).substr(0, 34), "Record 92765  A0092765            ");
+  EXPECT_EQ(display_.cursorRow(), 4);
+  EXPECT_EQ(display_.cursorColumn(), 1);
 }
 
 }  // namespace

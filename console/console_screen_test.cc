@@ -44,14 +44,14 @@ TEST_F(ConsoleTest, FitAndWrapRule) {
     console_.writeText(std::string(static_cast<std::size_t>(c.length), 'x'));
     const std::string where = " at " + std::to_string(c.row) + "," + std::to_string(c.column) +
                               " length " + std::to_string(c.length);
-    EXPECT_EQ(display_.cellAt(c.firstRow, c.firstColumn).character, 'x') << where;
+    EXPECT_EQ(shown().cellAt(c.firstRow, c.firstColumn).character, 'x') << where;
     if (c.firstColumn > 1) {
-      EXPECT_EQ(display_.cellAt(c.firstRow, c.firstColumn - 1).character, ' ') << where;
+      EXPECT_EQ(shown().cellAt(c.firstRow, c.firstColumn - 1).character, ' ') << where;
     }
     EXPECT_EQ(console_.cursorRow(), c.cursorRow) << where;
     EXPECT_EQ(console_.cursorColumn(), c.cursorColumn) << where;
-    EXPECT_EQ(display_.cursorRow(), c.cursorRow) << where;
-    EXPECT_EQ(display_.cursorColumn(), c.cursorColumn) << where;
+    EXPECT_EQ(shown().cursorRow(), c.cursorRow) << where;
+    EXPECT_EQ(shown().cursorColumn(), c.cursorColumn) << where;
   }
 }
 
@@ -79,8 +79,8 @@ TEST_F(PendingWrapTest, FullBottomRowWaitsForTheNextOutput) {
   EXPECT_EQ(shownRow(kBottom), std::string(80, 'a'));
   EXPECT_EQ(console_.cursorRow(), kBottom);
   EXPECT_EQ(console_.cursorColumn(), 0);
-  EXPECT_EQ(display_.cursorRow(), kBottom);  // visible cursor in column 1
-  EXPECT_EQ(display_.cursorColumn(), 1);
+  EXPECT_EQ(shown().cursorRow(), kBottom);  // visible cursor in column 1
+  EXPECT_EQ(shown().cursorColumn(), 1);
 }
 
 TEST_F(PendingWrapTest, NextTextScrollsFirst) {
@@ -131,7 +131,7 @@ TEST_F(PendingWrapTest, FailedMoveKeepsTheMark) {
 TEST_F(PendingWrapTest, ClearScreenDropsTheMark) {
   console_.clearScreen();
   console_.writeText("b");
-  EXPECT_EQ(display_.screenText(), "b\n");
+  EXPECT_EQ(shown().screenText(), "b\n");
 }
 
 TEST_F(ConsoleTest, NewLineMovesDownAndScrollsAtTheBottom) {
@@ -162,10 +162,10 @@ TEST_F(ConsoleTest, EveryByteFillsOneCell) {
   console_.moveCursor(2, 1);
   const std::string text("a\0\r\n\tb\x1b\x07\xff", 9);
   console_.writeText(text);
-  EXPECT_EQ(display_.rowText(2).substr(0, 9), text);
+  EXPECT_EQ(shown().rowText(2).substr(0, 9), text);
   EXPECT_EQ(console_.cursorRow(), 2);
   EXPECT_EQ(console_.cursorColumn(), 10);
-  EXPECT_EQ(display_.screenText(), "\na \r\n\tb\x1b\x07\xff\n");  // NUL shown as a blank
+  EXPECT_EQ(shown().screenText(), "\na \r\n\tb\x1b\x07\xff\n");  // NUL shown as a blank
 }
 
 TEST_F(ConsoleTest, ShorterTextLeavesTheEndOfTheLonger) {
@@ -185,9 +185,9 @@ TEST_F(ConsoleTest, ScrollingBringsBlankRowsInTheCurrentColours) {
   console_.moveCursor(kBottom, 1);
   console_.newLine();
   EXPECT_EQ(shownRow(1), "kept");
-  EXPECT_EQ(display_.attributeAt(1, 1), 0x07);  // moved cells keep their colours
+  EXPECT_EQ(shown().attributeAt(1, 1), 0x07);  // moved cells keep their colours
   for (const int column : {1, 80}) {
-    EXPECT_EQ(display_.cellAt(kBottom, column), (platform::Cell{0x20, 0x1E})) << column;
+    EXPECT_EQ(shown().cellAt(kBottom, column), (platform::Cell{0x20, 0x1E})) << column;
   }
 }
 
@@ -198,9 +198,9 @@ TEST_F(ConsoleTest, ClearScreenUsesTheCurrentColours) {
   console_.clearScreen();
   EXPECT_EQ(console_.cursorRow(), 1);
   EXPECT_EQ(console_.cursorColumn(), 1);
-  EXPECT_EQ(display_.screenText(), "");
-  EXPECT_EQ(display_.cellAt(10, 10), (platform::Cell{0x20, 0x30}));
-  EXPECT_EQ(display_.cellAt(kBottom, 80), (platform::Cell{0x20, 0x30}));
+  EXPECT_EQ(shown().screenText(), "");
+  EXPECT_EQ(shown().cellAt(10, 10), (platform::Cell{0x20, 0x30}));
+  EXPECT_EQ(shown().cellAt(kBottom, 80), (platform::Cell{0x20, 0x30}));
 }
 
 struct ColourCase {
@@ -224,9 +224,9 @@ TEST_F(ConsoleTest, ColoursApplyOnlyToLaterCells) {
   console_.writeText("a");
   console_.setColours(15, 4);
   console_.writeText("b");
-  EXPECT_EQ(display_.attributeAt(1, 1), 0x07);
-  EXPECT_EQ(display_.attributeAt(1, 2), 0x4F);
-  EXPECT_EQ(display_.attributeAt(1, 3), 0x07);
+  EXPECT_EQ(shown().attributeAt(1, 1), 0x07);
+  EXPECT_EQ(shown().attributeAt(1, 2), 0x4F);
+  EXPECT_EQ(shown().attributeAt(1, 3), 0x07);
 }
 
 TEST_F(ConsoleTest, ArgumentsOutOfRangeRaiseCodeFive) {
@@ -262,7 +262,7 @@ TEST_F(ConsoleTest, Blanks) {
 TEST_F(ConsoleTest, UnwritableNumberRaisesCodeSixAndWritesNothing) {
   console_.writeText("x");
   EXPECT_EQ(failureCode([&] { console_.writeNumber(std::numeric_limits<float>::quiet_NaN()); }), codes::kBadNumber);
-  EXPECT_EQ(display_.screenText(), "x\n");
+  EXPECT_EQ(shown().screenText(), "x\n");
   EXPECT_EQ(console_.cursorColumn(), 2);
 }
 
@@ -277,24 +277,24 @@ TEST_F(ConsoleTest, Banner) {
   console_.clearScreen();
   console_.drawBanner("0.1");
   const std::string title = " DORVANE 0.1   USERLOG.BBS Merging Utility";
-  EXPECT_EQ(display_.rowText(1), title + std::string(80 - title.size(), ' '));
+  EXPECT_EQ(shown().rowText(1), title + std::string(80 - title.size(), ' '));
   for (int column = 1; column <= 80; ++column) {
     const std::uint8_t expected = column <= 13 ? 0x4F : 0x30;
-    EXPECT_EQ(display_.attributeAt(1, column), expected) << "column " << column;
+    EXPECT_EQ(shown().attributeAt(1, column), expected) << "column " << column;
   }
-  EXPECT_EQ(display_.rowText(2), std::string(80, ' '));
-  EXPECT_EQ(display_.attributeAt(2, 1), 0x07);
+  EXPECT_EQ(shown().rowText(2), std::string(80, ' '));
+  EXPECT_EQ(shown().attributeAt(2, 1), 0x07);
   EXPECT_EQ(console_.cursorRow(), 3);
   EXPECT_EQ(console_.cursorColumn(), 1);
   EXPECT_EQ(console_.attribute(), 0x07);
-  EXPECT_EQ(display_.screenText(), title + "\n");
+  EXPECT_EQ(shown().screenText(), title + "\n");
 }
 
 TEST_F(ConsoleTest, FakeDisplayScreenTextKeepsInnerEmptyRows) {
   console_.writeText("x  ");
   console_.moveCursor(3, 2);
   console_.writeText("y");
-  EXPECT_EQ(display_.screenText(), "x\n\n y\n");
+  EXPECT_EQ(shown().screenText(), "x\n\n y\n");
 }
 
 // Records which rows each update hands over.
@@ -310,11 +310,12 @@ class RowSpyDisplay final : public platform::Display {
   std::vector<std::pair<int, int>> changed;
 };
 
-TEST(ConsoleUpdateTest, ProgressLineMarksOnlyItsRowAndUpdatesOncePerItem) {
+TEST(ConsoleUpdateTest, ProgressLineMarksOnlyItsRowAndIsHandedOverOnceAtThePoll) {
   RowSpyDisplay display;
   platform::FakeKeyboard keyboard;
   Console console(display, keyboard, [] {});
   console.moveCursor(7, 1);
+  (void)console.pollKey();  // the first frame takes the whole screen
   display.changed.clear();
 
   console.writeText("Record");
@@ -324,10 +325,8 @@ TEST(ConsoleUpdateTest, ProgressLineMarksOnlyItsRowAndUpdatesOncePerItem) {
   console.returnToLineStart();
   (void)console.pollKey();
 
-  const std::vector<std::pair<int, int>> expected(4, {7, 7});
-  ASSERT_EQ(display.changed.size(), 5u);
-  EXPECT_EQ(std::vector(display.changed.begin(), display.changed.begin() + 4), expected);
-  EXPECT_FALSE(display.changed[4].first <= display.changed[4].second);  // the cursor moved, no cell
+  const std::vector<std::pair<int, int>> expected = {{7, 7}};
+  EXPECT_EQ(display.changed, expected);
 }
 
 }  // namespace

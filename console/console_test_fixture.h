@@ -17,9 +17,15 @@ class ConsoleTest : public ::testing::Test {
  protected:
   static constexpr int kBottom = 25;
 
-  // Row text as the display last showed it, trailing blanks cut.
-  std::string shownRow(int row) const {
-    std::string text = display_.rowText(row);
+  // The display as the operator sees it while the program waits for a key:
+  // frames go out only at such quiet points.
+  const platform::FakeDisplay& shown() {
+    console_.waitForKey();
+    return display_;
+  }
+  // Row text as shown, trailing blanks cut.
+  std::string shownRow(int row) {
+    std::string text = shown().rowText(row);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   }

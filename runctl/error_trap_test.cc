@@ -31,6 +31,12 @@ class ErrorTrapTest : public ::testing::Test {
     }
   }
 
+  // The screen as the run leaves it: the display shows it whole at the end.
+  std::string screen() {
+    console_.finish();
+    return display_.screenText();
+  }
+
   std::unique_ptr<platform::FileSystem> fileSystem_ = platform::makePosixFileSystem();
   userlog::RecordFiles files_{*fileSystem_};
   RunState state_;
@@ -55,7 +61,7 @@ TEST_F(ErrorTrapTest, SurvivableFailuresResetTheTableAndRunTheStepAgain) {
     EXPECT_EQ(attempts, 2) << code;
     EXPECT_EQ(resets_, 1) << code;
   }
-  EXPECT_EQ(display_.screenText(), "") << "a survived failure shows nothing";
+  EXPECT_EQ(screen(), "") << "a survived failure shows nothing";
 }
 
 TEST_F(ErrorTrapTest, AStepThatFailsAgainWithAnEmptyTableEndsWithTheFatalReport) {
@@ -66,14 +72,14 @@ TEST_F(ErrorTrapTest, AStepThatFailsAgainWithAnEmptyTableEndsWithTheFatalReport)
             }),
             kFailureExitCode);
   EXPECT_EQ(attempts, 2);
-  EXPECT_EQ(display_.screenText(), "\nError 7 while doing the work\n");
+  EXPECT_EQ(screen(), "\nError 7 while doing the work\n");
 }
 
 TEST_F(ErrorTrapTest, OtherCodesAreReportedBelowFourLineBreaks) {
   console_.writeText("Record 1");
   console_.returnToLineStart();
   EXPECT_EQ(exitOf([] { throw RunError(61); }), kFailureExitCode);
-  EXPECT_EQ(display_.screenText(), "Record 1\n\n\n\nerror: 61\n");
+  EXPECT_EQ(screen(), "Record 1\n\n\n\nerror: 61\n");
   EXPECT_EQ(resets_, 0);
 }
 
@@ -97,6 +103,7 @@ TEST_F(ErrorTrapTest, InternalAndUnexpectedFailuresBypassTheReport) {
     } catch (const RunEnded& ended) {
       EXPECT_EQ(ended.exitCode, kFailureExitCode);
     }
+    console.finish();
     EXPECT_EQ(display.screenText(), c.report);
   }
 }
@@ -109,13 +116,13 @@ TEST_F(ErrorTrapTest, AFailureBeforeTheTrapIsArmedIsFatal) {
   } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.exitCode, kFailureExitCode);
   }
-  EXPECT_EQ(display_.screenText(), "\nError 61 while starting\n");
+  EXPECT_EQ(screen(), "\nError 61 while starting\n");
 }
 
 TEST_F(ErrorTrapTest, AResetThatFailsEndsWithTheFatalReport) {
   trap_.onReset([] { throw std::bad_alloc(); }, [] { return false; });
   EXPECT_EQ(exitOf([] { throw RunError(9); }), kFailureExitCode);
-  EXPECT_EQ(display_.screenText(), "\nError 7 while doing the work\n");
+  EXPECT_EQ(screen(), "\nError 7 while doing the work\n");
 }
 
 }  // namespace

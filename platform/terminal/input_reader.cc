@@ -18,8 +18,6 @@ constexpr std::size_t kChunk = 4096;
 
 struct sigaction gPreviousSigio {};
 
-void onInputArrived(int /*sig*/) { detail::inputArrived = 1; }
-
 }  // namespace
 
 InputReader::InputReader(int fd) : fd_(fd) {
@@ -35,7 +33,7 @@ InputReader::InputReader(int fd) : fd_(fd) {
   const bool signals = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || ::isatty(fd_) == 1;
   if (!signals) return;
   struct sigaction action {};
-  action.sa_handler = onInputArrived;
+  action.sa_handler = onArrival;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   // The handler comes first: SIGIO's default action ends the process.
@@ -47,10 +45,12 @@ InputReader::InputReader(int fd) : fd_(fd) {
     signalled_ = true;
   }
   // Whatever is already there is read at the first look.
-  detail::inputArrived = 0;
+  arrived_ = 0;
 }
 
 InputReader::~InputReader() { release(); }
+
+void InputReader::onArrival(int /*sig*/) { arrived_ = 1; }
 
 void InputReader::release() noexcept {
   restore::restoreFileStatus();
@@ -61,7 +61,7 @@ void InputReader::release() noexcept {
 void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
   if (!mayHaveInput()) return;
   // Cleared before looking, so that input arriving meanwhile sets it again.
-  detail::inputArrived = 0;
+  arrived_ = 0;
   checkAgain_ = !signalled_;
   int available = 0;
   const bool counted = ::ioctl(fd_, FIONREAD, &available) == 0 && available > 0;

@@ -12,11 +12,6 @@
 
 namespace dorvane::platform {
 
-namespace detail {
-// Set by SIGIO when input arrives; cleared by the reader before it looks.
-inline volatile std::sig_atomic_t inputArrived = 0;
-}  // namespace detail
-
 class InputReader {
  public:
   // Takes over signalled input on `fd` (one reader per process); puts back
@@ -31,23 +26,22 @@ class InputReader {
   // the path where nothing has.
   // Inline: the console asks at every text it writes.
   [[nodiscard]] bool mayHaveInput() const noexcept {
-    return !ended_ && (checkAgain_ || detail::inputArrived != 0);
+    return !ended_ && (checkAgain_ || arrived_ != 0);
   }
   // Appends the bytes that have arrived, without blocking; a hang-up, the
   // end of a file or a read error ends the input.
   void readArrived(std::vector<std::uint8_t>& bytes);
   [[nodiscard]] bool ended() const noexcept { return ended_; }
-  // mayHaveInput() apart from the arrival flag: true while the descriptor
-  // must be read again whether or not a signal came.
-  [[nodiscard]] bool mustLookAgain() const noexcept { return !ended_ && checkAgain_; }
-  // The flag the arrival signal sets (for every reader of the process).
-  [[nodiscard]] static const volatile std::sig_atomic_t* arrivalFlag() noexcept { return &detail::inputArrived; }
   // Blocks until input arrives, or for at most `maxMilliseconds`.
   void waitForInput(int maxMilliseconds);
   [[nodiscard]] int descriptor() const noexcept { return fd_; }
 
  private:
   void release() noexcept;
+  static void onArrival(int sig);
+
+  // Set by SIGIO when input arrives; cleared by the reader before it looks.
+  static inline volatile std::sig_atomic_t arrived_ = 0;
 
   int fd_;
   bool ended_ = false;

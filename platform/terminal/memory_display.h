@@ -21,8 +21,7 @@ class MemoryDisplay final : public Display {
   static constexpr int kRows = 25;
 
   // The text goes to `output` (standard error in the program).
-  // update() does nothing, so none is wanted.
-  explicit MemoryDisplay(std::unique_ptr<TerminalOutput> output) : output_(std::move(output)) { wantUpdates(false); }
+  explicit MemoryDisplay(std::unique_ptr<TerminalOutput> output) : output_(std::move(output)) {}
 
   [[nodiscard]] int rows() const override { return kRows; }
   void update(ScreenGrid& /*grid*/) override {}

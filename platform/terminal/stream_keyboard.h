@@ -14,12 +14,13 @@ namespace dorvane::platform {
 
 class StreamKeyboard final : public Keyboard {
  public:
-  explicit StreamKeyboard(int fd) : reader_(fd) {
-    watchArrival(InputReader::arrivalFlag());
-    refreshAttention();
-  }
+  explicit StreamKeyboard(int fd) : reader_(fd) {}
 
-  [[nodiscard]] bool keyPending() override;
+  // Costs no system call while nothing has arrived.
+  [[nodiscard]] bool keyPending() override {
+    if (keys_.empty()) takeArrived();
+    return !keys_.empty();
+  }
   KeyPress takeKey() override;
   void discardPending() override;
   [[nodiscard]] bool breakRequested() override { return false; }
@@ -28,9 +29,10 @@ class StreamKeyboard final : public Keyboard {
   void waitForInput(int maxMilliseconds) override;
 
  private:
-  void takeArrived();
-  // Keys queued, or a descriptor to read again: asked whatever the flag says.
-  void refreshAttention() noexcept { setAttention(!keys_.empty() || reader_.mustLookAgain()); }
+  void takeArrived() {
+    if (reader_.mayHaveInput()) readArrived();
+  }
+  void readArrived();
 
   InputReader reader_;
   std::deque<KeyPress> keys_;

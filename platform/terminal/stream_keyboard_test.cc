@@ -36,8 +36,6 @@ TEST(StreamKeyboardTest, PipeBytesAreKeysInOrderUntilItsEnd) {
     // Arrival is signalled; the keyboard looks only then.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (!keyboard.keyPending() && std::chrono::steady_clock::now() < giveUp) keyboard.waitForInput(10);
-    // Keys taken in but not yet handed out keep the inline flag up.
-    EXPECT_TRUE(keyboard.mayHaveInput());
     EXPECT_EQ(takeAll(keyboard), kBytes);
     EXPECT_FALSE(keyboard.breakRequested()) << "no break key without a terminal";
     ::close(fds[1]);
@@ -67,9 +65,7 @@ TEST(StreamKeyboardTest, NullDeviceAndClosedDescriptorHaveEnded) {
   ASSERT_GE(null, 0);
   {
     StreamKeyboard keyboard(null);
-    EXPECT_TRUE(keyboard.mayHaveInput()) << "nothing read yet";
     EXPECT_TRUE(keyboard.inputEnded());
-    EXPECT_FALSE(keyboard.mayHaveInput()) << "an ended input has nothing to ask for";
   }
   ::close(null);
   StreamKeyboard closed(null);

@@ -63,18 +63,6 @@ TerminalDisplay::~TerminalDisplay() {
   if (resetArmed_) restore::restoreScreen();
 }
 
-void TerminalDisplay::refreshWish() noexcept {
-  if (finished_ || lost_) {
-    wantUpdates(false);
-  } else if (firstFrame_) {
-    wantUpdates(true);
-  } else {
-    // Between frames an update is wanted once the timer's flag is up.
-    const volatile std::sig_atomic_t* passed = nextFrame_->passedFlag();
-    wantUpdates(passed == nullptr, passed);
-  }
-}
-
 void TerminalDisplay::update(ScreenGrid& grid) {
   if (finished_ || lost_) return;
   // The deadline first: during fast output it is the one test that fails.
@@ -92,7 +80,6 @@ void TerminalDisplay::flush(ScreenGrid& grid) {
 void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
-  refreshWish();
   if (!lost_) {
     try {
       drawFrame(grid, true);
@@ -147,13 +134,11 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
     if (!frame_.empty()) output_->send(frame_);
   } catch (...) {
     lost_ = true;
-    refreshWish();
     throw;
   }
   grid.clearChanged();
   firstFrame_ = false;
   if (!last) nextFrame_->start(kFrameMilliseconds);
-  refreshWish();
   if (row != shownCursorRow_ || column != shownCursorColumn_ || !resetArmed_) {
     shownCursorRow_ = row;
     shownCursorColumn_ = column;

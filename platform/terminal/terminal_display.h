@@ -47,8 +47,6 @@ class TerminalDisplay final : public Display {
 
  private:
   void drawFrame(ScreenGrid& grid, bool last);
-  // Sets the inline wish for updates from the state and the frame deadline.
-  void refreshWish() noexcept;
   void appendCells(ScreenGrid& grid, bool& cursorHidden);
   void appendMoveTo(int row, int column);
   void appendColours(std::uint8_t attribute);

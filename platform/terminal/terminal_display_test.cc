@@ -201,43 +201,6 @@ TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
-// A deadline whose flag the test raises, as the timer's signal would.
-class FlagDeadline final : public FrameDeadline {
- public:
-  explicit FlagDeadline(volatile std::sig_atomic_t& flag) : flag_(flag) {}
-  void start(std::int64_t /*milliseconds*/) noexcept override { flag_ = 0; }
-  [[nodiscard]] bool passed() const noexcept override { return flag_ != 0; }
-  [[nodiscard]] const volatile std::sig_atomic_t* passedFlag() const noexcept override { return &flag_; }
-
- private:
-  volatile std::sig_atomic_t& flag_;
-};
-
-// The inline wish follows what update() would do: the first frame, then
-// only once the deadline's flag is up, and nothing after the end or after
-// the terminal is gone. A deadline without a flag is asked every time.
-TEST(TerminalDisplayWishTest, UpdateWantedOnlyWhenUpdateCanDraw) {
-  volatile std::sig_atomic_t passed = 1;
-  ScreenGrid grid(2);
-  TerminalDisplay display(std::make_unique<StringOutput>(), {2, 80}, std::make_unique<FlagDeadline>(passed));
-  EXPECT_TRUE(display.updateWanted());
-  display.update(grid);
-  EXPECT_FALSE(display.updateWanted());
-  passed = 1;
-  EXPECT_TRUE(display.updateWanted());
-  display.finish(grid);
-  EXPECT_FALSE(display.updateWanted());
-
-  TerminalDisplay clocked(std::make_unique<StringOutput>(), {2, 80}, [] { return std::int64_t{0}; });
-  clocked.update(grid);
-  EXPECT_TRUE(clocked.updateWanted());
-
-  TerminalDisplay refused(std::make_unique<RefusingOutput>(), {2, 80}, std::make_unique<FlagDeadline>(passed));
-  EXPECT_THROW(refused.update(grid), std::system_error);
-  EXPECT_FALSE(refused.updateWanted());
-  refused.finish(grid);
-}
-
 TEST(DescriptorOutputTest, SendsEveryByteThroughPartialWrites) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);

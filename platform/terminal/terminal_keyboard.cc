@@ -33,10 +33,7 @@ TerminalKeyboard::RawMode::RawMode(int fd) {
 
 TerminalKeyboard::RawMode::~RawMode() { restore::restoreModes(); }
 
-TerminalKeyboard::TerminalKeyboard(int fd, Clock clock) : clock_(std::move(clock)), rawMode_(fd), reader_(fd) {
-  watchArrival(InputReader::arrivalFlag());
-  refreshAttention();
-}
+TerminalKeyboard::TerminalKeyboard(int fd, Clock clock) : clock_(std::move(clock)), rawMode_(fd), reader_(fd) {}
 
 void TerminalKeyboard::takeArrived() {
   if (reader_.mayHaveInput()) {
@@ -47,20 +44,16 @@ void TerminalKeyboard::takeArrived() {
   }
   // A lone ESC becomes the ESC key once its wait has passed; no sleeping.
   if (decoder_.holding()) decoder_.expire(clock_());
-  refreshAttention();
 }
 
 KeyPress TerminalKeyboard::takeKey() {
   if (!decoder_.hasKey()) takeArrived();
-  const KeyPress key = decoder_.takeKey();
-  refreshAttention();
-  return key;
+  return decoder_.takeKey();
 }
 
 void TerminalKeyboard::discardPending() {
   takeArrived();
   decoder_.dropKeys();
-  refreshAttention();
 }
 
 bool TerminalKeyboard::inputEnded() { return !keyPending() && reader_.ended(); }
@@ -73,7 +66,6 @@ void TerminalKeyboard::waitForInput(int maxMilliseconds) {
     wait = static_cast<int>(std::clamp<std::int64_t>(decoder_.deadline() - clock_(), 0, maxMilliseconds));
   }
   reader_.waitForInput(wait);
-  refreshAttention();
 }
 
 }  // namespace dorvane::platform

@@ -28,15 +28,12 @@ class TerminalKeyboard final : public Keyboard {
   KeyPress takeKey() override;
   void discardPending() override;
   // Asked at every text the console writes: when nothing has arrived and no
-  // ESC waits, only the flag is read.
+  // ESC waits, only the arrival flag is read.
   [[nodiscard]] bool breakRequested() override {
     if (arrivalToTake()) takeArrived();
     return decoder_.breakPressed();
   }
-  void clearBreak() override {
-    decoder_.clearBreak();
-    refreshAttention();
-  }
+  void clearBreak() override { decoder_.clearBreak(); }
   [[nodiscard]] bool inputEnded() override;
   void waitForInput(int maxMilliseconds) override;
 
@@ -52,13 +49,9 @@ class TerminalKeyboard final : public Keyboard {
 
   // Decodes what has arrived and settles an ESC whose wait has passed.
   void takeArrived();
-  // True when takeArrived() has something to do.
+  // True when takeArrived() has something to do: the one test on the path
+  // where nothing has arrived.
   [[nodiscard]] bool arrivalToTake() const noexcept { return reader_.mayHaveInput() || decoder_.holding(); }
-  // A decoded key, the break flag, a held sequence that the clock settles
-  // or a descriptor to read again: asked whatever the arrival flag says.
-  void refreshAttention() noexcept {
-    setAttention(decoder_.hasKey() || decoder_.breakPressed() || decoder_.holding() || reader_.mustLookAgain());
-  }
 
   Clock clock_;
   RawMode rawMode_;
