@@ -55,10 +55,6 @@ class SignalDeadline final : public FrameDeadline {
     if (gTimerPassed != 0) return true;
     return fallbackDue_ != 0 && monotonicMilliseconds() >= fallbackDue_;
   }
-  // While the clock decides, the flag alone does not tell.
-  [[nodiscard]] const volatile std::sig_atomic_t* passedFlag() const noexcept override {
-    return fallbackDue_ == 0 ? &gTimerPassed : nullptr;
-  }
 
  private:
   int signal_ = 0;

@@ -2,7 +2,6 @@
 // next one.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -24,9 +23,6 @@ class FrameDeadline {
   virtual void start(std::int64_t milliseconds) noexcept = 0;
   // True once the wait has passed; true before the first start.
   [[nodiscard]] virtual bool passed() const noexcept = 0;
-  // After start(): a flag that is set exactly when passed() is true, for a
-  // caller that tests it inline; nullptr when passed() must be asked.
-  [[nodiscard]] virtual const volatile std::sig_atomic_t* passedFlag() const noexcept { return nullptr; }
 };
 
 // Reads `clock` at every question: for a clock that a test sets.
