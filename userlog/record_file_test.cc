@@ -198,6 +198,7 @@ TEST_F(RecordFileTest, AfterAPartialWriteTheNextRecordLeavesNoHole) {
   EXPECT_EQ(dir_.readFile("USERLOG.BBS"), recordBytes('a'));
 }
 
+// Every host fault, reached through a real operation, arrives as its code.
 TEST_F(RecordFileTest, HostFaultsArriveAsTheirCodes) {
   constexpr struct {
     FileOperation operation;
@@ -212,6 +213,10 @@ TEST_F(RecordFileTest, HostFaultsArriveAsTheirCodes) {
       {FileOperation::kWriteAt, FileFault::kMediaFault, 72},
       {FileOperation::kSize, FileFault::kNotReady, 71},
       {FileOperation::kSize, FileFault::kOther, 51},
+      {FileOperation::kReadAt, FileFault::kNotFound, 53},
+      {FileOperation::kWriteAt, FileFault::kPathNotFound, 76},
+      {FileOperation::kSize, FileFault::kNoSuchDrive, 68},
+      {FileOperation::kReadAt, FileFault::kAccessDenied, 75},
   };
   dir_.writeFile("users.bbs", recordBytes('u'));
   for (const auto& c : kCases) {
@@ -232,19 +237,6 @@ TEST_F(RecordFileTest, HostFaultsArriveAsTheirCodes) {
     std::error_code ignored;
     fs::remove("OUT.BBS", ignored);
   }
-}
-
-TEST_F(RecordFileTest, FaultCodesFollowTheTable) {
-  constexpr struct {
-    FileFault fault;
-    int code;
-  } kCases[] = {
-      {FileFault::kNotFound, 53},     {FileFault::kPathNotFound, 76},   {FileFault::kNoSuchDrive, 68},
-      {FileFault::kAccessDenied, 75}, {FileFault::kWriteProtected, 70}, {FileFault::kTooManyOpen, 67},
-      {FileFault::kOutOfMemory, 7},   {FileFault::kDiskFull, 61},       {FileFault::kNotReady, 71},
-      {FileFault::kMediaFault, 72},   {FileFault::kDeviceFailure, 57},  {FileFault::kOther, 51},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(recordFileCode(c.fault), c.code) << static_cast<int>(c.fault);
 }
 
 TEST_F(RecordFileTest, OpenFallsBackToTheFirstAccessThatWorks) {
