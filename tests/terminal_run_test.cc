@@ -180,19 +180,36 @@ void writeLargeLog(const std::filesystem::path& path) {
   std::filesystem::resize_file(path, 2'000'000ULL * kRecord);
 }
 
-TEST_F(TerminalRun, EscapeDuringAPassAbortsAfterTheCurrentRecord) {
+// A key that ends a pass while it runs: Escape aborts after the current
+// record, the break key ends the run at the next write. Either way the run
+// exits 0, the output holds whole records only, and the terminal is restored.
+struct PassKeyCase {
+  const char* name;
+  const char* key;  // as tmux send-keys names it
+  bool aborts;      // "Abort" below the progress row, then the run's end
+};
+
+class TerminalRunPassKey : public TerminalRun, public ::testing::WithParamInterface<PassKeyCase> {};
+
+TEST_P(TerminalRunPassKey, EndsThePassBetweenRecords) {
+  const PassKeyCase& c = GetParam();
   writeLargeLog(dir_ / "BIG.BBS");
   writeFile(dir_ / "B.BBS", userLog({"BOB"}));
   auto pane = start("BIG.BBS B.BBS");
   ASSERT_TRUE(pane->waitForText("Record")) << pane->text();
-  pane->sendKeys("Escape");
+  pane->sendKeys(c.key);
   ASSERT_TRUE(pane->waitForText("[done]", std::chrono::seconds(60))) << pane->text();
-  const std::vector<std::string> rows = lines(pane->text());
-  ASSERT_GE(rows.size(), 6U);
+  const std::string text = pane->text();
+  const std::vector<std::string> rows = lines(text);
+  ASSERT_GE(rows.size(), c.aborts ? 6U : 3U);
   EXPECT_EQ(rows[2], "Reading BIG.BBS: 2000000 records found.");
-  EXPECT_EQ(rows[3].rfind("Record ", 0), 0U) << rows[3];
-  EXPECT_EQ(rows[4], "Abort");
-  EXPECT_EQ(rows[5], "[done]");
+  EXPECT_EQ(text.find("Abort") != std::string::npos, c.aborts) << text;
+  if (c.aborts) {
+    EXPECT_EQ(rows[3].rfind("Record ", 0), 0U) << rows[3];
+    EXPECT_EQ(rows[4], "Abort");
+    EXPECT_EQ(rows[5], "[done]");
+  }
+  EXPECT_EQ(text.find("users written"), std::string::npos) << text;
   EXPECT_EQ(exitStatus(), "0");
   const auto written = std::filesystem::file_size(dir_ / "USERLOG.BBS");
   EXPECT_EQ(written % kRecord, 0U);
@@ -200,20 +217,9 @@ TEST_F(TerminalRun, EscapeDuringAPassAbortsAfterTheCurrentRecord) {
   expectTerminalRestored(*pane);
 }
 
-TEST_F(TerminalRun, BreakKeyEndsTheRunAtTheNextWrite) {
-  writeLargeLog(dir_ / "BIG.BBS");
-  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
-  auto pane = start("BIG.BBS B.BBS");
-  ASSERT_TRUE(pane->waitForText("Record")) << pane->text();
-  pane->sendKeys("C-\\\\");
-  ASSERT_TRUE(pane->waitForText("[done]", std::chrono::seconds(60))) << pane->text();
-  const std::string text = pane->text();
-  EXPECT_EQ(text.find("Abort"), std::string::npos) << text;
-  EXPECT_EQ(text.find("users written"), std::string::npos) << text;
-  EXPECT_EQ(exitStatus(), "0");
-  EXPECT_EQ(std::filesystem::file_size(dir_ / "USERLOG.BBS") % kRecord, 0U);
-  expectTerminalRestored(*pane);
-}
+INSTANTIATE_TEST_SUITE_P(Keys, TerminalRunPassKey,
+                         ::testing::Values(PassKeyCase{"Escape", "Escape", true}, PassKeyCase{"Break", "C-\\\\", false}),
+                         [](const ::testing::TestParamInfo<PassKeyCase>& param) { return std::string(param.param.name); });
 
 TEST_F(TerminalRun, ASignalRestoresTheTerminalAndEndsAsTheSignalWould) {
   writeFile(dir_ / "A.BBS", userLog({"ALICE"}));
