@@ -9,19 +9,10 @@
 #include "platform/display.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_error.h"
+#include "runctl/run_error_test_support.h"
 
 namespace dorvane::console {
 namespace {
-
-template <typename Operation>
-int failureCode(Operation operation) {
-  try {
-    operation();
-  } catch (const RunError& error) {
-    return error.code();
-  }
-  return 0;
-}
 
 struct PlacementCase {
   int row, column, length;             // cursor before, text length
@@ -64,14 +55,18 @@ TEST_F(ConsoleTest, LongTextOnTheBottomRowScrollsAsItGoes) {
   EXPECT_EQ(console_.cursorColumn(), 11);
 }
 
+// "above" on the row over the bottom one, and the bottom row written full:
+// the new line that comes after it waits for the next output.
+void leaveAWrapPending(Console& console, int bottom) {
+  console.moveCursor(bottom - 1, 1);
+  console.writeText("above");
+  console.moveCursor(bottom, 1);
+  console.writeText(std::string(80, 'a'));
+}
+
 class PendingWrapTest : public ConsoleTest {
  protected:
-  void SetUp() override {
-    console_.moveCursor(kBottom - 1, 1);
-    console_.writeText("above");
-    console_.moveCursor(kBottom, 1);
-    console_.writeText(std::string(80, 'a'));
-  }
+  void SetUp() override { leaveAWrapPending(console_, kBottom); }
 };
 
 TEST_F(PendingWrapTest, FullBottomRowWaitsForTheNextOutput) {
@@ -114,17 +109,8 @@ TEST_F(PendingWrapTest, MoveCursorCancelsTheScroll) {
   EXPECT_EQ(shownRow(kBottom), "b" + std::string(79, 'a'));
 }
 
-TEST_F(PendingWrapTest, EmptyTextChangesNothing) {
-  const int updates = display_.updateCount();
-  console_.writeText("");
-  EXPECT_EQ(console_.cursorColumn(), 0);
-  EXPECT_EQ(display_.updateCount(), updates);
-  console_.writeText("b");
-  EXPECT_EQ(shownRow(kBottom), "b");  // the scroll still came
-}
-
 TEST_F(PendingWrapTest, FailedMoveKeepsTheMark) {
-  EXPECT_EQ(failureCode([&] { console_.moveCursor(kBottom + 1, 1); }), codes::kBadArgument);
+  EXPECT_EQ(raisedCode([&] { console_.moveCursor(kBottom + 1, 1); }), codes::kBadArgument);
   EXPECT_EQ(console_.cursorColumn(), 0);
 }
 
@@ -149,13 +135,29 @@ TEST_F(ConsoleTest, NewLineMovesDownAndScrollsAtTheBottom) {
   EXPECT_EQ(shownRow(kBottom - 1), std::string(39, ' ') + "bottom");
 }
 
+// No cursor move, no update, and the next text goes where it would have
+// gone: on the same row, or after the pending scroll.
 TEST_F(ConsoleTest, EmptyTextChangesNothing) {
-  console_.moveCursor(3, 7);
-  const int updates = display_.updateCount();
-  console_.writeText("");
-  EXPECT_EQ(console_.cursorRow(), 3);
-  EXPECT_EQ(console_.cursorColumn(), 7);
-  EXPECT_EQ(display_.updateCount(), updates);
+  const struct {
+    const char* name;
+    void (*place)(Console&);
+    int row, column;        // the cursor, before and after
+    std::string rowAfterB;  // the cursor's row once "b" follows
+  } kCases[] = {
+      {"in a row", [](Console& c) { c.moveCursor(3, 7); }, 3, 7, std::string(6, ' ') + "b"},
+      {"pending wrap", [](Console& c) { leaveAWrapPending(c, kBottom); }, kBottom, 0, "b"},
+  };
+  for (const auto& c : kCases) {
+    console_.clearScreen();
+    c.place(console_);
+    const int updates = display_.updateCount();
+    console_.writeText("");
+    EXPECT_EQ(console_.cursorRow(), c.row) << c.name;
+    EXPECT_EQ(console_.cursorColumn(), c.column) << c.name;
+    EXPECT_EQ(display_.updateCount(), updates) << c.name;
+    console_.writeText("b");
+    EXPECT_EQ(shownRow(c.row), c.rowAfterB) << c.name;
+  }
 }
 
 TEST_F(ConsoleTest, EveryByteFillsOneCell) {
@@ -232,36 +234,36 @@ TEST_F(ConsoleTest, ColoursApplyOnlyToLaterCells) {
 TEST_F(ConsoleTest, ArgumentsOutOfRangeRaiseCodeFive) {
   console_.setColours(2, 1);
   for (const std::pair<int, int>& colours : std::vector<std::pair<int, int>>{{32, 0}, {0, 16}, {-1, 0}, {0, -1}}) {
-    EXPECT_EQ(failureCode([&] { console_.setColours(colours.first, colours.second); }), codes::kBadArgument)
+    EXPECT_EQ(raisedCode([&] { console_.setColours(colours.first, colours.second); }), codes::kBadArgument)
         << colours.first << " on " << colours.second;
   }
   EXPECT_EQ(console_.attribute(), 0x12);
 
   console_.moveCursor(4, 9);
   for (const std::pair<int, int>& place : std::vector<std::pair<int, int>>{{0, 1}, {kBottom + 1, 1}, {1, 0}, {1, 81}}) {
-    EXPECT_EQ(failureCode([&] { console_.moveCursor(place.first, place.second); }), codes::kBadArgument)
+    EXPECT_EQ(raisedCode([&] { console_.moveCursor(place.first, place.second); }), codes::kBadArgument)
         << place.first << "," << place.second;
   }
   EXPECT_EQ(console_.cursorRow(), 4);
   EXPECT_EQ(console_.cursorColumn(), 9);
   console_.moveCursor(kBottom, 80);  // the last cell is in range
 
-  EXPECT_EQ(failureCode([&] { (void)console_.blanks(-1); }), codes::kBadArgument);
+  EXPECT_EQ(raisedCode([&] { (void)console_.blanks(-1); }), codes::kBadArgument);
 }
 
 TEST_F(ConsoleTest, Blanks) {
   EXPECT_EQ(console_.blanks(0), "");
   EXPECT_EQ(console_.blanks(3), "   ");
   EXPECT_EQ(console_.blanks(kMaxTextLength).size(), 32750u);
-  EXPECT_EQ(failureCode([&] { (void)console_.blanks(kMaxTextLength + 1); }), codes::kTextTooLong);
+  EXPECT_EQ(raisedCode([&] { (void)console_.blanks(kMaxTextLength + 1); }), codes::kTextTooLong);
   setAllocationFaultHook([](const char* site) { return std::string(site) == "console"; });
-  EXPECT_EQ(failureCode([&] { (void)console_.blanks(3); }), codes::kOutOfMemory);
+  EXPECT_EQ(raisedCode([&] { (void)console_.blanks(3); }), codes::kOutOfMemory);
   setAllocationFaultHook(nullptr);
 }
 
 TEST_F(ConsoleTest, UnwritableNumberRaisesCodeSixAndWritesNothing) {
   console_.writeText("x");
-  EXPECT_EQ(failureCode([&] { console_.writeNumber(std::numeric_limits<float>::quiet_NaN()); }), codes::kBadNumber);
+  EXPECT_EQ(raisedCode([&] { console_.writeNumber(std::numeric_limits<float>::quiet_NaN()); }), codes::kBadNumber);
   EXPECT_EQ(shown().screenText(), "x\n");
   EXPECT_EQ(console_.cursorColumn(), 2);
 }
