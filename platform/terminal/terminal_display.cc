@@ -34,6 +34,15 @@ void appendNumber(std::string& out, int value) {
   out.append(digits.data(), result.ptr);
 }
 
+// CUP: the cursor to `row`, `column` (both from 1).
+void appendCursorPosition(std::string& out, int row, int column) {
+  out += "\x1b[";
+  appendNumber(out, row);
+  out += ';';
+  appendNumber(out, column);
+  out += 'H';
+}
+
 }  // namespace
 
 TerminalSize readTerminalSize(int fd) noexcept {
@@ -168,11 +177,7 @@ void TerminalDisplay::appendCells(ScreenGrid& grid, bool& cursorHidden) {
 }
 
 void TerminalDisplay::appendMoveTo(int row, int column) {
-  frame_ += "\x1b[";
-  appendNumber(frame_, row);
-  frame_ += ';';
-  appendNumber(frame_, column);
-  frame_ += 'H';
+  appendCursorPosition(frame_, row, column);
   terminalRow_ = row;
   terminalColumn_ = column;
 }
@@ -195,11 +200,7 @@ void TerminalDisplay::armReset() {
   std::string reset;
   reset += kCancelSequence;
   reset += kResetColours;
-  reset += "\x1b[";
-  appendNumber(reset, shownCursorRow_);
-  reset += ';';
-  appendNumber(reset, shownCursorColumn_);
-  reset += 'H';
+  appendCursorPosition(reset, shownCursorRow_, shownCursorColumn_);
   reset += kAutowrapOn;
   reset += kShowCursor;
   restore::armScreen(restoreFd_, reset);
