@@ -27,7 +27,8 @@ std::string paneScript(const std::string& arguments) {
 class TerminalRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    // A suite that skips the terminal runs could pass with the terminal untested.
+    if (!TmuxSession::available()) GTEST_FAIL() << "tmux is not installed (tools/install-deps.sh installs it)";
   }
 
   // Runs dorvane in a pane of its own.

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the program and runs the real merge: on the shipped sample logs in a
 # scratch directory when no files are given, otherwise on the given files in
-# the current directory.
+# the current directory. Installs the compiler and CMake first when they are
+# missing; builds the shipping configuration (Release) in build/, the
+# directory that tools/build-and-test.sh uses too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh" --build
 build="${BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target dorvane >/dev/null
+# Only the line that says the tests are skipped, if it comes, is of interest.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release | { grep -F "are skipped" || true; }
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target dorvane >/dev/null
 exec "$root/tools/try-sample.sh" "$build/app/dorvane" "$@"

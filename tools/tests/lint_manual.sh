@@ -1,15 +1,21 @@
 #!/bin/sh
 # lint_manual.sh PAGE: fails when groff or mandoc has anything to say about
-# the manual page; exits 77 (skipped) when neither is installed.
+# the manual page, and fails when either of them is missing, so that the
+# check cannot pass unchecked.
 set -u
 page=${1:?usage: lint_manual.sh PAGE}
 [ -r "$page" ] || { echo "lint_manual.sh: cannot read $page" >&2; exit 1; }
 
-checked=no
 failed=no
 
+for tool in groff mandoc; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "lint_manual.sh: $tool is not installed (tools/install-deps.sh installs it)" >&2
+    failed=yes
+  fi
+done
+
 if command -v groff >/dev/null 2>&1; then
-  checked=yes
   # -ww turns on every warning; the rendered page itself is not wanted.
   messages=$(groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
   status=$?
@@ -20,7 +26,6 @@ if command -v groff >/dev/null 2>&1; then
 fi
 
 if command -v mandoc >/dev/null 2>&1; then
-  checked=yes
   messages=$(mandoc -T lint "$page" 2>&1)
   status=$?
   if [ "$status" -ne 0 ] || [ -n "$messages" ]; then
@@ -29,8 +34,4 @@ if command -v mandoc >/dev/null 2>&1; then
   fi
 fi
 
-if [ "$checked" = no ]; then
-  echo "lint_manual.sh: neither groff nor mandoc is installed; skipped" >&2
-  exit 77
-fi
 [ "$failed" = no ]
