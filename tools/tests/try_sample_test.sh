@@ -15,8 +15,10 @@ mkdir -p "$top/bin dir" "$top/work" "$top/tmp"
 cat > "$top/bin dir/fake dorvane" <<'STUB'
 #!/bin/sh
 { pwd; for arg in "$@"; do printf '%s\n' "$arg"; done; } > "$RECORD"
+[ "${FAKE_WRITES:-yes}" = no ] && exit "${FAKE_STATUS:-3}"
+rm -f USERLOG.BBS
 cat -- "$@" > USERLOG.BBS 2>/dev/null || true
-exit 3
+exit "${FAKE_STATUS:-3}"
 STUB
 chmod +x "$top/bin dir/fake dorvane"
 export RECORD="$top/record"
@@ -44,6 +46,28 @@ a b.BBS
 *" ] || fail "with arguments the binary saw: $(cat "$RECORD")"
 [ "$(cat "$top/work/USERLOG.BBS")" = "ab" ] || fail "the run did not happen in the current directory"
 case "$output" in *"$top/work/USERLOG.BBS"*) ;; *) fail "output does not name the result: $output" ;; esac
+
+# The report says what the run did, in each of its outcomes: a new log
+# after status 0, a new log after a failure, no log at all, and an earlier
+# log left as it was (the help text, N at the question).
+report() {  # report WRITES STATUS OLD_LOG: the script's one line of output
+  rm -f "$top/work/USERLOG.BBS"
+  if [ "$3" = old ]; then printf 'old' > "$top/work/USERLOG.BBS"; fi
+  (cd "$top/work" && FAKE_WRITES=$1 FAKE_STATUS=$2 sh "$script" "../bin dir/fake dorvane" "a b.BBS") || true
+}
+while IFS='|' read -r writes code old expected; do
+  output=$(report "$writes" "$code" "$old")
+  [ "$output" = "$expected" ] || fail "wrote $writes, status $code, old log $old: said '$output', expected '$expected'"
+done <<CASES
+yes|0|none|Merged log: $top/work/USERLOG.BBS (exit status 0)
+yes|0|old|Merged log: $top/work/USERLOG.BBS (exit status 0)
+yes|1|none|USERLOG.BBS was written, but the run ended with exit status 1: $top/work/USERLOG.BBS
+no|0|none|No USERLOG.BBS was written in $top/work (exit status 0)
+no|1|none|No USERLOG.BBS was written in $top/work (exit status 1)
+no|0|old|No USERLOG.BBS was written (exit status 0); $top/work/USERLOG.BBS is the earlier one, unchanged
+no|2|old|No USERLOG.BBS was written (exit status 2); $top/work/USERLOG.BBS is the earlier one, unchanged
+CASES
+[ "$(cat "$top/work/USERLOG.BBS")" = old ] || fail "the earlier log was changed"
 
 # A binary that is not there is refused before anything runs.
 status=0
