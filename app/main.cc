@@ -7,8 +7,8 @@
 
 #include "app/program.h"
 #include "app/run_driver.h"
-#include "platform/terminal/console_host.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/terminal/console_host.h"
 
 int main(int argc, char** argv) {
   try {

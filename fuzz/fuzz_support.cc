@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "app/program.h"
-#include "platform/testing/fake_display.h"
-#include "platform/testing/fake_keyboard.h"
 #include "platform/file_system.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/testing/fake_display.h"
+#include "platform/testing/fake_keyboard.h"
 
 namespace dorvane::fuzz {
 

@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
+#include "platform/posix/posix_file_system.h"
 #include "platform/testing/fake_display.h"
 #include "platform/testing/fake_keyboard.h"
-#include "platform/posix/posix_file_system.h"
 #include "runctl/run_ended.h"
 
 namespace dorvane::runctl {

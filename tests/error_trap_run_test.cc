@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "app/program.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/testing/fake_display.h"
 #include "platform/testing/fake_keyboard.h"
 #include "platform/testing/fault_file_system.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/testing/scratch_directory.h"
 #include "runctl/memory_check.h"
 #include "tests/support/user_logs.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/testing/fault_file_system.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/testing/fault_file_system.h"
 #include "platform/testing/scratch_directory.h"
 #include "runctl/memory_check.h"
 

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/terminal/memory_display.h"
 #include "platform/terminal/frame_deadline.h"
+#include "platform/terminal/memory_display.h"
 #include "platform/terminal/stream_keyboard.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keyboard.h"

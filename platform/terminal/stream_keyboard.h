@@ -7,8 +7,8 @@
 #include <deque>
 #include <vector>
 
-#include "platform/terminal/input_reader.h"
 #include "platform/keyboard.h"
+#include "platform/terminal/input_reader.h"
 
 namespace dorvane::platform {
 

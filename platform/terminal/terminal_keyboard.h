@@ -7,10 +7,10 @@
 #include <termios.h>
 #include <vector>
 
-#include "platform/terminal/input_reader.h"
-#include "platform/terminal/key_decoder.h"
 #include "platform/keyboard.h"
 #include "platform/terminal/clock.h"
+#include "platform/terminal/input_reader.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace dorvane::platform {
 
