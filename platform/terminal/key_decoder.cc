@@ -113,6 +113,14 @@ std::optional<NamedKey> letterKey(char final) {
 // Function keys F1-F4 by their letter (SS3 P-S, and CSI P-S with modifiers).
 int letterFunction(char final) { return final >= 'P' && final <= 'S' ? final - 'P' + 1 : 0; }
 
+// The key a CSI or SS3 sequence names by its final letter: a cursor or
+// editing key, or F1-F4.
+std::optional<ScanCodes> letterScans(char final) {
+  if (auto key = letterKey(final)) return scansOf(*key);
+  if (int function = letterFunction(final); function > 0) return functionScans(function);
+  return std::nullopt;
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::span<const std::uint8_t> bytes, std::int64_t now) {
@@ -270,10 +278,8 @@ void KeyDecoder::finishCsi(char final) {
   } else if (final == 'Z') {
     if (modifier == 1) emitScan(kShiftTabScan);
     return;
-  } else if (auto key = letterKey(final)) {
-    scans = scansOf(*key);
-  } else if (int function = letterFunction(final); function > 0) {
-    scans = functionScans(function);
+  } else {
+    scans = letterScans(final);
   }
   if (!scans) return;
   if (auto scan = scanOf(*scans, modifier)) emitScan(*scan);
@@ -284,16 +290,11 @@ void KeyDecoder::finishSs3(char final) {
   const auto values = numericParameters(parameters_);
   if (!values) return;
   const int modifier = values->back() == 0 ? 1 : values->back();
-  std::optional<ScanCodes> scans;
   if (final == 'M') {
     if (modifier == 1) emitCharacter(kEnter);  // keypad Enter
     return;
   }
-  if (auto key = letterKey(final)) {
-    scans = scansOf(*key);
-  } else if (int function = letterFunction(final); function > 0) {
-    scans = functionScans(function);
-  }
+  const std::optional<ScanCodes> scans = letterScans(final);
   if (!scans) return;
   if (auto scan = scanOf(*scans, modifier)) emitScan(*scan);
 }
