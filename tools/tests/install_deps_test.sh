@@ -1,11 +1,13 @@
 #!/bin/sh
-# install_deps_test.sh SCRIPT
+# install_deps_test.sh SCRIPT [README]
 #
 # Runs the dependency installer against stand-ins for dpkg-query, apt-get, id
 # and sudo on a PATH that has nothing else of the package tools, and checks
-# what it asks apt-get to do, what it says and how it exits.
+# what it asks apt-get to do, what it says and how it exits. Given the
+# README, checks that its installation section names every package.
 set -u
-script=${1:?usage: install_deps_test.sh SCRIPT}
+script=${1:?usage: install_deps_test.sh SCRIPT [README]}
+readme=${2-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/install-deps-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -189,6 +191,15 @@ run --frobnicate
 expect_status 2
 expect_said "usage: install-deps.sh"
 expect_no_apt
+
+# The README's installation section names the same list.
+if [ -n "$readme" ]; then
+  case_name=readme
+  words=$(sed -n '/^## Installation/,/^## /p' "$readme" | tr -s ' `(),' '\n\n\n\n\n')
+  for p in $everything; do
+    printf '%s\n' "$words" | grep -qxF -- "$p" || fail "the README's installation section lacks $p"
+  done
+fi
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failure(s)" >&2
