@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <new>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "console/cell_fill.h"
 #include "console/number_format.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_ended.h"
@@ -31,40 +27,6 @@ constexpr int kKeyWaitMilliseconds = 50;
 // The enhanced keyboard's separate cursor block sends this character code
 // with the scan code of the keypad key of the same name.
 constexpr std::uint8_t kExtendedKeyPrefix = 0xE0;
-
-// Writes `count` cells, each a byte of `text` with `attribute`. This runs for
-// every record, so on x86 the text bytes are interleaved with the attribute
-// eight or four at a time; a last group may overlap the one before it, which
-// stores the same cells twice.
-[[gnu::always_inline]] inline void fillCells(Cell* cells, const char* text, std::size_t count, std::uint8_t attribute) {
-  static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 && offsetof(Cell, attribute) == 1);
-#if defined(__SSE2__)
-  auto* out = reinterpret_cast<unsigned char*>(cells);
-  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
-  if (count >= 8) {
-    const auto putEight = [&](std::size_t at) {
-      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at), _mm_unpacklo_epi8(bytes, attributes));
-    };
-    std::size_t at = 0;
-    for (; at + 8 <= count; at += 8) putEight(at);
-    if (at < count) putEight(count - 8);
-    return;
-  }
-  if (count >= 4) {
-    const auto putFour = [&](std::size_t at) {
-      std::int32_t four = 0;
-      std::memcpy(&four, text + at, sizeof four);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * at),
-                       _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), attributes));
-    };
-    putFour(0);
-    putFour(count - 4);
-    return;
-  }
-#endif
-  for (std::size_t i = 0; i < count; ++i) cells[i] = Cell{static_cast<std::uint8_t>(text[i]), attribute};
-}
 
 int screenRows(const platform::Display& display) {
   const int rows = display.rows();
@@ -122,13 +84,12 @@ void Console::advanceLine() {
   }
 }
 
-void Console::putText(std::string_view text) {
+inline void Console::putText(std::string_view text) {
   if (text.empty()) return;
   const auto length = text.size();
-  // Most items fit on the rest of their row without reaching its end: the
-  // progress row of every record is four of them. Column 0 (a pending wrap)
-  // turns into a huge unsigned value and takes the other way.
-  if (static_cast<std::size_t>(static_cast<unsigned>(column_ - 1)) + length < kScreenColumns) {
+  // Most items end before the end of their row (the progress row of every
+  // record is made of them): they need no fit, wrap or scroll.
+  if (column_ != 0 && static_cast<std::size_t>(column_) + length <= kScreenColumns) {
     fillCells(&grid_.at(row_, column_), text.data(), length, attribute_);
     grid_.markChanged(row_);
     column_ += static_cast<int>(length);
@@ -137,8 +98,8 @@ void Console::putText(std::string_view text) {
   putAcrossRows(text);
 }
 
-// The rest of putText, apart so that the common case above stays a leaf
-// that saves no registers.
+// putText for an item that reaches the end of its row or starts after a
+// pending wrap.
 void Console::putAcrossRows(std::string_view text) {
   const auto length = text.size();
   // Fit rule: an item of at most one row that does not fit on the rest of
@@ -204,6 +165,12 @@ void Console::writeNumber(float value) {
 void Console::writeNumber(std::int64_t value) {
   actOnBreakIfPressed();
   putText(formatNumberText(value).view());
+}
+
+void Console::passOverCells(int count) {
+  actOnBreakIfPressed();
+  if (count < 0 || column_ == 0 || column_ + count > kScreenColumns) throw RunError(codes::kBadArgument);
+  column_ += count;
 }
 
 void Console::newLine() { advanceLine(); }

@@ -1,6 +1,5 @@
 #include "console/number_format.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <new>
@@ -119,69 +118,14 @@ NumberText zeroText() {
   return text;
 }
 
-// "00" to "99": whole numbers are written two digits at a time.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t power = 1;
-  for (auto& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
-// The number of decimal digits of a magnitude above 0.
-std::size_t digitCount(std::uint64_t magnitude) {
-  // 1233 / 4096 is just above log10(2): the guess is the count or one less.
-  const auto guess = static_cast<std::size_t>((std::bit_width(magnitude) * 1233) >> 12);
-  return guess + (magnitude >= kPowersOfTen[guess] ? 1 : 0);
-}
-
-// Writes the digits of `magnitude` so that the last one ends just before
-// `digit`, from the last back to the first.
-template <typename Unsigned>
-void writeWholeDigits(char* digit, Unsigned magnitude) {
-  while (magnitude >= 100) {
-    const auto pair = static_cast<std::size_t>(magnitude % 100) * 2;
-    magnitude /= 100;
-    digit -= 2;
-    digit[0] = kDigitPairs[pair];
-    digit[1] = kDigitPairs[pair + 1];
-  }
-  if (magnitude >= 10) {
-    const auto pair = static_cast<std::size_t>(magnitude) * 2;
-    digit[-2] = kDigitPairs[pair];
-    digit[-1] = kDigitPairs[pair + 1];
-  } else {
-    digit[-1] = static_cast<char>('0' + magnitude);
-  }
-}
-
 // A whole magnitude of at most n digits needs no rounding: its digits as
-// they are. This is the path of every record number and count, inlined
-// into both callers.
-[[gnu::always_inline]] inline NumberText wholeText(bool negative, std::uint64_t magnitude) {
-  const std::size_t count = digitCount(magnitude);
+// they are. This is the path of every record number and count.
+NumberText wholeText(bool negative, std::uint64_t magnitude) {
   NumberText text;
   text.bytes[0] = negative ? '-' : ' ';
-  char* end = text.bytes.data() + 1 + count;
-  // Most numbers fit in 32 bits, where dividing by 100 is cheaper.
-  if (magnitude <= UINT32_MAX) {
-    writeWholeDigits(end, static_cast<std::uint32_t>(magnitude));
-  } else {
-    writeWholeDigits(end, magnitude);
-  }
-  text.bytes[count + 1] = ' ';
-  text.size = count + 2;
+  const auto digits = std::to_chars(text.bytes.data() + 1, text.bytes.data() + text.bytes.size(), magnitude);
+  *digits.ptr = ' ';
+  text.size = static_cast<std::size_t>(digits.ptr + 1 - text.bytes.data());
   return text;
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "platform/posix/posix_file_system.h"
@@ -68,6 +70,41 @@ TEST_F(ErrorTrapRun, OutOfMemoryInTheNameFieldWritesItsBlankAgainAndForgetsTheNa
       << "the restarted step stands one column further right";
   EXPECT_EQ(output(), userLog({"ALICE", "ALICE"})) << "the emptied table no longer knows ALICE";
   EXPECT_EQ(screen().find("NOTE:"), std::string::npos);
+}
+
+// Each record's progress row is written over the one before it; what the
+// earlier rows left behind must show exactly as if every row were written in
+// full: after a restart moved a name field one column right, and where the
+// record number grows by a digit.
+TEST_F(ErrorTrapRun, ProgressRowsLeaveExactlyWhatTheRowsBeforeThemShowed) {
+  struct Case {
+    std::vector<std::string> names;
+    int failingNameField;  // 0: none
+    std::string rowStart;
+  };
+  const std::string longName(22, 'L');
+  const Case cases[] = {
+      // Record 2's field stands in columns 12-31; the rows after it end in
+      // column 30, so its last letter stays.
+      {{"B1", longName, "C", "D", "E", "F", "G", "H", "I"}, 3,
+       "Record 9  I" + std::string(1, '\0') + std::string(18, ' ') + "L "},
+      // Record 10's blank behind its number covers the first letter of
+      // record 9's field.
+      {{"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9", "J"}, 0,
+       "Record 10  J" + std::string(1, '\0') + std::string(19, ' ')},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_.path() / "USERLOG.BBS");
+    writeFile(dir_.path() / "A.BBS", userLog({"ALICE"}));
+    writeFile(dir_.path() / "B.BBS", userLog(c.names));
+    plannedFailures.clear();
+    allocationCalls.clear();
+    if (c.failingNameField != 0) plannedFailures["name field"] = {c.failingNameField, 1};
+    platform::FakeDisplay display;
+    platform::Host host{faults_, display, keyboard_};
+    EXPECT_EQ(app::runProgram("A.BBS B.BBS", host), 0);
+    EXPECT_EQ(display.rowText(5).substr(0, c.rowStart.size()), c.rowStart) << c.names.back();
+  }
 }
 
 TEST_F(ErrorTrapRun, OutOfMemoryWhileMarkingStillMarksAndCountsOnce) {

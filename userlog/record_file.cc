@@ -147,12 +147,14 @@ void RecordFiles::readRecord(RecordFile& file, std::uint32_t recordNumber) {
   std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(arrived), buffer.end(), std::uint8_t{0});
 }
 
-void RecordFiles::writeNextRecord(RecordFile& file) {
+void RecordFiles::writeNextRecord(RecordFile& file) { writeNextRecord(file, file.buffer()); }
+
+void RecordFiles::writeNextRecord(RecordFile& file, const RecordBuffer& record) {
   const std::uint32_t recordNumber = file.currentRecord_ + 1;
   if (recordNumber >= kRecordNumberBound) raise(kBadRecordNumber);
   checkOpen(file);
   const std::size_t accepted =
-      guarded([&] { return file.host_->writeAt(offsetOf(recordNumber), std::as_bytes(std::span(file.buffer()))); });
+      guarded([&] { return file.host_->writeAt(offsetOf(recordNumber), std::as_bytes(std::span(record))); });
   // The bytes accepted stay in the file; the record does not count as
   // written, so that the next write is not placed after a hole.
   if (accepted < kRecordSize) raise(kDiskFull);

@@ -62,6 +62,9 @@ class RecordFiles {
   void readRecord(RecordFile& file, std::uint32_t recordNumber);
   // Writes the buffer as the record after the current one.
   void writeNextRecord(RecordFile& file);
+  // Writes `record` (another file's buffer, say) as the record after the
+  // current one; the file's own buffer is neither read nor changed.
+  void writeNextRecord(RecordFile& file, const RecordBuffer& record);
   [[nodiscard]] std::uint32_t fileSizeBytes(RecordFile& file);
   // Closes the file and releases its buffer; a closed file is ignored.
   void closeRecordFile(RecordFile& file) noexcept;

@@ -71,6 +71,19 @@ TEST_F(RecordFileTest, WritesRecordsInOrderWithoutGaps) {
   EXPECT_EQ(dir_.readFile("USERLOG.BBS"), recordBytes('a') + recordBytes('b') + recordBytes('c'));
 }
 
+TEST_F(RecordFileTest, WritesAnotherFilesBufferAsTheNextRecordAndLeavesItsOwnAlone) {
+  dir_.writeFile("in.bbs", recordBytes('i'));
+  RecordFile& in = files_.openRecordFile("IN.BBS");
+  RecordFile& out = files_.openRecordFile("OUT.BBS");
+  assignIntoRecord(out.buffer(), recordBytes('o'));
+  files_.writeNextRecord(out);
+  files_.readRecord(in, 1);
+  files_.writeNextRecord(out, in.buffer());
+  EXPECT_EQ(out.currentRecord(), 2u);
+  EXPECT_EQ(bufferBytes(out), recordBytes('o'));
+  EXPECT_EQ(dir_.readFile("OUT.BBS"), recordBytes('o') + recordBytes('i'));
+}
+
 TEST_F(RecordFileTest, OpensAnExistingFileWithoutTouchingItsContent) {
   dir_.writeFile("users.bbs", recordBytes('x') + recordBytes('y'));
   RecordFile& file = files_.openRecordFile("USERS.BBS");

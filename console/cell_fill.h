@@ -1,0 +1,59 @@
+// Filling a run of screen cells from text bytes and one attribute. This runs
+// for every item written, four times per record on the progress row, so on
+// x86 it interleaves the bytes with the attribute eight or four at a time;
+// fillCellsReference is the plain loop that it must always agree with.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/screen_grid.h"
+
+namespace dorvane::console {
+
+// Cell i becomes text byte i with `attribute`, for i below `count`.
+inline void fillCellsReference(platform::Cell* cells, const char* text, std::size_t count,
+                               std::uint8_t attribute) {
+  for (std::size_t i = 0; i < count; ++i) cells[i] = platform::Cell{static_cast<std::uint8_t>(text[i]), attribute};
+}
+
+// The same cells as fillCellsReference. Groups of eight (or four) cells are
+// stored as one vector each; a last group that would run past `count`
+// instead ends at it, storing some cells of the group before it again.
+inline void fillCells(platform::Cell* cells, const char* text, std::size_t count, std::uint8_t attribute) {
+#if defined(__SSE2__)
+  static_assert(sizeof(platform::Cell) == 2 && offsetof(platform::Cell, character) == 0 &&
+                offsetof(platform::Cell, attribute) == 1);
+  auto* out = reinterpret_cast<unsigned char*>(cells);
+  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+  if (count >= 8) {
+    const auto putEight = [&](std::size_t at) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at), _mm_unpacklo_epi8(bytes, attributes));
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= count; at += 8) putEight(at);
+    if (at < count) putEight(count - 8);
+    return;
+  }
+  if (count >= 4) {
+    const auto putFour = [&](std::size_t at) {
+      std::int32_t four = 0;
+      std::memcpy(&four, text + at, sizeof four);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * at),
+                       _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), attributes));
+    };
+    putFour(0);
+    putFour(count - 4);
+    return;
+  }
+#endif
+  fillCellsReference(cells, text, count, attribute);
+}
+
+}  // namespace dorvane::console
