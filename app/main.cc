@@ -1,5 +1,6 @@
 // The program's entry: the real host (POSIX files, the terminal or none), the
 // command-line tail from the arguments, and the run.
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -11,6 +12,8 @@
 #include "platform/terminal/console_host.h"
 
 int main(int argc, char** argv) {
+  // Only the character type: the terminal's glyphs follow its codeset.
+  std::setlocale(LC_CTYPE, "");
   try {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     auto fileSystem = dorvane::platform::makePosixFileSystem();

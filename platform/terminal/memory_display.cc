@@ -1,6 +1,6 @@
 #include "platform/terminal/memory_display.h"
 
-#include "platform/terminal/cp437.h"
+#include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform {
@@ -15,31 +15,62 @@ int lastUsedColumn(const ScreenGrid& grid, int row) {
   return 0;
 }
 
+void appendCells(std::string& text, const ScreenGrid& grid, int row, int lastColumn, const GlyphTable& glyphs) {
+  for (int column = 1; column <= lastColumn; ++column) text += glyphs[grid.at(row, column).character];
+}
+
+// The text up to the cursor: the rows above it as screenText gives them,
+// then its own row up to the cursor, blanks included (a question ends in one).
+std::string textBeforeCursor(const ScreenGrid& grid, const GlyphTable& glyphs) {
+  std::string text;
+  for (int row = 1; row < grid.cursorRow; ++row) {
+    appendCells(text, grid, row, lastUsedColumn(grid, row), glyphs);
+    text += '\n';
+  }
+  appendCells(text, grid, grid.cursorRow, grid.cursorColumn - 1, glyphs);
+  return text;
+}
+
 }  // namespace
 
-std::string screenText(const ScreenGrid& grid) {
+std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs) {
   int lastRow = 0;
   for (int row = 1; row <= grid.rows(); ++row) {
     if (lastUsedColumn(grid, row) > 0) lastRow = row;
   }
   std::string text;
   for (int row = 1; row <= lastRow; ++row) {
-    const int end = lastUsedColumn(grid, row);
-    for (int column = 1; column <= end; ++column) text += cp437Glyph(grid.at(row, column).character);
+    appendCells(text, grid, row, lastUsedColumn(grid, row), glyphs);
     text += '\n';
   }
   return text;
 }
 
+void MemoryDisplay::flush(ScreenGrid& grid) {
+  if (!showWhileWaiting_ || finished_) return;
+  const std::string text = textBeforeCursor(grid, glyphs_);
+  // What went out is never taken back: when the screen has changed above
+  // it (a scroll), the rest waits for the end.
+  if (text.size() <= sent_.size() || text.compare(0, sent_.size(), sent_) != 0) return;
+  output_->send(std::string_view(text).substr(sent_.size()));
+  sent_ = text;
+}
+
 void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
+  jobcontrol::release();
   try {
-    output_->send(screenText(grid));
+    const std::string text = screenText(grid, glyphs_);
+    if (text.compare(0, sent_.size(), sent_) == 0) {
+      output_->send(std::string_view(text).substr(sent_.size()));
+    } else {
+      output_->send("\n" + text);
+    }
   } catch (...) {
-    // Standard error is gone or full: the run ends all the same.
+    // Standard error or the terminal is gone or full: the run ends all the same.
   }
-  // Standard input may still be a terminal of its own.
+  // The keyboard may still hold a terminal in raw mode.
   restore::restoreModes();
   restore::restoreFileStatus();
 }

@@ -1,35 +1,45 @@
-// The screen with no terminal (cron, a service, setsid): the grid lives in
-// memory only, and at the end of the run its text goes out once, as plain
-// lines without any escape sequence.
+// The screen without a terminal that can draw it (cron, a service, setsid,
+// or a terminal that cannot address the cursor or is narrower than 80
+// columns): the grid lives in memory only, and at the end of the run its
+// text goes out once, as plain lines without any escape sequence.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/display.h"
+#include "platform/terminal/glyph_table.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace dorvane::platform {
 
 // The text of the grid: rows 1 to the last row that holds anything but
-// blanks, trailing blanks cut, each cell's glyph in UTF-8 (NUL as a blank),
-// each row ended by a line feed.
-[[nodiscard]] std::string screenText(const ScreenGrid& grid);
+// blanks, trailing blanks cut, each cell's glyph from `glyphs` (NUL as a
+// blank), each row ended by a line feed.
+[[nodiscard]] std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs = GlyphTable::utf8());
 
 class MemoryDisplay final : public Display {
  public:
   static constexpr int kRows = 25;
 
-  // The text goes to `output` (standard error in the program).
-  explicit MemoryDisplay(std::unique_ptr<TerminalOutput> output) : output_(std::move(output)) {}
+  // The text goes to `output`: standard error with no terminal, or the
+  // terminal itself. On a terminal (`showWhileWaiting`) the text written so
+  // far also goes out before the program waits for a key, so that the
+  // operator sees the question; the end then adds only what follows.
+  explicit MemoryDisplay(std::unique_ptr<TerminalOutput> output, GlyphTable glyphs = GlyphTable::utf8(),
+                         bool showWhileWaiting = false)
+      : output_(std::move(output)), glyphs_(std::move(glyphs)), showWhileWaiting_(showWhileWaiting) {}
 
   [[nodiscard]] int rows() const override { return kRows; }
   void update(ScreenGrid& /*grid*/) override {}
-  void flush(ScreenGrid& /*grid*/) override {}
+  void flush(ScreenGrid& grid) override;
   void finish(ScreenGrid& grid) noexcept override;
 
  private:
   std::unique_ptr<TerminalOutput> output_;
+  GlyphTable glyphs_;
+  bool showWhileWaiting_;
+  std::string sent_;  // the text put out so far
   bool finished_ = false;
 };
 

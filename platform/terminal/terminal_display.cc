@@ -1,47 +1,17 @@
 #include "platform/terminal/terminal_display.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <sys/ioctl.h>
 #include <utility>
 
-#include "platform/terminal/cp437.h"
+#include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform {
 namespace {
 
-// Escape sequences the display sends.
-constexpr std::string_view kHideCursor = "\x1b[?25l";
-constexpr std::string_view kShowCursor = "\x1b[?25h";
-// Autowrap off: a narrow terminal clips the row, and the bottom-right cell
-// never scrolls the screen.
-constexpr std::string_view kAutowrapOff = "\x1b[?7l";
-constexpr std::string_view kAutowrapOn = "\x1b[?7h";
-constexpr std::string_view kResetColours = "\x1b[0m";
-constexpr std::string_view kClearScreen = "\x1b[2J";
 // CAN: ends a sequence that a signal cut short, before the reset follows.
 constexpr std::string_view kCancelSequence = "\x18";
-
-// ANSI colour numbers in the order of the PC palette, whose 1 is blue,
-// 3 cyan, 4 red and 6 brown.
-constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void appendNumber(std::string& out, int value) {
-  std::array<char, 12> digits{};
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  out.append(digits.data(), result.ptr);
-}
-
-// CUP: the cursor to `row`, `column` (both from 1).
-void appendCursorPosition(std::string& out, int row, int column) {
-  out += "\x1b[";
-  appendNumber(out, row);
-  out += ';';
-  appendNumber(out, column);
-  out += 'H';
-}
 
 }  // namespace
 
@@ -56,42 +26,67 @@ TerminalSize readTerminalSize(int fd) noexcept {
 }
 
 TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock,
-                                 int restoreFd)
-    : TerminalDisplay(std::move(output), size, std::make_unique<ClockDeadline>(std::move(clock)), restoreFd) {}
+                                 TerminalLook look)
+    : TerminalDisplay(std::move(output), size, std::make_unique<ClockDeadline>(std::move(clock)), std::move(look)) {}
 
 TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size,
-                                 std::unique_ptr<FrameDeadline> nextFrame, int restoreFd)
+                                 std::unique_ptr<FrameDeadline> nextFrame, TerminalLook look)
     : output_(std::move(output)),
       rows_(size.rows > 0 ? size.rows : 25),
-      terminalColumns_(size.columns > 0 ? size.columns : kScreenColumns),
-      columns_(std::min(terminalColumns_, kScreenColumns)),
       nextFrame_(std::move(nextFrame)),
-      restoreFd_(restoreFd) {}
+      look_(std::move(look)) {
+  takeSize(size);
+}
 
 TerminalDisplay::~TerminalDisplay() {
   if (resetArmed_) restore::restoreScreen();
+}
+
+void TerminalDisplay::takeSize(TerminalSize size) {
+  terminalRows_ = size.rows > 0 ? size.rows : 25;
+  terminalColumns_ = size.columns > 0 ? size.columns : kScreenColumns;
+  columns_ = std::min(terminalColumns_, kScreenColumns);
+}
+
+void TerminalDisplay::startOver() {
+  if (look_.readSize) takeSize(look_.readSize());
+  firstFrame_ = true;
 }
 
 void TerminalDisplay::update(ScreenGrid& grid) {
   if (finished_ || lost_) return;
   // The deadline first: during fast output it is the one test that fails.
   if (!firstFrame_ && !nextFrame_->passed()) return;
-  if (!grid.anyChanged() && !cursorMoved(grid)) return;
+  if (jobcontrol::takeRedraw()) startOver();
+  if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return;
+  if (!output_->ready()) {
+    // The terminal has not taken the last frame: try again a frame later,
+    // so that the frame rate follows what the link carries.
+    nextFrame_->start(kFrameMilliseconds);
+    return;
+  }
   drawFrame(grid, false);
 }
 
 void TerminalDisplay::flush(ScreenGrid& grid) {
   if (finished_ || lost_) return;
+  if (jobcontrol::takeRedraw()) startOver();
   if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return;
+  // A terminal that takes nothing is not waited for: the caller flushes
+  // again while it waits for a key.
+  if (!output_->ready()) return;
   drawFrame(grid, false);
 }
 
 void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
+  jobcontrol::release();
   if (!lost_) {
     try {
+      output_->drain();
       drawFrame(grid, true);
+      output_->drain();
       if (resetArmed_) restore::disarmScreen();
       resetArmed_ = false;
     } catch (...) {
@@ -106,7 +101,7 @@ void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
 
 std::pair<int, int> TerminalDisplay::cursorPlace(const ScreenGrid& grid) const {
   // Column 0 is the pending-wrap mark: the cursor shows in column 1.
-  const int row = std::clamp(grid.cursorRow, 1, std::min(grid.rows(), rows_));
+  const int row = std::clamp(grid.cursorRow, 1, std::min(grid.rows(), terminalRows_));
   const int column = std::clamp(grid.cursorColumn, 1, columns_);
   return {row, column};
 }
@@ -116,14 +111,15 @@ bool TerminalDisplay::cursorMoved(const ScreenGrid& grid) const {
 }
 
 void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
+  const TerminalCapabilities& caps = look_.capabilities;
   frame_.clear();
   bool cursorHidden = false;
   if (firstFrame_) {
     shown_.assign(static_cast<std::size_t>(grid.rows() * kScreenColumns), Cell{});
-    frame_ += kAutowrapOff;
-    frame_ += kHideCursor;
-    frame_ += kResetColours;
-    frame_ += kClearScreen;
+    frame_ += caps.autowrapOff;
+    frame_ += caps.hideCursor;
+    frame_ += caps.resetAttributes;
+    frame_ += caps.clearScreen;
     cursorHidden = true;
     shownAttribute_ = -1;
     terminalRow_ = 0;
@@ -133,11 +129,11 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
   const auto [row, column] = cursorPlace(grid);
   if (row != terminalRow_ || column != terminalColumn_) appendMoveTo(row, column);
   if (last) {
-    frame_ += kResetColours;
-    frame_ += kAutowrapOn;
-    frame_ += kShowCursor;
+    frame_ += caps.resetAttributes;
+    frame_ += caps.autowrapOn;
+    frame_ += caps.showCursor;
   } else if (cursorHidden) {
-    frame_ += kShowCursor;
+    frame_ += caps.showCursor;
   }
   try {
     if (!frame_.empty()) output_->send(frame_);
@@ -156,54 +152,51 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
 }
 
 void TerminalDisplay::appendCells(ScreenGrid& grid, bool& cursorHidden) {
-  const int lastRow = std::min({grid.lastChanged(), grid.rows(), rows_});
+  const int lastRow = std::min({grid.lastChanged(), grid.rows(), terminalRows_});
   for (int row = std::max(grid.firstChanged(), 1); row <= lastRow; ++row) {
-    for (int column = 1; column <= columns_; ++column) {
+    // Where the cursor wraps by itself, the bottom right cell would scroll
+    // the screen: it is left alone.
+    const bool bottomRight = look_.capabilities.wrapsUnstoppably && row == terminalRows_;
+    const int lastColumn = bottomRight && columns_ == terminalColumns_ ? columns_ - 1 : columns_;
+    for (int column = 1; column <= lastColumn; ++column) {
       const Cell cell = grid.at(row, column);
       Cell& shown = shown_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
       if (!firstFrame_ && cell == shown) continue;
       if (!cursorHidden) {
-        frame_ += kHideCursor;
+        frame_ += look_.capabilities.hideCursor;
         cursorHidden = true;
       }
       if (row != terminalRow_ || column != terminalColumn_) appendMoveTo(row, column);
       if (cell.attribute != shownAttribute_) appendColours(cell.attribute);
-      frame_ += cp437Glyph(cell.character);
+      frame_ += look_.glyphs[cell.character];
       shown = cell;
-      // With autowrap off the cursor stays put in the terminal's last column.
+      // In the terminal's last column the cursor's place is not certain.
       terminalColumn_ = column < terminalColumns_ ? column + 1 : 0;
     }
   }
 }
 
 void TerminalDisplay::appendMoveTo(int row, int column) {
-  appendCursorPosition(frame_, row, column);
+  frame_ += look_.capabilities.moveTo(row, column);
   terminalRow_ = row;
   terminalColumn_ = column;
 }
 
 void TerminalDisplay::appendColours(std::uint8_t attribute) {
-  const int foreground = attribute & 0x0F;
-  const int background = (attribute >> 4) & 0x07;
-  // Reset first, so that a blink of the previous colour does not carry over.
-  frame_ += "\x1b[0;";
-  appendNumber(frame_, (foreground < 8 ? 30 : 90) + kAnsiOfPc[static_cast<std::size_t>(foreground & 7)]);
-  frame_ += ';';
-  appendNumber(frame_, 40 + kAnsiOfPc[static_cast<std::size_t>(background)]);
-  if ((attribute & 0x80) != 0) frame_ += ";5";
-  frame_ += 'm';
+  frame_ += look_.capabilities.attributes(attribute);
   shownAttribute_ = attribute;
 }
 
 void TerminalDisplay::armReset() {
-  if (restoreFd_ < 0) return;
+  if (look_.restoreFd < 0) return;
+  const TerminalCapabilities& caps = look_.capabilities;
   std::string reset;
   reset += kCancelSequence;
-  reset += kResetColours;
-  appendCursorPosition(reset, shownCursorRow_, shownCursorColumn_);
-  reset += kAutowrapOn;
-  reset += kShowCursor;
-  restore::armScreen(restoreFd_, reset);
+  reset += caps.resetAttributes;
+  reset += caps.moveTo(shownCursorRow_, shownCursorColumn_);
+  reset += caps.autowrapOn;
+  reset += caps.showCursor;
+  restore::armScreen(look_.restoreFd, reset);
   resetArmed_ = true;
 }
 

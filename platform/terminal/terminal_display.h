@@ -1,8 +1,11 @@
 // The screen grid shown on a terminal: the terminal's own main screen, drawn
-// at absolute positions, only the cells that changed, one write per frame.
+// at absolute positions with the sequences its terminfo entry gives, only
+// the cells that changed, one write per frame, and never faster than the
+// terminal takes them.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -10,6 +13,8 @@
 
 #include "platform/display.h"
 #include "platform/terminal/frame_deadline.h"
+#include "platform/terminal/glyph_table.h"
+#include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace dorvane::platform {
@@ -23,43 +28,62 @@ struct TerminalSize {
 // the terminal does not tell.
 [[nodiscard]] TerminalSize readTerminalSize(int fd) noexcept;
 
+// How a terminal display draws, beyond its output and its pacing.
+struct TerminalLook {
+  TerminalCapabilities capabilities = TerminalCapabilities::ansi();
+  GlyphTable glyphs = GlyphTable::utf8();
+  // Reads the size again after a resize; empty: the size never changes.
+  std::function<TerminalSize()> readSize;
+  // With a descriptor >= 0, the reset of colours, autowrap and cursor is
+  // also armed for the ending signals and for a stop, written there.
+  int restoreFd = -1;
+};
+
 class TerminalDisplay final : public Display {
  public:
   // Frames never come closer together than this, except for flush and finish.
   static constexpr std::int64_t kFrameMilliseconds = 20;
 
-  // Sends frames to `output`. With `restoreFd` >= 0 the reset of colours,
-  // autowrap and cursor is also armed for the ending signals, written to
-  // that descriptor.
-  TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock, int restoreFd = -1);
+  // Sends frames to `output`, paced by `clock`.
+  TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock, TerminalLook look = {});
   // The same, paced by `nextFrame` (makeFrameTimer() on the real host).
   TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, std::unique_ptr<FrameDeadline> nextFrame,
-                  int restoreFd = -1);
+                  TerminalLook look = {});
   ~TerminalDisplay() override;
 
   [[nodiscard]] int rows() const override { return rows_; }
+  // A frame when one is due and the terminal has taken the last; otherwise
+  // the changes wait for a later frame. After a resume or a resize the
+  // whole screen is drawn again.
   void update(ScreenGrid& grid) override;
+  // The same without waiting for the frame time.
   void flush(ScreenGrid& grid) override;
-  // Draws the last frame, leaves the cursor at the console's cursor with
-  // colours reset, autowrap on and the cursor shown, and puts back the
-  // terminal modes the keyboard changed.
+  // Waits for the terminal to take everything, draws the last frame whole,
+  // leaves the cursor at the console's cursor with colours reset, autowrap
+  // on and the cursor shown, and puts back the terminal modes the keyboard
+  // changed.
   void finish(ScreenGrid& grid) noexcept override;
 
  private:
   void drawFrame(ScreenGrid& grid, bool last);
+  // The next frame clears the terminal and draws every cell, at the size
+  // the terminal has now.
+  void startOver();
   void appendCells(ScreenGrid& grid, bool& cursorHidden);
   void appendMoveTo(int row, int column);
   void appendColours(std::uint8_t attribute);
   void armReset();
   [[nodiscard]] bool cursorMoved(const ScreenGrid& grid) const;
   [[nodiscard]] std::pair<int, int> cursorPlace(const ScreenGrid& grid) const;
+  void takeSize(TerminalSize size);
 
   std::unique_ptr<TerminalOutput> output_;
-  int rows_;
+  int rows_;             // of the grid, fixed for the run
+  int terminalRows_;     // of the terminal now
   int terminalColumns_;
   int columns_;  // the grid columns that fit on the terminal
   std::unique_ptr<FrameDeadline> nextFrame_;
-  int restoreFd_;
+  TerminalLook look_;
 
   std::vector<Cell> shown_;  // what the terminal shows, row by row
   bool firstFrame_ = true;

@@ -51,7 +51,7 @@ class TerminalDisplayTest : public ::testing::Test {
 TEST_F(TerminalDisplayTest, FirstFrameClearsAndDrawsEveryCell) {
   grid_.at(1, 1).character = 'A';
   display_->update(grid_);
-  EXPECT_EQ(sent_->take(), kFirstFrameStart + "\x1b[1;1H\x1b[0;37;40mA" + std::string(79, ' ') + "\x1b[2;1H" +
+  EXPECT_EQ(sent_->take(), kFirstFrameStart + "\x1b[1;1H\x1b[0m\x1b[37m\x1b[40mA" + std::string(79, ' ') + "\x1b[2;1H" +
                                std::string(80, ' ') + "\x1b[1;1H" + kShow);
   EXPECT_FALSE(grid_.anyChanged());
 }
@@ -64,7 +64,7 @@ TEST_F(TerminalDisplayTest, SendsOnlyTheCellsThatChanged) {
   grid_.cursorRow = 2;
   grid_.cursorColumn = 7;
   display_->flush(grid_);
-  EXPECT_EQ(sent_->take(), kHide + "\x1b[2;5H\x1b[0;93;44mxy" + kShow);
+  EXPECT_EQ(sent_->take(), kHide + "\x1b[2;5H\x1b[0m\x1b[93m\x1b[44mxy" + kShow);
   display_->flush(grid_);
   EXPECT_EQ(sent_->sends(), 2) << "an unchanged grid sends nothing";
 }
@@ -82,8 +82,8 @@ TEST(TerminalColoursTest, MapsThePcPaletteToTerminalColours) {
     std::uint8_t attribute;
     std::string colours;
   } kCases[] = {
-      {0x07, "0;37;40"}, {0x30, "0;30;46"},   {0x4F, "0;97;41"},   {0x1E, "0;93;44"},
-      {0x61, "0;34;43"}, {0x8C, "0;91;40;5"}, {0xF8, "0;90;47;5"}, {0x52, "0;32;45"},
+      {0x07, "\x1b[0m\x1b[37m\x1b[40m"}, {0x30, "\x1b[0m\x1b[30m\x1b[46m"},   {0x4F, "\x1b[0m\x1b[97m\x1b[41m"},   {0x1E, "\x1b[0m\x1b[93m\x1b[44m"},
+      {0x61, "\x1b[0m\x1b[34m\x1b[43m"}, {0x8C, "\x1b[0m\x1b[91m\x1b[40m\x1b[5m"}, {0xF8, "\x1b[0m\x1b[90m\x1b[47m\x1b[5m"}, {0x52, "\x1b[0m\x1b[32m\x1b[45m"},
   };
   for (const auto& c : kCases) {
     ScreenGrid grid(1);
@@ -92,7 +92,7 @@ TEST(TerminalColoursTest, MapsThePcPaletteToTerminalColours) {
     StringOutput& sent = *output;
     TerminalDisplay display(std::move(output), {1, 80}, [] { return std::int64_t{0}; });
     display.flush(grid);
-    EXPECT_EQ(sent.take(), kFirstFrameStart + "\x1b[1;1H\x1b[" + c.colours + "m" + std::string(80, ' ') +
+    EXPECT_EQ(sent.take(), kFirstFrameStart + "\x1b[1;1H" + c.colours + std::string(80, ' ') +
                                "\x1b[1;1H" + kShow)
         << int{c.attribute};
   }
@@ -104,7 +104,7 @@ TEST_F(TerminalDisplayTest, DrawsCodePageGlyphs) {
   for (int i = 0; i < 6; ++i) put(1, 11 + i, kCodes[i], 0x0F);
   display_->flush(grid_);
   const std::string frame = sent_->take();
-  EXPECT_NE(frame.find("\x1b[1;11H\x1b[0;97;40m ☺♪⌂░█"), std::string::npos) << frame;
+  EXPECT_NE(frame.find("\x1b[1;11H\x1b[0m\x1b[97m\x1b[40m ☺♪⌂░█"), std::string::npos) << frame;
 }
 
 TEST_F(TerminalDisplayTest, UpdatesWithinOneFrameAreSentTogether) {
@@ -137,7 +137,7 @@ TEST_F(TerminalDisplayTest, FinishLeavesTheTerminalAsFound) {
   grid_.cursorRow = 2;
   grid_.cursorColumn = 0;
   display_->finish(grid_);
-  EXPECT_EQ(sent_->take(), kHide + "\x1b[2;80H\x1b[0;97;41mz\x1b[2;1H\x1b[0m\x1b[?7h" + kShow);
+  EXPECT_EQ(sent_->take(), kHide + "\x1b[2;80H\x1b[0m\x1b[97m\x1b[41mz\x1b[2;1H\x1b[0m\x1b[?7h" + kShow);
   put(1, 1, 'q');
   display_->update(grid_);
   display_->flush(grid_);
@@ -155,7 +155,7 @@ TEST_F(NarrowTerminalTest, ShowsTheColumnsThatFit) {
   grid_.cursorColumn = 60;
   display_->flush(grid_);
   const std::string frame = sent_->take();
-  EXPECT_EQ(frame, kFirstFrameStart + "\x1b[1;1H\x1b[0;37;40m" + std::string(40, ' ') + "\x1b[2;1H" +
+  EXPECT_EQ(frame, kFirstFrameStart + "\x1b[1;1H\x1b[0m\x1b[37m\x1b[40m" + std::string(40, ' ') + "\x1b[2;1H" +
                        std::string(40, ' ') + "\x1b[1;40H" + kShow);
   put(2, 70, 'Y');
   display_->flush(grid_);

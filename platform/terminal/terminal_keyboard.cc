@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
+#include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform {
@@ -16,9 +18,13 @@ TerminalKeyboard::RawMode::RawMode(int fd) {
   // Input: Enter arrives as 13 (no CR to LF), Ctrl+S and Ctrl+Q are keys
   // (no flow control), all eight bits of a byte come through.
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT);
-  // No echo, no line editing, and Ctrl+C, Ctrl+\ and Ctrl+Z are plain
-  // bytes rather than signals. Output processing stays as it is.
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  // No echo and no line editing. Output processing stays as it is.
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  // Ctrl+C and Ctrl+\ are plain bytes (the key 3 and the break key), while
+  // the terminal's own suspend character still stops the job.
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VINTR] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
   // A read returns as soon as one byte is there.
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
@@ -29,9 +35,13 @@ TerminalKeyboard::RawMode::RawMode(int fd) {
     restore::restoreModes();
     throw std::system_error(error, std::generic_category(), "keyboard raw mode");
   }
+  jobcontrol::watch(fd, raw);
 }
 
-TerminalKeyboard::RawMode::~RawMode() { restore::restoreModes(); }
+TerminalKeyboard::RawMode::~RawMode() {
+  jobcontrol::release();
+  restore::restoreModes();
+}
 
 TerminalKeyboard::TerminalKeyboard(int fd, Clock clock) : clock_(std::move(clock)), rawMode_(fd), reader_(fd) {}
 

@@ -1,6 +1,7 @@
-// The keyboard of a terminal on standard input: raw mode (no echo, no line
-// editing, Ctrl+C as the key 3, Enter as 13), escape sequences decoded into
-// PC keys, Ctrl+\ as the break key.
+// The keyboard of the operator's terminal: raw mode (no echo, no line
+// editing, Ctrl+C as the key 3, Enter as 13, the suspend character still
+// stopping the job), escape sequences decoded into PC keys, Ctrl+\ as the
+// break key.
 #pragma once
 
 #include <cstdint>

@@ -14,8 +14,15 @@ class TerminalOutput {
   TerminalOutput& operator=(const TerminalOutput&) = delete;
   virtual ~TerminalOutput() = default;
 
-  // Sends all of `bytes`, or throws std::system_error when the host refuses.
+  // Sends all of `bytes` (or, for an output that never waits, keeps what
+  // the terminal does not take now and sends it first next time), or throws
+  // std::system_error when the host refuses.
   virtual void send(std::string_view bytes) = 0;
+  // True when the terminal has taken everything sent so far and a new frame
+  // may follow. Never waits.
+  [[nodiscard]] virtual bool ready() { return true; }
+  // Waits until the terminal has taken everything sent so far.
+  virtual void drain() {}
 };
 
 // Writes to a descriptor, retrying interrupted and partial writes.
@@ -30,6 +37,31 @@ class DescriptorOutput final : public TerminalOutput {
  private:
   int fd_;
   bool owned_;
+};
+
+// Frames to a terminal that may drain slowly or not at all (a slow serial
+// link, a window nobody reads): a descriptor of its own, opened non-blocking,
+// so that sending never waits. What the terminal does not take at once is
+// kept and goes out before anything else.
+class TerminalWriter final : public TerminalOutput {
+ public:
+  // Bytes in the terminal's output queue above which it counts as behind.
+  static constexpr int kQueueThreshold = 128;
+
+  // Takes `fd` (closed with this object) and makes it non-blocking; it must
+  // be a descriptor of its own, not one shared with the keyboard or a shell.
+  explicit TerminalWriter(int fd);
+  ~TerminalWriter() override;
+  void send(std::string_view bytes) override;
+  [[nodiscard]] bool ready() override;
+  void drain() override;
+
+ private:
+  // Writes kept bytes while the terminal takes them.
+  void push();
+
+  int fd_;
+  std::string kept_;
 };
 
 // Keeps every byte sent, for tests that read frames byte for byte.

@@ -2,7 +2,11 @@
 // forked children that end the way a run ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <regex>
+#include <clocale>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -77,7 +81,12 @@ TEST_F(PtyTest, RawModeIsSetAndPutBack) {
     TerminalKeyboard keyboard(slave_);
     termios during{};
     ASSERT_EQ(::tcgetattr(slave_, &during), 0);
-    EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0U);
+    EXPECT_EQ(during.c_lflag & (ECHO | ICANON | IEXTEN), 0U);
+    // Ctrl+C and Ctrl+\ are bytes; the suspend character still stops the job.
+    EXPECT_NE(during.c_lflag & ISIG, 0U);
+    EXPECT_EQ(during.c_cc[VINTR], _POSIX_VDISABLE);
+    EXPECT_EQ(during.c_cc[VQUIT], _POSIX_VDISABLE);
+    EXPECT_EQ(during.c_cc[VSUSP], before_.c_cc[VSUSP]);
     EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0U);
     EXPECT_EQ(during.c_oflag, before_.c_oflag) << "output processing stays";
     EXPECT_NE(::fcntl(slave_, F_GETFL) & O_ASYNC, 0);
@@ -86,9 +95,11 @@ TEST_F(PtyTest, RawModeIsSetAndPutBack) {
   ASSERT_EQ(::tcgetattr(slave_, &after), 0);
   EXPECT_TRUE(sameModes(before_, after));
   EXPECT_EQ(::fcntl(slave_, F_GETFL), flagsBefore);
-  struct sigaction sigio {};
-  ::sigaction(SIGIO, nullptr, &sigio);
-  EXPECT_EQ(sigio.sa_handler, SIG_DFL);
+  for (int sig : {SIGIO, SIGTSTP, SIGCONT, SIGWINCH}) {
+    struct sigaction action {};
+    ::sigaction(sig, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;
+  }
   EXPECT_FALSE(restore::anyArmed());
 }
 
@@ -148,8 +159,10 @@ TEST_F(PtyTest, EndingSignalPutsTheTerminalBack) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    TerminalLook look;
+    look.restoreFd = slave_;
     TerminalDisplay display(std::make_unique<DescriptorOutput>(slave_, false), readTerminalSize(slave_),
-                            monotonicMilliseconds, slave_);
+                            monotonicMilliseconds, std::move(look));
     TerminalKeyboard keyboard(slave_);
     ScreenGrid grid(display.rows());
     grid.at(3, 1) = Cell{'R', 0x1E};
@@ -223,36 +236,95 @@ ChildOutput runEntry(Setup setup) {
   return result;
 }
 
+// Glyphs follow the codeset of the LC_CTYPE locale.
 TEST(ConsoleHostTest, WithoutATerminalTheTextGoesToStandardError) {
-  const ChildOutput child = runEntry([] {
-    ::setsid();  // no controlling terminal, as under cron
-    const int null = ::open("/dev/null", O_RDONLY);
-    ::dup2(null, STDIN_FILENO);
-  });
-  ASSERT_TRUE(WIFEXITED(child.status));
-  EXPECT_EQ(WEXITSTATUS(child.status), 10) << "standard input at its end";
-  EXPECT_EQ(child.out, "");
-  EXPECT_EQ(child.err, "é\n  k\n");
+  const struct {
+    const char* locale;
+    std::string text;
+  } kCases[] = {{"C.UTF-8", "é\n  k\n"}, {"C", "?\n  k\n"}};
+  for (const auto& c : kCases) {
+    const ChildOutput child = runEntry([&c] {
+      ::setsid();  // no controlling terminal, as under cron
+      const int null = ::open("/dev/null", O_RDONLY);
+      ::dup2(null, STDIN_FILENO);
+      ::setlocale(LC_CTYPE, c.locale);
+    });
+    ASSERT_TRUE(WIFEXITED(child.status)) << c.locale;
+    EXPECT_EQ(WEXITSTATUS(child.status), 10) << "standard input at its end";
+    EXPECT_EQ(child.out, "");
+    EXPECT_EQ(child.err, c.text) << c.locale;
+  }
 }
 
+// A colour change: SGR with a 30-49 or 90-107 parameter.
+const std::regex kColourSequence("\x1b\\[(?:[0-9]*;)*(?:3[0-9]|4[0-9]|9[0-7]|10[0-7])(?:;[0-9]*)*m");
+
+// The controlling terminal, whatever standard input is: drawn with its
+// terminfo entry's sequences, or given the screen's text at the end when it
+// cannot be drawn on.
 TEST_F(PtyTest, ControllingTerminalIsDrawnOnAndStandardOutputStaysEmpty) {
-  const int slave = slave_;
-  const ChildOutput child = runEntry([slave] {
-    ::setsid();
-    ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(slave, STDIN_FILENO);
-  });
-  ASSERT_TRUE(WIFEXITED(child.status));
-  EXPECT_EQ(WEXITSTATUS(child.status), 11);
-  EXPECT_EQ(child.out, "");
-  EXPECT_EQ(child.err, "");
-  const std::string shown = readAvailable(master_);
-  EXPECT_EQ(shown.rfind("\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J\x1b[1;1H\x1b[0;37;40mé", 0), 0U) << shown;
-  EXPECT_NE(shown.find("k"), std::string::npos);
-  EXPECT_TRUE(shown.ends_with("\x1b[2;4H\x1b[?25h\x1b[0m\x1b[?7h\x1b[?25h")) << shown;
-  termios after{};
-  ASSERT_EQ(::tcgetattr(slave_, &after), 0);
-  EXPECT_TRUE(sameModes(before_, after));
+  const struct {
+    const char* name;
+    const char* term;
+    const char* noColour;
+    const char* locale;
+    int columns;
+    std::string start;  // of what the terminal receives
+    std::string end;
+  } kCases[] = {
+      {"xterm", "xterm-256color", nullptr, "C.UTF-8", 80,
+       "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[m\x1b[37m\x1b[40mé",
+       "\x1b[2;4H\x1b[?12l\x1b[?25h\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
+      {"NO_COLOR", "xterm-256color", "1", "C.UTF-8", 80,
+       "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[mé", "\x1b[2;4H\x1b[?12l\x1b[?25h\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
+      {"vt100", "vt100", nullptr, "C.UTF-8", 80, "\x1b[?7l\x1b[m\x0f\x1b[H\x1b[J\x1b[1;1H\x1b[m\x0fé",
+       "\x1b[2;4H\x1b[m\x0f\x1b[?7h"},
+      {"C locale", "xterm-256color", nullptr, "C", 80,
+       "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[m\x1b[37m\x1b[40m?", "\x1b[?25h"},
+      {"dumb", "dumb", nullptr, "C.UTF-8", 80, "é\r\n  k\r\n", "é\r\n  k\r\n"},
+      {"unknown", "no-such-terminal", nullptr, "C.UTF-8", 80, "é\r\n  k\r\n", "é\r\n  k\r\n"},
+      {"60 columns", "xterm-256color", nullptr, "C.UTF-8", 60, "é\r\n  k\r\n", "é\r\n  k\r\n"},
+  };
+  for (const auto& c : kCases) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = static_cast<unsigned short>(c.columns);
+    ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
+    const int slave = slave_;
+    const ChildOutput child = runEntry([slave, &c] {
+      ::setsid();
+      ::ioctl(slave, TIOCSCTTY, 0);
+      // Standard input is not the terminal: the keys come from it all the same.
+      const int null = ::open("/dev/null", O_RDONLY);
+      ::dup2(null, STDIN_FILENO);
+      ::setenv("TERM", c.term, 1);
+      if (c.noColour != nullptr) {
+        ::setenv("NO_COLOR", c.noColour, 1);
+      } else {
+        ::unsetenv("NO_COLOR");
+      }
+      ::setlocale(LC_CTYPE, c.locale);
+    });
+    ASSERT_TRUE(WIFEXITED(child.status)) << c.name;
+    EXPECT_EQ(WEXITSTATUS(child.status), 11) << c.name << ": the terminal's keys have not ended";
+    EXPECT_EQ(child.out, "") << c.name;
+    EXPECT_EQ(child.err, "") << c.name;
+    const std::string shown = readAvailable(master_);
+    EXPECT_TRUE(shown.starts_with(c.start)) << c.name << "\n" << ::testing::PrintToString(shown);
+    EXPECT_TRUE(shown.ends_with(c.end)) << c.name << "\n" << ::testing::PrintToString(shown);
+    if (c.noColour != nullptr || std::string_view(c.term) == "vt100") {
+      EXPECT_FALSE(std::regex_search(shown, kColourSequence)) << c.name << ": no colour";
+    } else if (std::string_view(c.name) == "xterm") {
+      EXPECT_TRUE(std::regex_search(shown, kColourSequence)) << c.name;
+    }
+    if (std::string_view(c.locale) == "C") {
+      EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+          << c.name << ": ASCII only";
+    }
+    termios after{};
+    ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+    EXPECT_TRUE(sameModes(before_, after)) << c.name;
+  }
 }
 
 }  // namespace

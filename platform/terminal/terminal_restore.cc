@@ -163,6 +163,17 @@ void restoreAll() noexcept {
   restoreFileStatus();
 }
 
+void suspendAll() noexcept {
+  if (gScreen.armed != 0) {
+    const auto slot = static_cast<std::size_t>(gScreen.active);
+    writeAll(gScreen.fd, gScreen.bytes[slot].data(), gScreen.length[slot]);
+  }
+  if (gModes.armed != 0) {
+    while (::tcsetattr(gModes.fd, TCSANOW, &gModes.saved) != 0 && errno == EINTR) {
+    }
+  }
+}
+
 bool anyArmed() noexcept { return gScreen.armed != 0 || gModes.armed != 0 || gFileStatus.armed != 0; }
 
 }  // namespace dorvane::platform::restore

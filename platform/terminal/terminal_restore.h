@@ -35,6 +35,10 @@ void restoreScreen() noexcept;
 void restoreModes() noexcept;
 void restoreFileStatus() noexcept;
 void restoreAll() noexcept;
+// For a stop (job control): the screen and the modes put back as restoreAll
+// does, but left armed, since the run goes on after the resume and may end
+// from there. Async-signal-safe.
+void suspendAll() noexcept;
 
 // True while a piece is armed; for tests.
 [[nodiscard]] bool anyArmed() noexcept;

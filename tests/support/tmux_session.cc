@@ -44,7 +44,7 @@ bool TmuxSession::available() { return std::system("command -v tmux >/dev/null 2
 TmuxSession::TmuxSession(const std::string& shellCommand, const std::filesystem::path& directory) {
   socket_ = "dorvane-test-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++);
   config_ = directory / ".tmux-test.conf";
-  std::ofstream(config_) << "set -g status off\nset -g escape-time 0\nset -g default-terminal screen\n";
+  std::ofstream(config_) << "set -g status off\nset -g escape-time 0\nset -g default-terminal tmux-256color\n";
   tmux("-f " + shellQuote(config_.string()) + " new-session -d -x 80 -y 25 -c " + shellQuote(directory.string()) +
        " " + shellQuote(shellCommand));
 }

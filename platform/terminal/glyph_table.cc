@@ -1,0 +1,82 @@
+#include "platform/terminal/glyph_table.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <iconv.h>
+#include <langinfo.h>
+
+#include "platform/terminal/cp437.h"
+
+namespace dorvane::platform {
+namespace {
+
+constexpr std::string_view kUnknownGlyph = "?";
+
+bool namesUtf8(std::string_view codeset) {
+  std::string plain;
+  for (char c : codeset) {
+    if (c != '-' && c != '_') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return plain == "utf8";
+}
+
+// A byte that a terminal would take as a control code, not as a glyph.
+bool holdsControlByte(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  });
+}
+
+// One glyph converted by `convert`; empty when the codeset has no form of it.
+std::string convertGlyph(iconv_t convert, std::string_view glyph) {
+  std::string in(glyph);
+  std::array<char, 16> out{};
+  char* inPointer = in.data();
+  std::size_t inLeft = in.size();
+  char* outPointer = out.data();
+  std::size_t outLeft = out.size();
+  ::iconv(convert, nullptr, nullptr, nullptr, nullptr);
+  if (::iconv(convert, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) return {};
+  // Back to the initial shift state, for stateful codesets.
+  if (::iconv(convert, nullptr, nullptr, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) return {};
+  return std::string(out.data(), static_cast<std::size_t>(outPointer - out.data()));
+}
+
+}  // namespace
+
+const GlyphTable& GlyphTable::utf8() {
+  static const GlyphTable table = [] {
+    GlyphTable t;
+    for (int code = 0; code < 256; ++code) {
+      t.glyphs_[static_cast<std::size_t>(code)] = std::string(cp437Glyph(static_cast<std::uint8_t>(code)));
+    }
+    return t;
+  }();
+  return table;
+}
+
+GlyphTable GlyphTable::forCodeset(std::string_view codeset) {
+  if (namesUtf8(codeset)) return utf8();
+  GlyphTable table;
+  const std::string target = std::string(codeset) + "//TRANSLIT";
+  const iconv_t convert = ::iconv_open(target.c_str(), "UTF-8");
+  for (int code = 0; code < 256; ++code) {
+    std::string glyph;
+    const std::string_view unicode = cp437Glyph(static_cast<std::uint8_t>(code));
+    if (unicode.size() == 1) {
+      glyph = std::string(unicode);  // ASCII is the same in every codeset the terminal may use
+    } else if (convert != reinterpret_cast<iconv_t>(-1)) {
+      glyph = convertGlyph(convert, unicode);
+    }
+    if (glyph.empty() || holdsControlByte(glyph)) glyph = kUnknownGlyph;
+    table.glyphs_[static_cast<std::size_t>(code)] = std::move(glyph);
+  }
+  if (convert != reinterpret_cast<iconv_t>(-1)) ::iconv_close(convert);
+  return table;
+}
+
+GlyphTable GlyphTable::forLocale() { return forCodeset(::nl_langinfo(CODESET)); }
+
+}  // namespace dorvane::platform

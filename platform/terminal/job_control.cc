@@ -1,0 +1,118 @@
+#include "platform/terminal/job_control.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+#include "platform/terminal/terminal_restore.h"
+
+namespace dorvane::platform::jobcontrol {
+namespace {
+
+struct RawModes {
+  int fd = -1;
+  termios raw{};
+  volatile std::sig_atomic_t armed = 0;
+};
+RawModes gRaw;
+
+// Set by a resume or a resize; the display clears it when it redraws.
+volatile std::sig_atomic_t gRedraw = 0;
+
+constexpr std::array<int, 3> kSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+std::array<struct sigaction, kSignals.size()> gPrevious{};
+std::array<bool, kSignals.size()> gInstalled{};
+
+// Raw mode again, but only while the process is in the foreground: in the
+// background, setting modes would stop it (SIGTTOU) and take the terminal
+// from the shell. The next resume into the foreground puts them back.
+void reenterRawMode() noexcept {
+  if (gRaw.armed == 0) return;
+  if (::tcgetpgrp(gRaw.fd) != ::getpgrp()) return;
+  while (::tcsetattr(gRaw.fd, TCSANOW, &gRaw.raw) != 0 && errno == EINTR) {
+  }
+}
+
+void onResume(int /*sig*/) {
+  const int savedErrno = errno;
+  reenterRawMode();
+  gRedraw = 1;
+  errno = savedErrno;
+}
+
+void onResize(int /*sig*/) { gRedraw = 1; }
+
+void installSuspend();
+
+// The terminal as the shell left it, then the stop that SIGTSTP stands for;
+// execution goes on here after the resume.
+void onSuspend(int /*sig*/) {
+  const int savedErrno = errno;
+  restore::suspendAll();
+  std::signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  std::raise(SIGTSTP);
+  installSuspend();
+  reenterRawMode();
+  gRedraw = 1;
+  errno = savedErrno;
+}
+
+void install(std::size_t i, void (*handler)(int), bool onlyOverDefault) noexcept {
+  struct sigaction current {};
+  if (::sigaction(kSignals[i], nullptr, &current) != 0) return;
+  if (onlyOverDefault && ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL)) return;
+  struct sigaction mine {};
+  mine.sa_handler = handler;
+  sigemptyset(&mine.sa_mask);
+  // Interrupted reads and writes carry on; only a wait returns early.
+  mine.sa_flags = SA_RESTART;
+  struct sigaction previous {};
+  if (::sigaction(kSignals[i], &mine, &previous) != 0) return;
+  if (!gInstalled[i]) gPrevious[i] = previous;
+  gInstalled[i] = true;
+}
+
+void installSuspend() {
+  struct sigaction mine {};
+  mine.sa_handler = onSuspend;
+  sigemptyset(&mine.sa_mask);
+  mine.sa_flags = SA_RESTART;
+  ::sigaction(SIGTSTP, &mine, nullptr);
+}
+
+}  // namespace
+
+void watch(int fd, const termios& raw) noexcept {
+  gRaw.fd = fd;
+  gRaw.raw = raw;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gRaw.armed = 1;
+  // An ignored SIGTSTP (a shell without job control) stays ignored.
+  install(0, onSuspend, true);
+  install(1, onResume, false);
+  install(2, onResize, false);
+}
+
+void release() noexcept {
+  gRaw.armed = 0;
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    if (gInstalled[i]) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+    gInstalled[i] = false;
+  }
+}
+
+bool takeRedraw() noexcept {
+  if (gRedraw == 0) return false;
+  gRedraw = 0;
+  return true;
+}
+
+void requestRedraw() noexcept { gRedraw = 1; }
+
+}  // namespace dorvane::platform::jobcontrol

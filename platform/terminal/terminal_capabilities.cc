@@ -1,0 +1,130 @@
+#include "platform/terminal/terminal_capabilities.h"
+
+#include <array>
+#include <cstdlib>
+#include <mutex>
+
+#include <curses.h>
+#include <term.h>
+
+namespace dorvane::platform {
+namespace {
+
+// ANSI colour numbers in the order of the PC palette, whose 1 is blue,
+// 3 cyan, 4 red and 6 brown.
+constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int kBlinkBit = 0x80;
+
+// Padding ("$<5>") asks a terminal for a delay that the display never needs:
+// frames are short and paced.
+std::string withoutPadding(std::string_view sequence) {
+  std::string out;
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    if (sequence[i] == '$' && i + 1 < sequence.size() && sequence[i + 1] == '<') {
+      const std::size_t end = sequence.find('>', i + 2);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += sequence[i];
+  }
+  return out;
+}
+
+// tparm keeps its state in the library: one caller at a time.
+std::mutex gTerminfoLock;
+
+std::string expand(const std::string& sequence, int first, int second = 0) {
+  if (sequence.empty()) return {};
+  std::lock_guard lock(gTerminfoLock);
+  const char* out = ::tiparm(sequence.c_str(), first, second);
+  return out == nullptr ? std::string() : withoutPadding(out);
+}
+
+std::string stringCapability(const char* name) {
+  char* value = ::tigetstr(name);
+  // tigetstr gives (char*)-1 for a name that is not a string capability.
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+}  // namespace
+
+std::string TerminalCapabilities::moveTo(int row, int column) const { return expand(cursorAddress, row - 1, column - 1); }
+
+std::string TerminalCapabilities::attributes(int attribute) const {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  std::string out = resetAttributes;
+  if (colours >= 8) {
+    const int ansi = kAnsiOfPc[static_cast<std::size_t>(foreground & 7)];
+    if (foreground >= 8 && colours >= 16) {
+      out += expand(setForeground, ansi + 8);
+    } else {
+      // Eight colours: the bright half is the bold form of the dark one.
+      if (foreground >= 8) out += bold;
+      out += expand(setForeground, ansi);
+    }
+    out += expand(setBackground, kAnsiOfPc[static_cast<std::size_t>(background)]);
+  } else if (background != 0) {
+    out += reverse;
+  }
+  if ((attribute & kBlinkBit) != 0) out += blink;
+  return out;
+}
+
+TerminalCapabilities TerminalCapabilities::ansi() {
+  TerminalCapabilities c;
+  c.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
+  c.setForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m";
+  c.setBackground = "\x1b[4%p1%dm";
+  c.hideCursor = "\x1b[?25l";
+  c.showCursor = "\x1b[?25h";
+  c.autowrapOff = "\x1b[?7l";
+  c.autowrapOn = "\x1b[?7h";
+  c.resetAttributes = "\x1b[0m";
+  c.clearScreen = "\x1b[2J";
+  c.bold = "\x1b[1m";
+  c.blink = "\x1b[5m";
+  c.reverse = "\x1b[7m";
+  c.colours = 16;
+  return c;
+}
+
+std::optional<TerminalCapabilities> loadCapabilities(const char* term, bool noColour) {
+  if (term == nullptr || *term == '\0') return std::nullopt;
+  std::lock_guard lock(gTerminfoLock);
+  int status = 0;
+  // Standard output is never the screen; the descriptor only matters for
+  // the size, which the display reads itself.
+  if (::setupterm(term, -1, &status) != OK || status != 1) return std::nullopt;
+  TERMINAL* entry = cur_term;
+  TerminalCapabilities c;
+  c.cursorAddress = stringCapability("cup");
+  const bool cannotAddress = c.cursorAddress.empty() || ::tigetflag("hc") > 0;
+  c.setForeground = stringCapability("setaf");
+  c.setBackground = stringCapability("setab");
+  c.hideCursor = withoutPadding(stringCapability("civis"));
+  c.showCursor = withoutPadding(stringCapability("cnorm"));
+  c.autowrapOff = withoutPadding(stringCapability("rmam"));
+  c.autowrapOn = withoutPadding(stringCapability("smam"));
+  c.resetAttributes = withoutPadding(stringCapability("sgr0"));
+  c.clearScreen = withoutPadding(stringCapability("clear"));
+  c.bold = withoutPadding(stringCapability("bold"));
+  c.blink = withoutPadding(stringCapability("blink"));
+  c.reverse = withoutPadding(stringCapability("rev"));
+  const int colours = ::tigetnum("colors");
+  c.colours = noColour || colours < 8 || c.setForeground.empty() || c.setBackground.empty() ? 0 : colours;
+  c.wrapsUnstoppably = ::tigetflag("am") > 0 && c.autowrapOff.empty();
+  del_curterm(entry);
+  if (cannotAddress) return std::nullopt;
+  return c;
+}
+
+std::optional<TerminalCapabilities> capabilitiesFromEnvironment() {
+  const char* noColour = std::getenv("NO_COLOR");
+  return loadCapabilities(std::getenv("TERM"), noColour != nullptr && *noColour != '\0');
+}
+
+}  // namespace dorvane::platform
