@@ -94,7 +94,7 @@ find_program(DORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DORVANE_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libtinfo6")
 endif()
 
 include(CPack)

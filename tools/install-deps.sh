@@ -19,6 +19,7 @@ set -euo pipefail
 build_packages=(
   cmake
   g++
+  pkg-config libncurses-dev  # terminfo for the terminal's sequences
 )
 
 # The whole test suite, on top of the build list.
@@ -27,7 +28,6 @@ test_packages=(
   libbenchmark-dev           # the benchmarks
   tmux                       # the whole program on a real terminal
   groff-base mandoc          # the manual page's linters
-  libncurses-dev             # terminfo, for the terminal tests
   g++-mingw-w64-x86-64-posix # the Windows build
   wine wine64                # running the Windows tests
   lintian                    # the Debian package's checks

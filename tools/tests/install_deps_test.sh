@@ -116,9 +116,9 @@ installed_by_apt() {
     grep -v '^-' | sort
 }
 
-# The lists: --build is the compiler and CMake, the default adds the rest.
+# The lists: --build is the compiler, CMake and terminfo, the default adds the rest.
 case_name=lists
-[ "$(printf '%s\n' "$build_only" | sort | tr '\n' ' ')" = "cmake g++ " ] ||
+[ "$(printf '%s\n' "$build_only" | sort | tr '\n' ' ')" = "cmake g++ libncurses-dev pkg-config " ] ||
   fail "--build lists: $build_only"
 for p in cmake g++ libgtest-dev googletest tmux mandoc lintian; do
   printf '%s\n' "$everything" | grep -qx -- "$p" || fail "the full list lacks $p"
@@ -142,11 +142,11 @@ head -n 1 "$STATE/calls" | grep -q ' update$' || fail "no update first: $(cat "$
 [ "$(installed_by_apt | tr '\n' ' ')" = "mandoc tmux " ] ||
   fail "apt-get installed: $(installed_by_apt | tr '\n' ' ')"
 
-# --build asks for the compiler and CMake only, whatever else is missing.
+# --build asks for the build list only, whatever else is missing.
 new_case build_only
 run --build
 expect_status 0
-[ "$(installed_by_apt | tr '\n' ' ')" = "cmake g++ " ] ||
+[ "$(installed_by_apt | tr '\n' ' ')" = "cmake g++ libncurses-dev pkg-config " ] ||
   fail "apt-get installed: $(installed_by_apt | tr '\n' ' ')"
 
 # Not root and no sudo: a clear failure naming what to install, no apt-get.
@@ -183,7 +183,7 @@ new_case apt_installs_nothing
 touch "$STATE/apt_installs_nothing"
 run --build
 expect_status 1
-expect_said "still missing after apt-get install: cmake g++"
+expect_said "still missing after apt-get install: cmake g++ pkg-config libncurses-dev"
 
 # A wrong argument shows the usage and changes nothing.
 new_case bad_argument
