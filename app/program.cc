@@ -16,7 +16,7 @@ int runProgram(std::string_view commandTail, platform::Host& host, merge::NameLo
   runctl::RunEnder ender(state, files);
   console::Console console(host.display, host.keyboard, [&ender] { ender.endRun(); });
   runctl::ErrorTrap trap(console, ender);
-  DriverContext context{state, files, host.files, console, trap, ender, lookup};
+  DriverContext context{state, files, console, trap, ender, lookup};
   int exitCode = state.exitCode;
   try {
     trap.arm();

@@ -21,23 +21,33 @@ constexpr std::array<std::string_view, 6> kHelpText = {
 
 constexpr std::uint8_t kRefusedExitCode = 2;
 
-std::string_view trimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
-// The two input names of an upper-cased tail that holds a blank.
-struct InputNames {
-  std::string first;
-  std::string second;
+// Where a name stands in the tail. The upper-cased tail and the tail as
+// typed have the same length, so one cut serves both.
+struct NameSpan {
+  std::size_t start = 0;
+  std::size_t length = 0;
+  [[nodiscard]] std::string of(std::string_view tail) const { return std::string(tail.substr(start, length)); }
 };
 
-InputNames splitCommandTail(std::string_view tail) {
+// The part of tail[from, to) without blanks at either end.
+NameSpan trimmedSpan(std::string_view tail, std::size_t from, std::size_t to) {
+  const std::string_view text = tail.substr(from, to - from);
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {from, 0};
+  const std::size_t last = text.find_last_not_of(' ');
+  return {from + first, last - first + 1};
+}
+
+// The two input names of a tail that holds a blank: the text before the
+// first blank, and everything after the first run of blanks without
+// trailing blanks.
+struct InputSpans {
+  NameSpan first;
+  NameSpan second;
+};
+InputSpans splitCommandTail(std::string_view tail) {
   const std::size_t blank = tail.find(' ');
-  if (blank == std::string_view::npos) return {std::string(trimBlanks(tail)), {}};
-  return {std::string(trimBlanks(tail.substr(0, blank))), std::string(trimBlanks(tail.substr(blank)))};
+  return {trimmedSpan(tail, 0, blank), trimmedSpan(tail, blank, tail.size())};
 }
 
 class RunDriver {
@@ -55,8 +65,11 @@ class RunDriver {
       out_.drawBanner(s_.versionText);
     });
     step("taking the command line", [&] { s_.commandTail = console::upperCase(rawTail); });
-    takeInputNames();
-    if (s_.commandTail.find('?') != std::string::npos) helpEnding(0);
+    const bool helpAsked = s_.commandTail.find('?') != std::string::npos;
+    takeInputNames(rawTail);
+    // A missing input is a refusal that a script must see; help asked for,
+    // or a tail without two names, is not.
+    if (s_.commandTail.find('?') != std::string::npos) helpEnding(inputMissing_ && !helpAsked ? kRefusedExitCode : 0);
     settleExistingOutput();
     createOutputAndMerge();
   }
@@ -67,20 +80,25 @@ class RunDriver {
     c_.trap.run(where, body);
   }
 
-  void takeInputNames() {
+  void takeInputNames(std::string_view rawTail) {
     if (s_.commandTail.find(' ') == std::string::npos) {
       s_.commandTail = "?";
       return;
     }
-    InputNames names = splitCommandTail(s_.commandTail);
-    s_.firstName = std::move(names.first);
-    s_.secondName = std::move(names.second);
-    lookUpInput(s_.firstName);
-    lookUpInput(s_.secondName);
+    step("taking the input names", [&] {
+      const InputSpans spans = splitCommandTail(s_.commandTail);
+      s_.firstName = spans.first.of(s_.commandTail);
+      s_.secondName = spans.second.of(s_.commandTail);
+      s_.firstTypedName = spans.first.of(rawTail);
+      s_.secondTypedName = spans.second.of(rawTail);
+    });
+    lookUpInput(s_.firstName, s_.firstTypedName);
+    lookUpInput(s_.secondName, s_.secondTypedName);
   }
 
-  void lookUpInput(const std::string& name) {
-    if (c_.files.ordinaryFileExists(name)) return;
+  void lookUpInput(const std::string& name, const std::string& typed) {
+    if (c_.files.ordinaryFileExists(name, typed)) return;
+    inputMissing_ = true;
     step("reporting a missing file", [&] {
       out_.writeText("ERROR: ");
       out_.writeText(name);
@@ -100,14 +118,19 @@ class RunDriver {
     c_.ender.endRunWith(exitCode);
   }
 
-  // An existing USERLOG.BBS is replaced only on the operator's Y. An input
-  // that is that very file would be deleted before it is read, so the run
-  // refuses it instead of asking.
+  // An existing USERLOG.BBS is replaced only on the operator's Y, and only
+  // the one entry found is deleted. An input that is that very file would
+  // be deleted before it is read, so the run refuses it instead of asking;
+  // a pattern could be it too, and can never be opened anyway (64).
   void settleExistingOutput() {
-    if (!c_.files.ordinaryFileExists(s_.outputName)) return;
+    const std::optional<userlog::FoundFile> existing = c_.files.findOrdinaryFile(s_.outputName);
+    if (!existing) return;
     bool inputIsOutput = false;
-    for (const std::string* name : {&s_.firstName, &s_.secondName}) {
-      if (platform::hasWildcard(*name) || !c_.fileSystem.sameFile(*name, s_.outputName)) continue;
+    const std::pair<const std::string*, const std::string*> inputs[] = {{&s_.firstName, &s_.firstTypedName},
+                                                                       {&s_.secondName, &s_.secondTypedName}};
+    for (const auto& [name, typed] : inputs) {
+      step("checking an input against the output file", [&] { userlog::checkRecordFileName(*name); });
+      if (!c_.files.namesFoundFile(*name, *typed, *existing)) continue;
       inputIsOutput = true;
       step("reporting an input that is the output file", [&] {
         out_.writeText("ERROR: ");
@@ -132,7 +155,7 @@ class RunDriver {
         out_.writeText("Yes");
         out_.newLine();
       });
-      step("deleting the old output file", [&] { c_.files.deleteFile(s_.outputName); });
+      step("deleting the old output file", [&] { c_.files.deleteFile(*existing); });
       return;
     }
     step("answering no", [&] {
@@ -162,13 +185,15 @@ class RunDriver {
   [[noreturn]] void createOutputAndMerge() {
     s_.usersWritten = 0;
     userlog::RecordFile* output = nullptr;
-    step("creating the output file", [&] { output = &c_.files.openRecordFile(s_.outputName); });
+    step("creating the output file", [&] { output = &c_.files.createRecordFile(s_.outputName); });
     merge::PassContext pass{s_, c_.files, *output, *names_, out_, c_.trap, c_.ender};
     s_.passFlag = 0;
     s_.inputName = s_.firstName;
+    s_.inputTypedName = s_.firstTypedName;
     merge::runSourcePass(pass);
     s_.passFlag = 1;
     s_.inputName = s_.secondName;
+    s_.inputTypedName = s_.secondTypedName;
     merge::runSourcePass(pass);
     c_.files.closeAllFiles();
     writeTotals();
@@ -202,6 +227,7 @@ class RunDriver {
   RunState& s_;
   console::Console& out_;
   std::optional<merge::NameTable> names_;
+  bool inputMissing_ = false;
 };
 
 }  // namespace

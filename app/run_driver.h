@@ -8,7 +8,6 @@
 
 #include "console/console.h"
 #include "merge/name_table.h"
-#include "platform/file_system.h"
 #include "runctl/error_trap.h"
 #include "runctl/run_ender.h"
 #include "runctl/run_state.h"
@@ -23,7 +22,6 @@ namespace dorvane::app {
 struct DriverContext {
   RunState& state;
   userlog::RecordFiles& files;
-  platform::FileSystem& fileSystem;  // only to tell whether an input is the output file
   console::Console& console;
   runctl::ErrorTrap& trap;
   runctl::RunEnder& ender;

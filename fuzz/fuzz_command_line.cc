@@ -140,12 +140,18 @@ void checkRun(const RunResult& result, const std::string& input) {
                   startsWith(rowAt(result, result.cursorRow), "Error "),
               "a run that ended with 1 does not end with a failure report", input);
       break;
-    case 2:
-      // No USERLOG.BBS was there to be refused, so only a bad size gives 2.
-      require(rowAt(result, result.cursorRow - 1) ==
-                  paddedRow("This program only works with a VORN 2.x format USERLOG.BBS files."),
-              "a run that ended with 2 does not end with the bad-size report", input);
+    case 2: {
+      // No USERLOG.BBS was there to be refused, so only a bad size or a
+      // missing input gives 2: the bad-size report, or the help text after
+      // a "FILE NOT FOUND." row.
+      const std::string& last = rowAt(result, result.cursorRow - 1);
+      const bool badSize = last == paddedRow("This program only works with a VORN 2.x format USERLOG.BBS files.");
+      bool missing = false;
+      for (const std::string& row : result.rows) missing = missing || row.find("FILE NOT FOUND.") != std::string::npos;
+      require(badSize || (missing && last == paddedRow("line to create a new USERLOG.BBS file.") && !result.output),
+              "a run that ended with 2 ends with neither the bad-size report nor a missing input", input);
       break;
+    }
   }
 }
 

@@ -31,7 +31,8 @@ class SourcePass {
       c_.console.writeText(c_.state.inputName);
       c_.console.writeText(":");
     });
-    c_.steps.run("opening a source file", [&] { source_ = &c_.files.openRecordFile(c_.state.inputName); });
+    c_.steps.run("opening a source file",
+                 [&] { source_ = &c_.files.openRecordFile(c_.state.inputName, c_.state.inputTypedName); });
     std::uint32_t size = 0;
     c_.steps.at("measuring a source file");
     size = c_.files.fileSizeBytes(*source_);

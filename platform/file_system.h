@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace dorvane::platform {
 
@@ -71,6 +71,17 @@ class OpenFile {
   virtual void close() noexcept = 0;
 };
 
+// A file name as the run shows it (upper-cased) and as the operator typed
+// it. Upper-casing keeps every length, so both spellings cut into the same
+// components; an empty `typed` is the shown spelling.
+struct FileName {
+  FileName(std::string_view shownName, std::string_view typedName = {}) noexcept  // NOLINT: brace-made
+      : shown(shownName), typed(typedName) {}
+  std::string_view shown;
+  std::string_view typed;
+  [[nodiscard]] std::string_view typedOrShown() const noexcept { return typed.empty() ? shown : typed; }
+};
+
 class FileSystem {
  public:
   FileSystem() = default;
@@ -78,24 +89,36 @@ class FileSystem {
   FileSystem& operator=(const FileSystem&) = delete;
   virtual ~FileSystem() = default;
 
-  // Opens an existing regular file with the access asked for. Throws
-  // FileSystemError (kNotFound when no entry of that name exists).
-  [[nodiscard]] virtual std::unique_ptr<OpenFile> openExisting(std::string_view name, Access access) = 0;
-  // Creates a new empty file, open for reading and writing, only when no
-  // entry of that name exists. Throws FileSystemError.
+  // Opens an existing regular file with the access asked for. Each
+  // component of the name is found by its typed spelling first, then by its
+  // shown one, then without regard to case. Throws FileSystemError
+  // (kNotFound when no entry of that name exists).
+  [[nodiscard]] virtual std::unique_ptr<OpenFile> openExisting(const FileName& name, Access access) = 0;
+  // Creates a new empty file under exactly `name`, open for reading and
+  // writing, only when no entry of that spelling exists (a link, a
+  // directory, anything) and never through a link. The file is held under
+  // an exclusive lock between runs of this program until it is closed; when
+  // another run takes the lock first the creation fails (kWriteProtected).
+  // Throws FileSystemError.
   [[nodiscard]] virtual std::unique_ptr<OpenFile> createNew(std::string_view name) = 0;
-  // Host paths of the ordinary files (not hidden, system or directories)
-  // that match `pattern`, whose last component may hold "*" and "?", in
-  // directory order, at most `limit` of them. Throws FileSystemError when
-  // the search itself fails (a missing directory or drive, an empty name).
-  [[nodiscard]] virtual std::vector<std::string> findOrdinaryFiles(std::string_view pattern,
-                                                                   std::size_t limit) = 0;
-  // Deletes one file found by findOrdinaryFiles. A read-only file is
-  // refused with kAccessDenied. Throws FileSystemError.
+  // The host path of the ordinary file (not hidden, system or a directory)
+  // that `name` matches. A name without "*" or "?" matches the entry of its
+  // typed spelling, else of its shown one, else the first entry in
+  // directory order that differs only in case; a pattern (in the last
+  // component only) matches the first ordinary file it fits. A directory
+  // that cannot be listed still yields its exact spellings. Nothing when
+  // no file matches; throws FileSystemError when a directory of the name is
+  // missing, a drive is named or the name is empty.
+  [[nodiscard]] virtual std::optional<std::string> findOrdinaryFile(const FileName& name) = 0;
+  // Deletes exactly the entry found by findOrdinaryFile; a link is removed
+  // as a link and what it leads to stays. A read-only file is refused with
+  // kAccessDenied, a file that another run of this program holds locked
+  // with kWriteProtected. Throws FileSystemError.
   virtual void deleteFound(const std::string& hostPath) = 0;
-  // True when both names lead to one and the same existing file (however
-  // each is spelled). Never throws; false when either cannot be resolved.
-  [[nodiscard]] virtual bool sameFile(std::string_view a, std::string_view b) noexcept = 0;
+  // True when `name` leads to the same existing file as the found
+  // `hostPath` (links followed). Never throws; false when either cannot be
+  // resolved or `name` is a pattern.
+  [[nodiscard]] virtual bool sameFile(const FileName& name, const std::string& hostPath) noexcept = 0;
 };
 
 }  // namespace dorvane::platform

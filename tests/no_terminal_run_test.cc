@@ -82,6 +82,7 @@ TEST_F(NoTerminalRun, EmptyInputsGiveAnEmptyOutput) {
 struct HelpCase {
   std::vector<std::string> arguments;
   std::vector<std::string> messages;  // the rows before the help text
+  int exitCode = 0;                   // 2: an input was missing, and no help was asked for
 };
 
 TEST_F(NoTerminalRun, CommandLinesThatBringTheHelpText) {
@@ -92,15 +93,17 @@ TEST_F(NoTerminalRun, CommandLinesThatBringTheHelpText) {
       {{"A.BBS\tB.BBS"}, {}},                             // a tab is no blank
       {{"   "}, {}},                                      // blanks only
       {{"A.BBS", "?"}, {"ERROR: ?FILE NOT FOUND."}},      // "?" looked up as a pattern first
-      {{"A.BBS", ""}, {"ERROR: FILE NOT FOUND."}},        // nothing after the first word
-      {{"x.bbs", "y.bbs"}, {"ERROR: X.BBSFILE NOT FOUND.", "ERROR: Y.BBSFILE NOT FOUND."}},
-      {{"A.BBS", "B", "C"}, {"ERROR: B CFILE NOT FOUND."}},  // the rest of the tail is one name
+      {{"?", "NOPE.BBS"}, {"ERROR: ?FILE NOT FOUND.", "ERROR: NOPE.BBSFILE NOT FOUND."}},  // help asked for
+      {{"A.BBS", ""}, {"ERROR: FILE NOT FOUND."}, 2},     // nothing after the first word
+      {{"x.bbs", "y.bbs"}, {"ERROR: X.BBSFILE NOT FOUND.", "ERROR: Y.BBSFILE NOT FOUND."}, 2},
+      {{"NOPE.BBS", "A.BBS"}, {"ERROR: NOPE.BBSFILE NOT FOUND."}, 2},
+      {{"A.BBS", "B", "C"}, {"ERROR: B CFILE NOT FOUND."}, 2},  // the rest of the tail is one name
   };
   for (const HelpCase& c : cases) {
     std::string shown;
     for (const auto& a : c.arguments) shown += "[" + a + "]";
     const BinaryResult r = dorvane(c.arguments);
-    EXPECT_EQ(r.exitCode, 0) << shown;
+    EXPECT_EQ(r.exitCode, c.exitCode) << shown;
     EXPECT_EQ(r.err, screenText(bannerRows() + c.messages + helpRows())) << shown;
     EXPECT_FALSE(outputExists()) << shown;
   }
@@ -139,6 +142,43 @@ TEST_F(NoTerminalRun, AnInputThatIsTheOutputFileIsRefused) {
   EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"ERROR: USERLOG.BBS IS THE OUTPUT FILE."} +
                               helpRows()));
   EXPECT_EQ(readFile(dir_ / "userlog.bbs"), "keep");
+}
+
+TEST_F(NoTerminalRun, APatternInputBesideAnExistingOutputFailsBeforeTheQuestion) {
+  log("A.BBS", {"ALICE"});
+  log("FIRST.BBS", {"BOB"});
+  writeFile(dir_ / "USERLOG.BBS", "old");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"USERLOG.*", "A.BBS"}, std::vector<std::string>{"A.BBS", "F*.BBS"}}) {
+    const BinaryResult r = dorvane(arguments, "y");
+    EXPECT_EQ(r.exitCode, 1) << arguments[0];
+    EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"", "", "", "", "error: 64"}))
+        << arguments[0];
+    EXPECT_EQ(output(), "old") << "nothing asked, nothing deleted";
+  }
+}
+
+TEST_F(NoTerminalRun, TheNameAsTypedIsTheFileRead) {
+  log("a.bbs", {"A1", "A2", "A3", "A4", "A5"});
+  log("A.BBS", {"B1", "B2", "B3"});
+  log("B.BBS", {});
+  constexpr struct {
+    const char* typed;
+    const char* read;  // the records' first name
+    int records;
+  } kCases[] = {
+      {"a.bbs", "A1", 5},  // exactly as typed
+      {"A.BBS", "B1", 3},
+      {"A.bbs", "B1", 3},  // no such spelling: the upper-cased one
+  };
+  for (const auto& c : kCases) {
+    std::filesystem::remove(dir_ / "USERLOG.BBS");
+    const BinaryResult r = dorvane({c.typed, "B.BBS"});
+    EXPECT_EQ(r.exitCode, 0) << c.typed;
+    EXPECT_NE(r.err.find("Reading A.BBS: " + std::to_string(c.records) + " records found."), std::string::npos)
+        << c.typed << "\n" << r.err;
+    EXPECT_EQ(output().substr(0, 2), c.read) << c.typed;
+  }
 }
 
 TEST_F(NoTerminalRun, EscapeEndsTheRunAfterTheCurrentRecord) {

@@ -50,10 +50,21 @@ std::string upperCased(std::string_view name) {
 // directory stands for every file there.
 std::string searchPattern(std::string_view name) {
   std::string pattern(name);
+  if (pattern.empty()) return pattern;
   const char end = pattern.back();
   if (end == ':' || end == '\\' || end == '/') pattern += "*.*";
   return pattern;
 }
+
+// A name as the host sees it: the upper-cased spelling the run shows and
+// the spelling typed, each in the search's form.
+struct HostName {
+  HostName(std::string_view name, std::string_view typedName)
+      : shown(searchPattern(upperCased(name))), typed(searchPattern(typedName.empty() ? name : typedName)) {}
+  [[nodiscard]] platform::FileName view() const { return {shown, typed}; }
+  std::string shown;
+  std::string typed;
+};
 
 std::uint64_t offsetOf(std::uint32_t recordNumber) {
   return std::uint64_t{recordNumber - 1} * kRecordSize;
@@ -96,19 +107,16 @@ int recordFileCode(FileFault fault) noexcept {
   return 51;
 }
 
-RecordFile& RecordFiles::openRecordFile(std::string_view name) {
-  return guarded([&]() -> RecordFile& {
-    const std::string upper = upperCased(name);
-    if (upper.empty() || platform::hasWildcard(upper)) raise(kBadFileName);
+void checkRecordFileName(std::string_view name) {
+  if (name.empty() || platform::hasWildcard(name)) raise(kBadFileName);
+}
 
-    try {
-      checkAllocation("record file");
-    } catch (const RunError& e) {
-      raise(e.code());
-    }
-    auto file = std::make_unique<RecordFile>();
-    file->buffer_ = std::make_unique<RecordFile::AlignedRecord>();
-    files_.reserve(files_.size() + 1);  // the push_back below cannot fail
+RecordFile& RecordFiles::openRecordFile(std::string_view name, std::string_view typed) {
+  return guarded([&]() -> RecordFile& {
+    checkRecordFileName(name);
+    const std::string upper = upperCased(name);
+    const std::string typedName(typed.empty() ? name : typed);
+    std::unique_ptr<RecordFile> file = reserveRecordFile();
 
     // Read and write first; a file refused that (a read-only one) may still
     // open for writing only or for reading only. A file that is not there is
@@ -116,7 +124,7 @@ RecordFile& RecordFiles::openRecordFile(std::string_view name) {
     std::unique_ptr<platform::OpenFile> host;
     for (const Access access : {Access::kReadWrite, Access::kWriteOnly, Access::kReadOnly}) {
       try {
-        host = fileSystem_.openExisting(upper, access);
+        host = fileSystem_.openExisting({upper, typedName}, access);
         file->access_ = access;
         break;
       } catch (const FileSystemError& e) {
@@ -128,11 +136,38 @@ RecordFile& RecordFiles::openRecordFile(std::string_view name) {
       host = fileSystem_.createNew(upper);
       file->access_ = Access::kReadWrite;
     }
-    file->host_ = std::move(host);
-    file->currentRecord_ = 0;
-    files_.push_back(std::move(file));
-    return *files_.back();
+    return keep(std::move(file), std::move(host));
   });
+}
+
+RecordFile& RecordFiles::createRecordFile(std::string_view name) {
+  return guarded([&]() -> RecordFile& {
+    checkRecordFileName(name);
+    const std::string upper = upperCased(name);
+    std::unique_ptr<RecordFile> file = reserveRecordFile();
+    std::unique_ptr<platform::OpenFile> host = fileSystem_.createNew(upper);
+    file->access_ = Access::kReadWrite;
+    return keep(std::move(file), std::move(host));
+  });
+}
+
+std::unique_ptr<RecordFile> RecordFiles::reserveRecordFile() {
+  try {
+    checkAllocation("record file");
+  } catch (const RunError& e) {
+    raise(e.code());
+  }
+  auto file = std::make_unique<RecordFile>();
+  file->buffer_ = std::make_unique<RecordFile::AlignedRecord>();
+  files_.reserve(files_.size() + 1);  // the push_back of keep() cannot fail
+  return file;
+}
+
+RecordFile& RecordFiles::keep(std::unique_ptr<RecordFile> file, std::unique_ptr<platform::OpenFile> host) noexcept {
+  file->host_ = std::move(host);
+  file->currentRecord_ = 0;
+  files_.push_back(std::move(file));
+  return *files_.back();
 }
 
 void RecordFiles::readRecord(RecordFile& file, std::uint32_t recordNumber) {
@@ -147,7 +182,10 @@ void RecordFiles::readRecord(RecordFile& file, std::uint32_t recordNumber) {
   std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(arrived), buffer.end(), std::uint8_t{0});
 }
 
-void RecordFiles::writeNextRecord(RecordFile& file) { writeNextRecord(file, file.buffer()); }
+void RecordFiles::writeNextRecord(RecordFile& file) {
+  checkOpen(file);  // a closed file has no buffer to send
+  writeNextRecord(file, file.buffer());
+}
 
 void RecordFiles::writeNextRecord(RecordFile& file, const RecordBuffer& record) {
   const std::uint32_t recordNumber = file.currentRecord_ + 1;
@@ -181,19 +219,32 @@ void RecordFiles::closeAllFiles() noexcept {
   for (const std::unique_ptr<RecordFile>& file : files_) closeRecordFile(*file);
 }
 
-void RecordFiles::deleteFile(std::string_view name) {
-  if (name.empty()) raise(codes::kBadArgument);
-  guarded([&] {
-    const std::vector<std::string> found =
-        fileSystem_.findOrdinaryFiles(searchPattern(name), std::numeric_limits<std::size_t>::max());
-    if (found.empty()) raise(kFileNotFound);
-    for (const std::string& hostPath : found) fileSystem_.deleteFound(hostPath);
-  });
+std::optional<FoundFile> RecordFiles::findOrdinaryFile(std::string_view name, std::string_view typed) noexcept {
+  try {
+    if (name.empty()) return std::nullopt;
+    const HostName host(name, typed);
+    std::optional<std::string> found = fileSystem_.findOrdinaryFile(host.view());
+    if (!found) return std::nullopt;
+    return FoundFile{std::move(*found)};
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
-bool RecordFiles::ordinaryFileExists(std::string_view name) noexcept {
+bool RecordFiles::ordinaryFileExists(std::string_view name, std::string_view typed) noexcept {
+  return findOrdinaryFile(name, typed).has_value();
+}
+
+void RecordFiles::deleteFile(const FoundFile& file) {
+  guarded([&] { fileSystem_.deleteFound(file.hostPath); });
+}
+
+bool RecordFiles::namesFoundFile(std::string_view name, std::string_view typed, const FoundFile& file) noexcept {
   try {
-    return !name.empty() && !fileSystem_.findOrdinaryFiles(searchPattern(name), 1).empty();
+    if (name.empty() || platform::hasWildcard(name)) return false;
+    const std::string upper = upperCased(name);
+    const std::string typedName(typed.empty() ? name : typed);
+    return fileSystem_.sameFile({upper, typedName}, file.hostPath);
   } catch (...) {
     return false;
   }

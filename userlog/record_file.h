@@ -1,10 +1,16 @@
-// Record access to user log files: open (creating when absent), read record
-// n, write the next record, size, close, delete and the existence test. Every
-// failure raises RecordFileError with its code.
+// Record access to user log files: open (creating when absent), create the
+// output (always new), read record n, write the next record, size, close,
+// the existence test and the deletion of the entry it found. Every failure
+// raises RecordFileError with its code.
+//
+// Names arrive as the run shows them (upper-cased) and, where the operator
+// typed them, as typed: the typed spelling is tried first on the host.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +52,16 @@ class RecordFile {
   std::uint32_t currentRecord_ = 0;
 };
 
+// The directory entry that an existence look-up matched: the one entry a
+// deletion removes and that an input is compared with.
+struct FoundFile {
+  std::string hostPath;
+};
+
+// Fails with code 64 when `name` could not be opened as a record file at
+// all: an empty name, or one that holds "*" or "?".
+void checkRecordFileName(std::string_view name);
+
 // The record-file layer over one host file system. It keeps every file it
 // opened, so that closeAllFiles can close them at any ending of the run.
 class RecordFiles {
@@ -55,8 +71,13 @@ class RecordFiles {
   RecordFiles& operator=(const RecordFiles&) = delete;
 
   // Opens the named file for record access, creating it when it does not
-  // exist. The reference stays valid for the life of this object.
-  RecordFile& openRecordFile(std::string_view name);
+  // exist. `typed` is the name as the operator typed it (empty: `name` as
+  // given). The reference stays valid for the life of this object.
+  RecordFile& openRecordFile(std::string_view name, std::string_view typed = {});
+  // Creates the named file new for record access, under exactly that name
+  // (upper-cased), never reusing an entry that is there (code 75) and
+  // holding the lock that marks it as this run's (70 when another run's).
+  RecordFile& createRecordFile(std::string_view name);
   // Reads record n (1-based) into the buffer; past the end the buffer is
   // filled with NUL bytes.
   void readRecord(RecordFile& file, std::uint32_t recordNumber);
@@ -69,12 +90,26 @@ class RecordFiles {
   // Closes the file and releases its buffer; a closed file is ignored.
   void closeRecordFile(RecordFile& file) noexcept;
   void closeAllFiles() noexcept;
-  // Deletes every ordinary file that matches the name.
-  void deleteFile(std::string_view name);
-  // True when at least one ordinary file matches the name; never raises.
-  [[nodiscard]] bool ordinaryFileExists(std::string_view name) noexcept;
+  // The ordinary file that the name matches: its exact spelling first (as
+  // typed, then upper-cased), else the one that differs only in case; a
+  // pattern's first match. Nothing when none matches; never raises.
+  [[nodiscard]] std::optional<FoundFile> findOrdinaryFile(std::string_view name,
+                                                          std::string_view typed = {}) noexcept;
+  // True when an ordinary file matches the name; never raises.
+  [[nodiscard]] bool ordinaryFileExists(std::string_view name, std::string_view typed = {}) noexcept;
+  // Deletes exactly the entry found: a link as a link, never other names.
+  // A read-only file gives 75, a file another run holds locked 70, an
+  // entry gone since the look-up 53.
+  void deleteFile(const FoundFile& file);
+  // True when the name leads to the very file found; never raises.
+  [[nodiscard]] bool namesFoundFile(std::string_view name, std::string_view typed, const FoundFile& file) noexcept;
 
  private:
+  // A RecordFile with its buffer, and room to keep it (code 7 when there is
+  // no memory for them).
+  std::unique_ptr<RecordFile> reserveRecordFile();
+  RecordFile& keep(std::unique_ptr<RecordFile> file, std::unique_ptr<platform::OpenFile> host) noexcept;
+
   platform::FileSystem& fileSystem_;
   std::vector<std::unique_ptr<RecordFile>> files_;
 };

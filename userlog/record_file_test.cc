@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/posix/posix_file_system.h"
 #include "platform/testing/fault_file_system.h"
@@ -322,31 +323,74 @@ TEST_F(ExistenceTest, SeesOrdinaryFilesOnly) {
 }
 
 TEST_F(ExistenceTest, DeletionFailuresCarryTheirCodes) {
-  constexpr struct {
-    const char* name;
-    int code;
-  } kCases[] = {
-      {"", 5}, {"NONE.BBS", 53}, {"PIPE.BBS", 53}, {".HIDDEN", 53}, {"DIR.BBS", 53},
-      {"RO.BBS", 75}, {"NODIR\\X.BBS", 76}, {"C:USERS.BBS", 68},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(codeOf([&] { files_.deleteFile(c.name); }), c.code) << c.name;
+  // Names the look-up does not find have nothing to delete.
+  for (const char* name : {"", "NONE.BBS", "PIPE.BBS", ".HIDDEN", "DIR.BBS", "NODIR\\X.BBS", "C:USERS.BBS"}) {
+    EXPECT_FALSE(files_.findOrdinaryFile(name).has_value()) << name;
+  }
+  const std::optional<FoundFile> readOnly = files_.findOrdinaryFile("RO.BBS");
+  ASSERT_TRUE(readOnly.has_value());
+  EXPECT_EQ(codeOf([&] { files_.deleteFile(*readOnly); }), 75);
   EXPECT_TRUE(dir_.exists("ro.bbs"));
+
+  // Another run's output: it holds the file locked from its creation.
+  RecordFiles otherRun(*host_);
+  RecordFile& theirs = otherRun.createRecordFile("USERLOG.BBS");
+  const std::optional<FoundFile> locked = files_.findOrdinaryFile("USERLOG.BBS");
+  ASSERT_TRUE(locked.has_value());
+  EXPECT_EQ(codeOf([&] { files_.deleteFile(*locked); }), 70);
+  EXPECT_TRUE(dir_.exists("USERLOG.BBS"));
+  otherRun.closeRecordFile(theirs);
+
+  // Gone since the look-up.
+  fs::remove("USERLOG.BBS");
+  EXPECT_EQ(codeOf([&] { files_.deleteFile(*locked); }), 53);
   EXPECT_TRUE(dir_.exists(".hidden"));
 }
 
-TEST_F(ExistenceTest, DeletesEveryOrdinaryMatchAndNothingElse) {
-  files_.deleteFile("USERS.BBS");
-  EXPECT_FALSE(dir_.exists("users.bbs"));
-  files_.deleteFile("DIR.BBS\\INNER\\");
-  EXPECT_FALSE(dir_.exists("dir.bbs/inner/deep.log"));
-  EXPECT_TRUE(dir_.exists("dir.bbs/inner"));
-  dir_.writeFile("a.tmp", "");
-  dir_.writeFile("b.tmp", "");
-  files_.deleteFile("*.TMP");
-  EXPECT_FALSE(dir_.exists("a.tmp"));
-  EXPECT_FALSE(dir_.exists("b.tmp"));
+TEST_F(ExistenceTest, DeletesExactlyTheEntryTheLookUpMatched) {
+  dir_.writeFile("USERS.BBS", "");
+  dir_.writeFile("Users.Bbs", "");
+  struct Case {
+    const char* name;
+    const char* deleted;
+    std::vector<const char*> kept;
+  };
+  const Case cases[] = {
+      {"USERS.BBS", "USERS.BBS", {"users.bbs", "Users.Bbs"}},   // the exact spelling first
+      {"users.bbs", "users.bbs", {"Users.Bbs"}},                // as typed
+      {"USERS.BBS", "Users.Bbs", {}},                           // the one left that differs in case
+      {"LINK.BBS", "link.bbs", {}},                             // a link, as a link
+      {"DIR.BBS\\INNER\\", "dir.bbs/inner/deep.log", {"dir.bbs/inner"}},
+  };
+  dir_.writeFile("target.bbs", "kept");
+  fs::remove("link.bbs");
+  fs::create_symlink("target.bbs", "link.bbs");
+  for (const Case& c : cases) {
+    const std::optional<FoundFile> found = files_.findOrdinaryFile(c.name);
+    ASSERT_TRUE(found.has_value()) << c.name;
+    files_.deleteFile(*found);
+    EXPECT_FALSE(dir_.exists(c.deleted)) << c.name;
+    for (const char* kept : c.kept) EXPECT_TRUE(dir_.exists(kept)) << c.name << ": " << kept;
+  }
+  EXPECT_EQ(dir_.readFile("target.bbs"), "kept");
   EXPECT_TRUE(dir_.exists("pipe.bbs"));
   EXPECT_TRUE(dir_.exists("gone.bbs"));
+}
+
+TEST_F(ExistenceTest, TellsWhetherAnInputIsTheFoundFile) {
+  fs::create_symlink("users.bbs", "alias.bbs");
+  dir_.writeFile("USERS.BBS", "another file");
+  const std::optional<FoundFile> lower = files_.findOrdinaryFile("USERS.BBS", "users.bbs");
+  ASSERT_TRUE(lower.has_value());
+  constexpr struct {
+    const char* name;
+    const char* typed;
+    bool same;
+  } kCases[] = {
+      {"USERS.BBS", "users.bbs", true}, {"ALIAS.BBS", "", true},  {"LINK.BBS", "", true},
+      {"USERS.BBS", "", false},         {"USERS.*", "", false},   {"", "", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(files_.namesFoundFile(c.name, c.typed, *lower), c.same) << c.name;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/posix/system_name.h"
 #include "platform/posix/wildcard_match.h"
@@ -78,10 +80,21 @@ struct DirectoryCloser {
 };
 using Directory = std::unique_ptr<DIR, DirectoryCloser>;
 
-Directory openDirectory(const std::string& path) {
-  Directory dir(::opendir(path.c_str()));
-  if (!dir) raiseErrno(errno);
-  return dir;
+int openRetrying(int base, const std::string& path, int flags, mode_t mode = 0) {
+  for (;;) {
+    const int fd = ::openat(base, path.c_str(), flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
+// Takes the lock that marks a file as a running merge's, without waiting.
+// Another run holding it is a lock violation.
+void lockExclusively(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno == EWOULDBLOCK) raise(FileFault::kWriteProtected);
+    if (errno != EINTR) raiseErrno(errno);
+  }
 }
 
 // Calls `visit(name)` for every entry of `dir` except "." and "..", in
@@ -102,7 +115,8 @@ void forEachEntry(const Directory& dir, Visit visit) {
 }
 
 // ---------------------------------------------------------------------------
-// Names: the system's form onto host paths.
+// Names: the system's form onto host paths, relative to the directory the
+// program started in.
 
 std::string joinPath(const std::string& dir, std::string_view name) {
   std::string path = dir;
@@ -111,77 +125,153 @@ std::string joinPath(const std::string& dir, std::string_view name) {
   return path;
 }
 
-bool statOf(const std::string& path, struct stat& st, bool followLinks) {
-  return (followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0;
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat st {};
-  return statOf(path, st, true) && S_ISDIR(st.st_mode);
-}
-
-// The first entry of `dir`, in directory order, whose name equals `name`
-// without regard to case and which `accept` takes.
-template <class Accept>
-std::optional<std::string> findIgnoringCase(const std::string& dir, std::string_view name, Accept accept) {
-  std::optional<std::string> found;
-  const Directory handle = openDirectory(dir);
-  forEachEntry(handle, [&](std::string_view entry) {
-    if (!equalIgnoringCase(entry, name)) return false;
-    std::string path = joinPath(dir, entry);
-    if (!accept(path)) return false;
-    found = std::move(path);
-    return true;
-  });
-  return found;
-}
-
-// The host path of the directory that holds the name's last component. A
-// component that is missing, or that is not a directory, is kPathNotFound.
-std::string resolveDirectory(const SystemName& parts) {
-  std::string dir = parts.fromRoot ? "/" : ".";
-  for (const std::string_view component : parts.directories) {
-    std::string exact = joinPath(dir, component);
-    if (component == "." || component == "..") {
-      dir = std::move(exact);
-      continue;
-    }
-    struct stat st {};
-    if (statOf(exact, st, true)) {
-      if (!S_ISDIR(st.st_mode)) raise(FileFault::kPathNotFound);
-      dir = std::move(exact);
-      continue;
-    }
-    if (errno != ENOENT) raiseErrno(errno);
-    std::optional<std::string> other = findIgnoringCase(dir, component, isDirectory);
-    if (!other) raise(FileFault::kPathNotFound);
-    dir = std::move(*other);
-  }
-  return dir;
-}
-
-// The host path of the entry that the last component names: its exact
-// spelling when an entry of that spelling exists (of any kind, a dangling
-// link too), else the first entry that differs only in case, else the
-// spelling as given (for a new file).
-std::string resolveEntry(const std::string& dir, std::string_view last) {
-  std::string exact = joinPath(dir, last);
-  struct stat st {};
-  if (statOf(exact, st, false)) return exact;
-  if (errno != ENOENT) raiseErrno(errno);
-  std::optional<std::string> other = findIgnoringCase(dir, last, [](const std::string&) { return true; });
-  return other ? std::move(*other) : std::move(exact);
-}
-
-std::string resolveName(std::string_view name) {
-  const SystemName parts = splitSystemName(name);
-  // A name that ends in a separator names a directory, never a file.
-  if (parts.last.empty()) raise(FileFault::kAccessDenied);
-  return resolveEntry(resolveDirectory(parts), parts.last);
-}
-
 bool isHidden(std::string_view entry) { return !entry.empty() && entry.front() == '.'; }
 bool isReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+// The spellings to try for one component, most exact first: as typed, then
+// as shown when that differs.
+std::vector<std::string_view> spellings(std::string_view typed, std::string_view shown) {
+  std::vector<std::string_view> tries{typed};
+  if (shown != typed) tries.push_back(shown);
+  return tries;
+}
+
+// Cuts `typed` into the components that `shown` was cut into: both have
+// the same length and their separators stand at the same places.
+std::string_view sameSlice(std::string_view shown, std::string_view part, std::string_view typed) {
+  return typed.substr(static_cast<std::size_t>(part.data() - shown.data()), part.size());
+}
+
+class HostNames {
+ public:
+  explicit HostNames(int base) noexcept : base_(base) {}
+
+  bool statOf(const std::string& path, struct stat& st, bool followLinks) const {
+    return ::fstatat(base_, path.c_str(), &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+  }
+
+  bool isDirectory(const std::string& path) const {
+    struct stat st {};
+    return statOf(path, st, true) && S_ISDIR(st.st_mode);
+  }
+
+  // The entries of `dir`; nothing at all when it cannot be listed (a
+  // directory without read permission still yields its exact names).
+  Directory openDirectory(const std::string& path) const {
+    const int fd = openRetrying(base_, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Directory();
+    Directory dir(::fdopendir(fd));
+    if (!dir) ::close(fd);
+    return dir;
+  }
+
+  // The first entry of `dir`, in directory order, whose name equals `name`
+  // without regard to case and which `accept` takes.
+  template <class Accept>
+  std::optional<std::string> findIgnoringCase(const std::string& dir, std::string_view name, Accept accept) const {
+    std::optional<std::string> found;
+    const Directory handle = openDirectory(dir);
+    if (!handle) return found;
+    forEachEntry(handle, [&](std::string_view entry) {
+      if (!equalIgnoringCase(entry, name)) return false;
+      std::string path = joinPath(dir, entry);
+      if (!accept(path)) return false;
+      found = std::move(path);
+      return true;
+    });
+    return found;
+  }
+
+  // The host path of the directory that holds the name's last component. A
+  // component that is missing, or that is not a directory, is kPathNotFound.
+  std::string resolveDirectory(const SystemName& shownParts, const FileName& name) const {
+    const std::string_view typed = name.typedOrShown();
+    std::string dir = shownParts.fromRoot ? "/" : ".";
+    for (const std::string_view component : shownParts.directories) {
+      if (component == "." || component == "..") {
+        dir = joinPath(dir, component);
+        continue;
+      }
+      dir = resolveDirectoryComponent(dir, sameSlice(name.shown, component, typed), component);
+    }
+    return dir;
+  }
+
+  // The host path of the entry that the last component names: the first of
+  // its spellings that exists (of any kind, a dangling link too), else the
+  // first entry that differs only in case, else the shown spelling (for a
+  // new file).
+  std::string resolveEntry(const std::string& dir, std::string_view typed, std::string_view shown) const {
+    for (const std::string_view spelling : spellings(typed, shown)) {
+      std::string exact = joinPath(dir, spelling);
+      struct stat st {};
+      if (statOf(exact, st, false)) return exact;
+      if (errno != ENOENT) raiseErrno(errno);
+    }
+    std::optional<std::string> other = findIgnoringCase(dir, shown, [](const std::string&) { return true; });
+    return other ? std::move(*other) : joinPath(dir, shown);
+  }
+
+  std::string resolveName(const FileName& name) const {
+    const SystemName parts = splitSystemName(name.shown);
+    // A name that ends in a separator names a directory, never a file.
+    if (parts.last.empty()) raise(FileFault::kAccessDenied);
+    const std::string dir = resolveDirectory(parts, name);
+    return resolveEntry(dir, sameSlice(name.shown, parts.last, name.typedOrShown()), parts.last);
+  }
+
+  // The ordinary file that the last component names or, as a pattern,
+  // matches; see FileSystem::findOrdinaryFile.
+  std::optional<std::string> findOrdinary(const std::string& dir, std::string_view typed,
+                                          std::string_view shown) const {
+    const auto ordinary = [this](const std::string& path) {
+      struct stat st {};
+      // Follows links; a dangling one is no file at all.
+      return statOf(path, st, true) && S_ISREG(st.st_mode);
+    };
+    if (!hasWildcard(shown)) {
+      if (isHidden(shown)) return std::nullopt;
+      for (const std::string_view spelling : spellings(typed, shown)) {
+        std::string exact = joinPath(dir, spelling);
+        if (ordinary(exact)) return exact;
+      }
+      return findIgnoringCase(dir, shown, ordinary);
+    }
+    std::optional<std::string> found;
+    const Directory handle = openDirectory(dir);
+    if (!handle) return found;
+    forEachEntry(handle, [&](std::string_view entry) {
+      if (isHidden(entry) || !matchesWildcard(shown, entry)) return false;
+      std::string path = joinPath(dir, entry);
+      if (!ordinary(path)) return false;
+      found = std::move(path);
+      return true;
+    });
+    return found;
+  }
+
+  [[nodiscard]] int base() const noexcept { return base_; }
+
+ private:
+  std::string resolveDirectoryComponent(const std::string& dir, std::string_view typed,
+                                        std::string_view shown) const {
+    for (const std::string_view spelling : spellings(typed, shown)) {
+      std::string exact = joinPath(dir, spelling);
+      struct stat st {};
+      if (statOf(exact, st, true)) {
+        if (!S_ISDIR(st.st_mode)) raise(FileFault::kPathNotFound);
+        return exact;
+      }
+      if (errno != ENOENT) raiseErrno(errno);
+    }
+    std::optional<std::string> other =
+        findIgnoringCase(dir, shown, [this](const std::string& path) { return isDirectory(path); });
+    if (!other) raise(FileFault::kPathNotFound);
+    return std::move(*other);
+  }
+
+  int base_;
+};
 
 // ---------------------------------------------------------------------------
 // SIGXFSZ: ignored while any host file system exists.
@@ -258,21 +348,31 @@ int openFlags(Access access) {
   return O_RDONLY;
 }
 
-int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
-  for (;;) {
-    const int fd = ::open(path.c_str(), flags, mode);
-    if (fd >= 0 || errno != EINTR) return fd;
-  }
+// The directory the program started in, held open so that every relative
+// name means the same directory for the whole run. O_PATH: a directory the
+// program may enter but not list will do.
+Descriptor openStartDirectory() {
+  Descriptor dir(openRetrying(AT_FDCWD, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) raiseErrno(errno);
+  return dir;
 }
 
 class PosixFileSystem final : public FileSystem {
  public:
-  std::unique_ptr<OpenFile> openExisting(std::string_view name, Access access) override {
-    const std::string path = resolveName(name);
+  PosixFileSystem() : start_(openStartDirectory()), names_(start_.get()) {}
+
+  std::unique_ptr<OpenFile> openExisting(const FileName& name, Access access) override {
+    const std::string path = names_.resolveName(name);
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and
     // is then refused below like every other file that is not regular.
-    Descriptor fd(openRetrying(path, openFlags(access) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) raiseErrno(errno);
+    Descriptor fd(openRetrying(start_.get(), path, openFlags(access) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+      // A dangling link is an entry in the way, not a missing file: the
+      // caller must not create a file in its place.
+      struct stat st {};
+      if (errno == ENOENT && names_.statOf(path, st, false)) raise(FileFault::kAccessDenied);
+      raiseErrno(errno);
+    }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) raiseErrno(errno);
     if (!S_ISREG(st.st_mode)) raise(FileFault::kAccessDenied);
@@ -283,46 +383,65 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::unique_ptr<OpenFile> createNew(std::string_view name) override {
-    const std::string path = resolveName(name);
-    // O_EXCL: only where no entry of that name exists. It never follows a
-    // link, so a dangling link in the way fails with EEXIST (kAccessDenied)
-    // instead of creating a file wherever the link points.
-    Descriptor fd(openRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
+    const FileName exact{name, name};
+    const SystemName parts = splitSystemName(name);
+    if (parts.last.empty()) raise(FileFault::kAccessDenied);
+    const std::string path = joinPath(names_.resolveDirectory(parts, exact), parts.last);
+    // O_EXCL with O_NOFOLLOW: only where no entry of that spelling exists,
+    // so a link planted there (dangling or not), a directory, a FIFO or
+    // another run's output refuses the creation (EEXIST: kAccessDenied) and
+    // nothing is written anywhere else.
+    Descriptor fd(openRetrying(start_.get(), path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                               0666));
     if (fd.get() < 0) raiseErrno(errno);
+    // A second run that asks to delete this file tries the same lock and
+    // is refused while this one holds it.
+    lockExclusively(fd.get());
+    // One that took the lock in the instant before this one may have
+    // deleted the file already: writing on into it would be lost.
+    struct stat mine {};
+    struct stat named {};
+    if (::fstat(fd.get(), &mine) != 0) raiseErrno(errno);
+    if (!names_.statOf(path, named, false) || named.st_dev != mine.st_dev || named.st_ino != mine.st_ino) {
+      raise(FileFault::kWriteProtected);
+    }
     return std::make_unique<PosixOpenFile>(std::move(fd), Access::kReadWrite);
   }
 
-  std::vector<std::string> findOrdinaryFiles(std::string_view pattern, std::size_t limit) override {
-    if (pattern.empty()) raise(FileFault::kNotFound);
-    const SystemName parts = splitSystemName(pattern);
-    const std::string dir = resolveDirectory(parts);
-    std::vector<std::string> found;
-    if (parts.last.empty() || limit == 0) return found;
-    const Directory handle = openDirectory(dir);
-    forEachEntry(handle, [&](std::string_view entry) {
-      if (isHidden(entry) || !matchesWildcard(parts.last, entry)) return false;
-      struct stat st {};
-      // Follows links; a dangling one is no file at all.
-      if (::fstatat(dirfd(handle.get()), entry.data(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
-      found.push_back(joinPath(dir, entry));
-      return found.size() >= limit;
-    });
-    return found;
+  std::optional<std::string> findOrdinaryFile(const FileName& name) override {
+    if (name.shown.empty()) raise(FileFault::kNotFound);
+    const SystemName parts = splitSystemName(name.shown);
+    const std::string dir = names_.resolveDirectory(parts, name);
+    if (parts.last.empty()) return std::nullopt;
+    return names_.findOrdinary(dir, sameSlice(name.shown, parts.last, name.typedOrShown()), parts.last);
   }
 
   void deleteFound(const std::string& hostPath) override {
+    // O_NOFOLLOW: the entry itself, never what a link leads to.
+    Descriptor fd(openRetrying(start_.get(), hostPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+      if (errno != ELOOP) raiseErrno(errno);
+      // A link: removed as a link; the file it leads to is untouched.
+      if (::unlinkat(start_.get(), hostPath.c_str(), 0) != 0) raiseErrno(errno);
+      return;
+    }
     struct stat st {};
-    if (!statOf(hostPath, st, true)) raiseErrno(errno);
+    if (::fstat(fd.get(), &st) != 0) raiseErrno(errno);
     if (!S_ISREG(st.st_mode) || isReadOnly(st)) raise(FileFault::kAccessDenied);
-    if (::unlink(hostPath.c_str()) != 0) raiseErrno(errno);
+    // Another run's output is locked by that run: refused, nothing deleted.
+    // The lock is held until the entry is gone.
+    lockExclusively(fd.get());
+    if (::unlinkat(start_.get(), hostPath.c_str(), 0) != 0) raiseErrno(errno);
   }
 
-  bool sameFile(std::string_view a, std::string_view b) noexcept override {
+  bool sameFile(const FileName& name, const std::string& hostPath) noexcept override {
     try {
-      if (a.empty() || b.empty() || hasWildcard(a) || hasWildcard(b)) return false;
+      if (name.shown.empty() || hasWildcard(name.shown)) return false;
       struct stat first {};
       struct stat second {};
-      if (!statOf(resolveName(a), first, true) || !statOf(resolveName(b), second, true)) return false;
+      if (!names_.statOf(names_.resolveName(name), first, true) || !names_.statOf(hostPath, second, true)) {
+        return false;
+      }
       return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     } catch (...) {
       return false;
@@ -331,6 +450,8 @@ class PosixFileSystem final : public FileSystem {
 
  private:
   FileSizeSignalGuard signalGuard_;
+  Descriptor start_;
+  HostNames names_;
 };
 
 }  // namespace

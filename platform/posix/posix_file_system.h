@@ -1,6 +1,8 @@
 // The real host file system on POSIX. Names of the system's form are matched
-// against the host directories without regard to ASCII case (an exact
-// spelling first), so that "USERLOG.BBS" finds "userlog.bbs".
+// against the host directories by the spelling the operator typed, then by
+// the upper-cased one, then without regard to ASCII case, so that
+// "USERLOG.BBS" finds "userlog.bbs". Relative names are taken from the
+// directory the program started in, held open from the start.
 //
 // What the system's file kinds are here:
 //   ordinary   a regular file (a symbolic link to one counts);
@@ -10,6 +12,10 @@
 //   read-only  a regular file whose owner write bit is clear. It is opened
 //              for reading only and never deleted, even where the host would
 //              allow it (running as root).
+//
+// A created file holds an exclusive flock(2) lock until it is closed: the
+// output of a run is marked as in use to every other run of this program
+// (the lock is advisory; other programs do not see it).
 #pragma once
 
 #include <memory>
@@ -18,7 +24,8 @@
 
 namespace dorvane::platform {
 
-// The host file system. While at least one exists, SIGXFSZ is ignored for
+// The host file system, relative to the current directory as it is now.
+// Throws FileSystemError when that directory cannot be held. While at least one exists, SIGXFSZ is ignored for
 // the process, so that a write past a file-size limit fails (a full disk)
 // instead of killing the program; the last one destroyed restores the
 // disposition it found.

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,28 +63,49 @@ TEST(FaultFromErrnoTest, MapsHostErrorsOntoFaults) {
 TEST_F(PosixFileSystemTest, MatchesEveryComponentWithoutRegardToCase) {
   fs::create_directories("Data/sub");
   dir_.writeFile("Data/sub/userlog.bbs", "inner");
-  EXPECT_EQ(readAll(*fs_->openExisting("DATA\\SUB\\USERLOG.BBS", Access::kReadOnly)), "inner");
-  EXPECT_EQ(readAll(*fs_->openExisting((dir_.path() / "DATA/SUB/USERLOG.BBS").string(), Access::kReadOnly)),
+  EXPECT_EQ(readAll(*fs_->openExisting({"DATA\\SUB\\USERLOG.BBS"}, Access::kReadOnly)), "inner");
+  EXPECT_EQ(readAll(*fs_->openExisting({(dir_.path() / "DATA/SUB/USERLOG.BBS").string()}, Access::kReadOnly)),
             "inner");
-  EXPECT_EQ(readAll(*fs_->openExisting("data/SUB/../sub/./userlog.BBS", Access::kReadOnly)), "inner");
+  EXPECT_EQ(readAll(*fs_->openExisting({"data/SUB/../sub/./userlog.BBS"}, Access::kReadOnly)), "inner");
 }
 
-TEST_F(PosixFileSystemTest, PrefersTheExactSpelling) {
+TEST_F(PosixFileSystemTest, PrefersTheTypedSpellingThenTheShownOne) {
   dir_.writeFile("users.bbs", "lower");
   dir_.writeFile("USERS.BBS", "upper");
   dir_.writeFile("Users.bbs", "mixed");
-  EXPECT_EQ(readAll(*fs_->openExisting("USERS.BBS", Access::kReadOnly)), "upper");
-  EXPECT_EQ(readAll(*fs_->openExisting("Users.bbs", Access::kReadOnly)), "mixed");
+  fs::create_directories("Sub/sub");
+  dir_.writeFile("Sub/sub/x.bbs", "typed");
+  fs::create_directories("SUB/SUB");
+  dir_.writeFile("SUB/SUB/X.BBS", "shown");
+  constexpr struct {
+    const char* shown;
+    const char* typed;
+    const char* content;
+  } kCases[] = {
+      {"USERS.BBS", "", "upper"},
+      {"Users.bbs", "", "mixed"},
+      {"USERS.BBS", "users.bbs", "lower"},
+      {"USERS.BBS", "Users.bbs", "mixed"},
+      {"USERS.BBS", "uSERS.BBS", "upper"},  // no such spelling: the shown one
+      {"SUB\\SUB\\X.BBS", "Sub\\sub\\x.bbs", "typed"},
+      {"SUB\\SUB\\X.BBS", "", "shown"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(readAll(*fs_->openExisting({c.shown, c.typed}, Access::kReadOnly)), c.content) << c.typed;
+    const std::optional<std::string> found = fs_->findOrdinaryFile({c.shown, c.typed});
+    ASSERT_TRUE(found.has_value()) << c.typed;
+    EXPECT_EQ(readAll(*fs_->openExisting({*found}, Access::kReadOnly)), c.content) << c.typed;
+  }
 }
 
 TEST_F(PosixFileSystemTest, TellsMissingFilesFromMissingPaths) {
   dir_.writeFile("plain", "x");
-  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting("NONE.BBS", Access::kReadWrite); }), FileFault::kNotFound);
-  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting("NODIR\\X.BBS", Access::kReadWrite); }), FileFault::kPathNotFound);
+  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting({"NONE.BBS"}, Access::kReadWrite); }), FileFault::kNotFound);
+  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting({"NODIR\\X.BBS"}, Access::kReadWrite); }), FileFault::kPathNotFound);
   // A file used as a directory in the middle of the name.
-  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting("PLAIN\\X.BBS", Access::kReadWrite); }), FileFault::kPathNotFound);
+  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting({"PLAIN\\X.BBS"}, Access::kReadWrite); }), FileFault::kPathNotFound);
   EXPECT_EQ(faultOf([&] { (void)fs_->createNew("NODIR/X.BBS"); }), FileFault::kPathNotFound);
-  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting("C:X.BBS", Access::kReadWrite); }), FileFault::kNoSuchDrive);
+  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting({"C:X.BBS"}, Access::kReadWrite); }), FileFault::kNoSuchDrive);
 }
 
 TEST_F(PosixFileSystemTest, OpensOnlyRegularFiles) {
@@ -91,9 +113,9 @@ TEST_F(PosixFileSystemTest, OpensOnlyRegularFiles) {
   fs::create_directory("dir.bbs");
   for (const Access access : {Access::kReadWrite, Access::kWriteOnly, Access::kReadOnly}) {
     // The FIFO has no writer and no reader: neither blocks, both are refused.
-    EXPECT_EQ(faultOf([&] { (void)fs_->openExisting("PIPE.BBS", access); }), FileFault::kAccessDenied);
-    EXPECT_EQ(faultOf([&] { (void)fs_->openExisting("DIR.BBS", access); }), FileFault::kAccessDenied);
-    EXPECT_EQ(faultOf([&] { (void)fs_->openExisting("DIR.BBS\\", access); }), FileFault::kAccessDenied);
+    EXPECT_EQ(faultOf([&] { (void)fs_->openExisting({"PIPE.BBS"}, access); }), FileFault::kAccessDenied);
+    EXPECT_EQ(faultOf([&] { (void)fs_->openExisting({"DIR.BBS"}, access); }), FileFault::kAccessDenied);
+    EXPECT_EQ(faultOf([&] { (void)fs_->openExisting({"DIR.BBS\\"}, access); }), FileFault::kAccessDenied);
   }
 }
 
@@ -101,24 +123,50 @@ TEST_F(PosixFileSystemTest, OpensAReadOnlyFileOnlyForReading) {
   dir_.writeFile("ro.bbs", "kept");
   fs::permissions("ro.bbs", fs::perms::owner_read | fs::perms::group_read);
   // Refused even to root, who the host would let write.
-  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting("RO.BBS", Access::kReadWrite); }), FileFault::kAccessDenied);
-  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting("RO.BBS", Access::kWriteOnly); }), FileFault::kAccessDenied);
-  const std::unique_ptr<OpenFile> file = fs_->openExisting("RO.BBS", Access::kReadOnly);
+  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting({"RO.BBS"}, Access::kReadWrite); }), FileFault::kAccessDenied);
+  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting({"RO.BBS"}, Access::kWriteOnly); }), FileFault::kAccessDenied);
+  const std::unique_ptr<OpenFile> file = fs_->openExisting({"RO.BBS"}, Access::kReadOnly);
   EXPECT_EQ(readAll(*file), "kept");
   const std::byte b{0x41};
   EXPECT_EQ(faultOf([&] { (void)file->writeAt(0, std::span(&b, 1)); }), FileFault::kAccessDenied);
 }
 
 TEST_F(PosixFileSystemTest, CreatesOnlyWhereNoEntryOfThatNameExists) {
-  dir_.writeFile("userlog.bbs", "old");
-  EXPECT_EQ(faultOf([&] { (void)fs_->createNew("USERLOG.BBS"); }), FileFault::kAccessDenied);
-  EXPECT_EQ(dir_.readFile("userlog.bbs"), "old");
-
-  // A dangling link: not followed, not opened, and nothing made where it points.
-  fs::create_symlink("nowhere.bbs", "out.bbs");
-  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting("OUT.BBS", Access::kReadWrite); }), FileFault::kNotFound);
-  EXPECT_EQ(faultOf([&] { (void)fs_->createNew("OUT.BBS"); }), FileFault::kAccessDenied);
+  dir_.writeFile("victim", "keep");
+  dir_.writeFile("USERLOG.BBS", "old");
+  ASSERT_EQ(::mkfifo("PIPE.BBS", 0666), 0);
+  fs::create_directory("DIR.BBS");
+  fs::create_symlink("victim", "LINK.BBS");
+  fs::create_symlink("nowhere.bbs", "GONE.BBS");
+  // Whatever is there under that spelling refuses the creation; a link is
+  // never followed, so nothing is made or written where it points.
+  for (const char* name : {"USERLOG.BBS", "PIPE.BBS", "DIR.BBS", "LINK.BBS", "GONE.BBS"}) {
+    EXPECT_EQ(faultOf([&] { (void)fs_->createNew(name); }), FileFault::kAccessDenied) << name;
+  }
+  EXPECT_EQ(dir_.readFile("USERLOG.BBS"), "old");
+  EXPECT_EQ(dir_.readFile("victim"), "keep");
   EXPECT_FALSE(dir_.exists("nowhere.bbs"));
+  // Nor is it opened: it is in the way, not missing.
+  EXPECT_EQ(faultOf([&] { (void)fs_->openExisting({"GONE.BBS"}, Access::kReadWrite); }), FileFault::kAccessDenied);
+
+  // Only the exact spelling counts: a case variant is another file.
+  dir_.writeFile("out.bbs", "variant");
+  (void)fs_->createNew("OUT.BBS");
+  EXPECT_EQ(dir_.readFile("out.bbs"), "variant");
+  EXPECT_TRUE(dir_.exists("OUT.BBS"));
+}
+
+TEST_F(PosixFileSystemTest, ACreatedFileIsLockedAgainstDeletionUntilClosed) {
+  const std::unique_ptr<OpenFile> file = fs_->createNew("USERLOG.BBS");
+  const std::optional<std::string> found = fs_->findOrdinaryFile({"USERLOG.BBS"});
+  ASSERT_TRUE(found.has_value());
+  // Another run of the program, with its own host file system.
+  const std::unique_ptr<FileSystem> other = makePosixFileSystem();
+  EXPECT_EQ(faultOf([&] { other->deleteFound(*found); }), FileFault::kWriteProtected);
+  EXPECT_TRUE(dir_.exists("USERLOG.BBS"));
+  file->close();
+  other->deleteFound(*found);
+  EXPECT_FALSE(dir_.exists("USERLOG.BBS"));
 }
 
 TEST_F(PosixFileSystemTest, CreatedFileTakesTransfersAtOffsets) {
@@ -145,25 +193,41 @@ TEST_F(PosixFileSystemTest, FindsOrdinaryFilesOnly) {
   fs::create_directory("dir.bbs");
   fs::create_symlink("a.bbs", "link.bbs");
   fs::create_symlink("nowhere", "gone.bbs");
-  std::vector<std::string> found = fs_->findOrdinaryFiles("*.BBS", 100);
-  std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, (std::vector<std::string>{"./a.bbs", "./link.bbs"}));
-  EXPECT_EQ(fs_->findOrdinaryFiles("*.*", 1).size(), 1u);
-  EXPECT_TRUE(fs_->findOrdinaryFiles("DIR.BBS\\*.*", 100).empty());
-  EXPECT_EQ(faultOf([&] { (void)fs_->findOrdinaryFiles("NODIR\\*.*", 1); }), FileFault::kPathNotFound);
-  EXPECT_EQ(faultOf([&] { (void)fs_->findOrdinaryFiles("C:*.*", 1); }), FileFault::kNoSuchDrive);
-  EXPECT_EQ(faultOf([&] { (void)fs_->findOrdinaryFiles("", 1); }), FileFault::kNotFound);
+  constexpr struct {
+    const char* name;
+    const char* found;  // nullptr: nothing
+  } kCases[] = {
+      {"A.BBS", "./a.bbs"},   {"LINK.BBS", "./link.bbs"}, {"OTHER.TXT", "./other.txt"}, {"*.TXT", "./other.txt"},
+      {".HIDDEN.BBS", nullptr}, {"PIPE.BBS", nullptr},     {"DIR.BBS", nullptr},         {"GONE.BBS", nullptr},
+      {"NONE.BBS", nullptr},    {"DIR.BBS\\*.*", nullptr}, {"*.NONE", nullptr},
+  };
+  for (const auto& c : kCases) {
+    const std::optional<std::string> found = fs_->findOrdinaryFile({c.name});
+    EXPECT_EQ(found.value_or("(none)"), c.found != nullptr ? c.found : "(none)") << c.name;
+  }
+  const std::optional<std::string> any = fs_->findOrdinaryFile({"*.BBS"});
+  EXPECT_TRUE(any == "./a.bbs" || any == "./link.bbs") << any.value_or("(none)");
+  EXPECT_EQ(faultOf([&] { (void)fs_->findOrdinaryFile({"NODIR\\*.*"}); }), FileFault::kPathNotFound);
+  EXPECT_EQ(faultOf([&] { (void)fs_->findOrdinaryFile({"C:*.*"}); }), FileFault::kNoSuchDrive);
+  EXPECT_EQ(faultOf([&] { (void)fs_->findOrdinaryFile({""}); }), FileFault::kNotFound);
 }
 
-TEST_F(PosixFileSystemTest, DeletesButNeverAReadOnlyFile) {
+TEST_F(PosixFileSystemTest, DeletesExactlyTheEntryFoundButNeverAReadOnlyFile) {
   dir_.writeFile("a.bbs", "");
+  dir_.writeFile("A.BBS", "");
   dir_.writeFile("ro.bbs", "");
+  dir_.writeFile("target.bbs", "kept");
   fs::permissions("ro.bbs", fs::perms::owner_read);
+  fs::create_symlink("target.bbs", "link.bbs");
   fs_->deleteFound("./a.bbs");
   EXPECT_FALSE(dir_.exists("a.bbs"));
+  EXPECT_TRUE(dir_.exists("A.BBS")) << "a case variant is another entry";
   EXPECT_EQ(faultOf([&] { fs_->deleteFound("./ro.bbs"); }), FileFault::kAccessDenied);
   EXPECT_TRUE(dir_.exists("ro.bbs"));
   EXPECT_EQ(faultOf([&] { fs_->deleteFound("./a.bbs"); }), FileFault::kNotFound);
+  fs_->deleteFound("./link.bbs");
+  EXPECT_FALSE(dir_.exists("link.bbs"));
+  EXPECT_EQ(dir_.readFile("target.bbs"), "kept") << "a link goes as a link";
 }
 
 TEST_F(PosixFileSystemTest, SameFileHoweverSpelled) {
@@ -171,14 +235,53 @@ TEST_F(PosixFileSystemTest, SameFileHoweverSpelled) {
   dir_.writeFile("userlog.bbs", "");
   dir_.writeFile("other.bbs", "");
   fs::create_symlink("userlog.bbs", "alias.bbs");
-  EXPECT_TRUE(fs_->sameFile("USERLOG.BBS", "./userlog.bbs"));
-  EXPECT_TRUE(fs_->sameFile("SUB\\..\\USERLOG.BBS", (dir_.path() / "userlog.bbs").string()));
-  EXPECT_TRUE(fs_->sameFile("ALIAS.BBS", "USERLOG.BBS"));
-  EXPECT_FALSE(fs_->sameFile("USERLOG.BBS", "OTHER.BBS"));
-  EXPECT_FALSE(fs_->sameFile("USERLOG.BBS", "MISSING.BBS"));
-  EXPECT_FALSE(fs_->sameFile("USERLOG.BBS", "USERLOG.*"));
-  EXPECT_FALSE(fs_->sameFile("C:USERLOG.BBS", "USERLOG.BBS"));
-  EXPECT_FALSE(fs_->sameFile("", ""));
+  const std::string found = "./userlog.bbs";
+  EXPECT_TRUE(fs_->sameFile({"USERLOG.BBS"}, found));
+  EXPECT_TRUE(fs_->sameFile({"SUB\\..\\USERLOG.BBS"}, found));
+  EXPECT_TRUE(fs_->sameFile({(dir_.path() / "USERLOG.BBS").string()}, found));
+  EXPECT_TRUE(fs_->sameFile({"ALIAS.BBS"}, found));
+  EXPECT_FALSE(fs_->sameFile({"OTHER.BBS"}, found));
+  EXPECT_FALSE(fs_->sameFile({"MISSING.BBS"}, found));
+  EXPECT_FALSE(fs_->sameFile({"USERLOG.*"}, found));
+  EXPECT_FALSE(fs_->sameFile({"C:USERLOG.BBS"}, found));
+  EXPECT_FALSE(fs_->sameFile({""}, found));
+  EXPECT_FALSE(fs_->sameFile({"USERLOG.BBS"}, "./missing.bbs"));
+}
+
+// The checks of an unlistable directory, in a child process that runs as
+// a plain user when the tests run as root (root lists every directory).
+// Exits with the number of the first check that failed.
+void lookUpInAnUnlistableDirectory(const fs::path& dir) {
+  if (::geteuid() == 0) {
+    constexpr uid_t kNobody = 65534;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) ::_exit(20);
+    }
+    if (::chown(dir.c_str(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(21);
+  }
+  if (::chmod("locked", 0300) != 0) ::_exit(22);
+  const std::unique_ptr<FileSystem> host = makePosixFileSystem();
+  if (::opendir("locked") != nullptr) ::_exit(23);  // the directory really cannot be listed
+  if (host->findOrdinaryFile({"LOCKED\\USERLOG.BBS"}) != "./locked/USERLOG.BBS") ::_exit(1);
+  if (host->findOrdinaryFile({"LOCKED\\USERLOG.BBS", "locked\\userlog.bbs"}) != "./locked/USERLOG.BBS") ::_exit(2);
+  // Without a listing there is no match without regard to case.
+  if (host->findOrdinaryFile({"LOCKED\\LOWER.BBS"}).has_value()) ::_exit(3);
+  if (host->findOrdinaryFile({"LOCKED\\LOWER.BBS", "locked\\lower.bbs"}) != "./locked/lower.bbs") ::_exit(4);
+  try {
+    (void)host->createNew("LOCKED\\NEW.BBS");
+  } catch (const FileSystemError&) {
+    ::_exit(5);
+  }
+  if (::access("locked/NEW.BBS", F_OK) != 0) ::_exit(6);
+  ::_exit(0);
+}
+
+TEST_F(PosixFileSystemTest, ADirectoryThatCannotBeListedStillShowsItsExactNames) {
+  fs::create_directory("locked");
+  dir_.writeFile("locked/USERLOG.BBS", "old");
+  dir_.writeFile("locked/lower.bbs", "x");
+  EXPECT_EXIT(lookUpInAnUnlistableDirectory(dir_.path()), ::testing::ExitedWithCode(0), "");
+  fs::permissions("locked", fs::perms::owner_all);
 }
 
 TEST(PosixFileSystemSignalTest, IgnoresFileSizeSignalWhileItLives) {

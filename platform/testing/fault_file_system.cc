@@ -1,6 +1,7 @@
 #include "platform/testing/fault_file_system.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dorvane::platform {
 
@@ -49,8 +50,13 @@ void FaultFileSystem::acceptPartOfWrite(int nth, std::size_t accepted) {
 
 int FaultFileSystem::callCount(FileOperation operation) const noexcept { return calls_[indexOf(operation)]; }
 
+void FaultFileSystem::beforeCall(FileOperation operation, std::function<void()> action) {
+  before_[indexOf(operation)] = std::move(action);
+}
+
 void FaultFileSystem::enter(FileOperation operation) {
   const int call = ++calls_[indexOf(operation)];
+  if (std::function<void()> action = std::exchange(before_[indexOf(operation)], nullptr)) action();
   for (const PlannedFault& planned : faults_) {
     if (planned.operation == operation && call >= planned.firstCall && call <= planned.lastCall) {
       throw FileSystemError(planned.fault);
@@ -70,7 +76,7 @@ std::unique_ptr<OpenFile> FaultFileSystem::wrap(std::unique_ptr<OpenFile> file) 
   return std::make_unique<FaultOpenFile>(*this, std::move(file));
 }
 
-std::unique_ptr<OpenFile> FaultFileSystem::openExisting(std::string_view name, Access access) {
+std::unique_ptr<OpenFile> FaultFileSystem::openExisting(const FileName& name, Access access) {
   enter(FileOperation::kOpenExisting);
   return wrap(base_.openExisting(name, access));
 }
@@ -80,9 +86,9 @@ std::unique_ptr<OpenFile> FaultFileSystem::createNew(std::string_view name) {
   return wrap(base_.createNew(name));
 }
 
-std::vector<std::string> FaultFileSystem::findOrdinaryFiles(std::string_view pattern, std::size_t limit) {
-  enter(FileOperation::kFindOrdinaryFiles);
-  return base_.findOrdinaryFiles(pattern, limit);
+std::optional<std::string> FaultFileSystem::findOrdinaryFile(const FileName& name) {
+  enter(FileOperation::kFindOrdinaryFile);
+  return base_.findOrdinaryFile(name);
 }
 
 void FaultFileSystem::deleteFound(const std::string& hostPath) {
@@ -90,6 +96,8 @@ void FaultFileSystem::deleteFound(const std::string& hostPath) {
   base_.deleteFound(hostPath);
 }
 
-bool FaultFileSystem::sameFile(std::string_view a, std::string_view b) noexcept { return base_.sameFile(a, b); }
+bool FaultFileSystem::sameFile(const FileName& name, const std::string& hostPath) noexcept {
+  return base_.sameFile(name, hostPath);
+}
 
 }  // namespace dorvane::platform

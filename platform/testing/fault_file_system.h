@@ -1,10 +1,13 @@
 // A file-system double for tests: wraps a real FileSystem and lets a test
-// fail a chosen call of one operation with a chosen fault, or have a write
-// accepted only in part. Everything else reaches the wrapped file system.
+// fail a chosen call of one operation with a chosen fault, have a write
+// accepted only in part, or change the directory just before a call (an
+// entry planted by someone else between a look-up and the creation).
+// Everything else reaches the wrapped file system.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -16,7 +19,7 @@ namespace dorvane::platform {
 enum class FileOperation {
   kOpenExisting,
   kCreateNew,
-  kFindOrdinaryFiles,
+  kFindOrdinaryFile,
   kDeleteFound,
   kReadAt,   // on any file opened through the double
   kWriteAt,  // on any file opened through the double
@@ -36,14 +39,17 @@ class FaultFileSystem final : public FileSystem {
   // The nth write from now hands only its first `accepted` bytes to the
   // wrapped file and returns that count, as a host with a full disk does.
   void acceptPartOfWrite(int nth, std::size_t accepted);
+  // Runs `action` once, just before the next call of `operation` reaches
+  // the wrapped file system.
+  void beforeCall(FileOperation operation, std::function<void()> action);
   // How many calls of `operation` were made, failed ones included.
   [[nodiscard]] int callCount(FileOperation operation) const noexcept;
 
-  std::unique_ptr<OpenFile> openExisting(std::string_view name, Access access) override;
+  std::unique_ptr<OpenFile> openExisting(const FileName& name, Access access) override;
   std::unique_ptr<OpenFile> createNew(std::string_view name) override;
-  std::vector<std::string> findOrdinaryFiles(std::string_view pattern, std::size_t limit) override;
+  std::optional<std::string> findOrdinaryFile(const FileName& name) override;
   void deleteFound(const std::string& hostPath) override;
-  bool sameFile(std::string_view a, std::string_view b) noexcept override;
+  bool sameFile(const FileName& name, const std::string& hostPath) noexcept override;
 
  private:
   friend class FaultOpenFile;
@@ -59,7 +65,8 @@ class FaultFileSystem final : public FileSystem {
   };
   static constexpr std::size_t kOperationCount = 7;
 
-  // Counts the call and throws when a fault is planned for it.
+  // Counts the call, runs the action planned before it, and throws when a
+  // fault is planned for it.
   void enter(FileOperation operation);
   // The byte count the current write may hand on (all of `requested` unless planned).
   [[nodiscard]] std::size_t acceptedForWrite(std::size_t requested) const noexcept;
@@ -69,6 +76,7 @@ class FaultFileSystem final : public FileSystem {
   std::array<int, kOperationCount> calls_{};
   std::vector<PlannedFault> faults_;
   std::vector<PlannedShortWrite> shortWrites_;
+  std::array<std::function<void()>, kOperationCount> before_{};
 };
 
 }  // namespace dorvane::platform

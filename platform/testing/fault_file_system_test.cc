@@ -20,18 +20,30 @@ class FaultFileSystemTest : public ::testing::Test {
 TEST_F(FaultFileSystemTest, FailsTheChosenCallsOnly) {
   dir_.writeFile("a.bbs", "x");
   faults_.failCall(FileOperation::kOpenExisting, 2, FileFault::kTooManyOpen, 2);
-  EXPECT_NO_THROW((void)faults_.openExisting("A.BBS", Access::kReadOnly));
+  EXPECT_NO_THROW((void)faults_.openExisting({"A.BBS"}, Access::kReadOnly));
   for (int call = 2; call <= 3; ++call) {
     try {
-      (void)faults_.openExisting("A.BBS", Access::kReadOnly);
+      (void)faults_.openExisting({"A.BBS"}, Access::kReadOnly);
       ADD_FAILURE() << "call " << call << " went through";
     } catch (const FileSystemError& e) {
       EXPECT_EQ(e.fault(), FileFault::kTooManyOpen);
     }
   }
-  EXPECT_NO_THROW((void)faults_.openExisting("A.BBS", Access::kReadOnly));
+  EXPECT_NO_THROW((void)faults_.openExisting({"A.BBS"}, Access::kReadOnly));
   EXPECT_EQ(faults_.callCount(FileOperation::kOpenExisting), 4);
   EXPECT_EQ(faults_.callCount(FileOperation::kCreateNew), 0);
+}
+
+TEST_F(FaultFileSystemTest, RunsAnActionOnceJustBeforeTheCall) {
+  int runs = 0;
+  faults_.beforeCall(FileOperation::kCreateNew, [&] {
+    ++runs;
+    dir_.writeFile("NEW.BBS", "planted");
+  });
+  EXPECT_THROW((void)faults_.createNew("NEW.BBS"), FileSystemError);
+  EXPECT_EQ(dir_.readFile("NEW.BBS"), "planted");
+  EXPECT_NO_THROW((void)faults_.createNew("OTHER.BBS"));
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(FaultFileSystemTest, FailsTransfersOfFilesItOpened) {

@@ -8,13 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace dorvane::testing {
 
 std::string binaryPath() { return DORVANE_BINARY; }
+
+void sleepMilliseconds(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 namespace {
 
@@ -24,20 +26,26 @@ void makePipe(int fds[2]) {
 
 }  // namespace
 
-BinaryResult runBinary(const BinaryRun& run) {
+RunningBinary::RunningBinary(const BinaryRun& run)
+    : deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(run.timeoutSeconds)) {
   int out[2], err[2];
   makePipe(out);
   makePipe(err);
   const std::string binary = binaryPath();
-  std::vector<std::string> argv{binary};
+  std::vector<std::string> argv = run.wrapper;
+  argv.push_back(binary);
   argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
+  if (run.closedStandardError) {
+    close(err[0]);
+    err[0] = -1;
+  }
 
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork");
+  if (pid_ == 0) {
     setsid();  // no controlling terminal
     if (run.keys) {
       // The keys stand in a file, all there from the start, so that which
@@ -53,27 +61,43 @@ BinaryResult runBinary(const BinaryRun& run) {
     }
     dup2(out[1], 1);
     dup2(err[1], 2);
+    // The test runner may ignore SIGPIPE; the program must meet the default.
+    ::signal(SIGPIPE, SIG_DFL);
     if (run.fileSizeLimit) {
       rlimit limit{static_cast<rlim_t>(*run.fileSizeLimit), static_cast<rlim_t>(*run.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (!run.workingDirectory.empty() && chdir(run.workingDirectory.c_str()) != 0) _exit(126);
-    execv(binary.c_str(), cargv.data());
+    execvp(cargv[0], cargv.data());
     _exit(127);
   }
   close(out[1]);
   close(err[1]);
+  out_ = out[0];
+  err_ = err[0];
+}
 
+RunningBinary::~RunningBinary() {
+  if (!finished_) {
+    kill(pid_, SIGKILL);
+    (void)finish();
+  }
+}
+
+void RunningBinary::signal(int sig) const { kill(pid_, sig); }
+
+BinaryResult RunningBinary::finish() {
+  finished_ = true;
   BinaryResult result;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(run.timeoutSeconds);
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open = 2;
+  pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+  int open = (out_ >= 0 ? 1 : 0) + (err_ >= 0 ? 1 : 0);
   char buffer[65536];
   while (open > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timedOut = true;
-      kill(pid, SIGKILL);
+      kill(pid_, SIGKILL);
       break;
     }
     if (poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
@@ -92,10 +116,12 @@ BinaryResult runBinary(const BinaryRun& run) {
   for (auto& f : fds)
     if (f.fd >= 0) close(f.fd);
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(pid_, &status, 0);
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
+
+BinaryResult runBinary(const BinaryRun& run) { return RunningBinary(run).finish(); }
 
 }  // namespace dorvane::testing

@@ -3,6 +3,9 @@
 // text on standard error.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +20,12 @@ struct BinaryRun {
   std::optional<std::string> keys;
   // A file-size limit for the run (RLIMIT_FSIZE), in bytes.
   std::optional<long> fileSizeLimit;
+  // A command that runs the binary (setpriv, prlimit): its words come
+  // before the binary's path.
+  std::vector<std::string> wrapper;
+  // Standard error is a pipe whose reading end is closed before the run
+  // starts: nothing it writes there can arrive.
+  bool closedStandardError = false;
   int timeoutSeconds = 60;
 };
 
@@ -28,9 +37,47 @@ struct BinaryResult {
   std::string err;      // standard error: the screen's text
 };
 
+// The binary started and running; finish() collects what it wrote and how
+// it ended. A process never finished is killed.
+class RunningBinary {
+ public:
+  explicit RunningBinary(const BinaryRun& run);
+  RunningBinary(const RunningBinary&) = delete;
+  RunningBinary& operator=(const RunningBinary&) = delete;
+  ~RunningBinary();
+
+  [[nodiscard]] pid_t pid() const { return pid_; }
+  // Sends `signal` to the process.
+  void signal(int signal) const;
+  // Reads standard output and standard error to their end and waits for the
+  // process, at most the run's timeout.
+  BinaryResult finish();
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  std::chrono::steady_clock::time_point deadline_;
+  bool finished_ = false;
+};
+
 [[nodiscard]] BinaryResult runBinary(const BinaryRun& run);
 
 // The path of the binary under test.
 [[nodiscard]] std::string binaryPath();
+
+void sleepMilliseconds(int milliseconds);
+
+// Waits until `condition` holds, checking every millisecond, at most
+// `timeout`; returns whether it held.
+template <class Condition>
+bool waitFor(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    sleepMilliseconds(1);
+  }
+  return true;
+}
 
 }  // namespace dorvane::testing

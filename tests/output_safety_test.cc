@@ -1,0 +1,167 @@
+// The output is the operator's alone, tried with real processes in a scratch
+// directory: only the entry found is deleted, a running merge's output is
+// never deleted under it, a directory that cannot be listed still shows its
+// exact names.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "platform/testing/scratch_directory.h"
+#include "tests/support/run_binary.h"
+#include "tests/support/user_logs.h"
+
+namespace dorvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ScratchDirectory;
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+constexpr uid_t kPlainUser = 65534;
+
+class OutputSafety : public ::testing::Test {
+ protected:
+  BinaryRun runOf(std::vector<std::string> arguments, std::optional<std::string> keys = std::nullopt) {
+    BinaryRun run;
+    run.arguments = std::move(arguments);
+    run.workingDirectory = dir_.path();
+    run.keys = std::move(keys);
+    return run;
+  }
+  BinaryResult dorvane(std::vector<std::string> arguments, std::optional<std::string> keys = std::nullopt) {
+    BinaryResult result = runBinary(runOf(std::move(arguments), std::move(keys)));
+    EXPECT_FALSE(result.timedOut);
+    return result;
+  }
+  void log(std::string_view name, const std::vector<std::string>& names) { writeFile(dir_ / name, userLog(names)); }
+  bool exists(std::string_view name) { return fs::exists(fs::symlink_status(dir_ / name)); }
+
+  // Makes the scratch directory a plain user's and gives the wrapper that
+  // runs the binary as that user; as a plain user already, nothing changes.
+  std::vector<std::string> asPlainUser() {
+    if (::geteuid() != 0) return {};
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
+      EXPECT_EQ(::lchown(entry.path().c_str(), kPlainUser, kPlainUser), 0);
+    }
+    EXPECT_EQ(::chown(dir_.path().c_str(), kPlainUser, kPlainUser), 0);
+    return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  }
+
+  ScratchDirectory dir_;
+};
+
+const std::vector<std::string> kQuestion = {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) Yes"};
+
+TEST_F(OutputSafety, YesDeletesOnlyTheEntryFoundAndALinkAsALink) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // name, content
+    std::vector<std::pair<std::string, std::string>> links;  // name, target
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> after;  // name, content ("" for the new output)
+  };
+  const std::string newOutput = userLog({"ALICE", "BOB"});
+  const Case cases[] = {
+      {"three case variants: the exact one goes",
+       {{"USERLOG.BBS", "old"}, {"userlog.bbs", "lower"}, {"UserLog.Bbs", "mixed"}},
+       {},
+       {"A.BBS", "B.BBS"},
+       {{"USERLOG.BBS", newOutput}, {"userlog.bbs", "lower"}, {"UserLog.Bbs", "mixed"}}},
+      {"an input linked to a variant that is not the one found",
+       {{"USERLOG.BBS", "old"}, {"userlog.bbs", userLog({"BOB"})}},
+       {{"SX", "userlog.bbs"}},
+       {"A.BBS", "SX"},
+       {{"USERLOG.BBS", newOutput}, {"userlog.bbs", userLog({"BOB"})}}},
+      {"the output is a link: the link goes, its target stays",
+       {{"victim", "keep"}},
+       {{"USERLOG.BBS", "victim"}},
+       {"A.BBS", "B.BBS"},
+       {{"USERLOG.BBS", newOutput}, {"victim", "keep"}}},
+  };
+  for (const Case& c : cases) {
+    ScratchDirectory scratch;
+    writeFile(scratch / "A.BBS", userLog({"ALICE"}));
+    writeFile(scratch / "B.BBS", userLog({"BOB"}));
+    for (const auto& [name, content] : c.files) writeFile(scratch / name, content);
+    for (const auto& [name, target] : c.links) fs::create_symlink(target, scratch / name);
+    BinaryRun run = runOf(c.arguments, "y");
+    run.workingDirectory = scratch.path();
+    const BinaryResult r = runBinary(run);
+    EXPECT_EQ(r.exitCode, 0) << c.what << "\n" << r.err;
+    for (const auto& [name, content] : c.after) EXPECT_EQ(readFile(scratch / name), content) << c.what << ": " << name;
+    EXPECT_FALSE(fs::is_symlink(scratch / "USERLOG.BBS")) << c.what;
+  }
+}
+
+TEST_F(OutputSafety, AnInputLinkedToTheFoundOutputIsRefused) {
+  log("A.BBS", {"ALICE"});
+  writeFile(dir_ / "userlog.bbs", "keep");
+  fs::create_symlink("userlog.bbs", dir_ / "SX");
+  const BinaryResult r = dorvane({"A.BBS", "SX"}, "y");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"ERROR: SX IS THE OUTPUT FILE."} + helpRows()));
+  EXPECT_EQ(readFile(dir_ / "userlog.bbs"), "keep");
+}
+
+TEST_F(OutputSafety, ASecondRunCannotDeleteTheOutputOfARunningMerge) {
+  // Long enough to be caught while it copies: the run is stopped as soon as
+  // its first record is written, and goes on only after the second run.
+  std::vector<std::string> names;
+  for (int i = 0; i < 40000; ++i) names.push_back("USER" + std::to_string(i % 5000));
+  log("A.BBS", names);
+  log("B.BBS", {"BOB"});
+  RunningBinary first(runOf({"A.BBS", "B.BBS"}));
+  ASSERT_TRUE(waitFor([&] {
+    std::error_code missing;
+    const std::uintmax_t size = fs::file_size(dir_ / "USERLOG.BBS", missing);
+    return !missing && size > 0;
+  }));
+  first.signal(SIGSTOP);
+
+  const BinaryResult second = dorvane({"A.BBS", "B.BBS"}, "y");
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_EQ(second.err,
+            screenText(bannerRows() + kQuestion + std::vector<std::string>{"", "", "", "", "error: 70"}));
+
+  first.signal(SIGCONT);
+  const BinaryResult r = first.finish();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find(" 40001 users written."), std::string::npos) << r.err;
+  EXPECT_EQ(fs::file_size(dir_ / "USERLOG.BBS"), 40001u * kRecord) << "the first run's output is whole and in place";
+}
+
+TEST_F(OutputSafety, ADirectoryThatCannotBeListedStillShowsItsExactNames) {
+  log("A.BBS", {"ALICE"});
+  log("B.BBS", {"BOB"});
+  writeFile(dir_ / "USERLOG.BBS", std::string(10 * kRecord, 'x'));
+  BinaryRun run = runOf({"a.bbs", "b.bbs"}, "y");
+  run.wrapper = asPlainUser();
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0333), 0);
+
+  BinaryResult r = runBinary(run);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, screenText(bannerRows() + kQuestion +
+                              std::vector<std::string>{"Reading A.BBS: 1 records found.",
+                                                       "Reading B.BBS: 1 records found.", "Record 1  BOB",
+                                                       " 2 users written."}));
+  // Without a listing the typed and the upper-cased spellings still work.
+  EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), userLog({"ALICE", "BOB"})) << "a new file, no old tail behind it";
+
+  run.arguments = {"A.BBS", "B.BBS"};
+  fs::remove(dir_ / "USERLOG.BBS");
+  r = runBinary(run);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), userLog({"ALICE", "BOB"}));
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0700), 0);
+}
+
+}  // namespace
+}  // namespace dorvane::testing
