@@ -7,19 +7,26 @@
 
 namespace dorvane::merge {
 
-void recordNameKeyInto(const userlog::RecordBuffer& record, std::string& key) {
+void recordNameKeyInto(const userlog::RecordBuffer& record, NameKeyBuffer& key) {
   checkAllocation(kComputeKeySite);
   const auto* bytes = reinterpret_cast<const char*>(record.data());
   const void* nul = std::memchr(bytes, 0, record.size());
+  if (nul != nullptr) {
+    // The key keeps its NUL, so that it is never empty.
+    key.size = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) + 1;
+    std::memcpy(key.bytes.data(), bytes, key.size);
+  } else {
+    std::memcpy(key.bytes.data(), bytes, record.size());
+    key.bytes[record.size()] = '\0';
+    key.size = kMaxNameKeySize;
+  }
+}
+
+void recordNameKeyInto(const userlog::RecordBuffer& record, std::string& key) {
+  NameKeyBuffer taken;
+  recordNameKeyInto(record, taken);
   try {
-    if (nul != nullptr) {
-      // The key keeps its NUL, so that it is never empty.
-      key.assign(bytes, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) + 1);
-    } else {
-      key.reserve(kMaxNameKeySize);  // before any byte changes: failure leaves `key` intact
-      key.assign(bytes, record.size());
-      key.push_back('\0');
-    }
+    key.assign(taken.view());  // on failure `key` keeps what it held
   } catch (const std::bad_alloc&) {
     raiseOutOfMemory();
   }

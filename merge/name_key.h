@@ -3,8 +3,10 @@
 // every other byte in front of the NUL count, nothing behind it does.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "userlog/user_log_record.h"
 
@@ -23,5 +25,15 @@ inline constexpr const char* kComputeKeySite = "computing a name key";
 // The same into `key`, reusing its storage: no allocation once it has grown.
 // On failure (code 7) `key` is left as it was.
 void recordNameKeyInto(const userlog::RecordBuffer& record, std::string& key);
+
+// Room for the longest key, so that taking a key into it never allocates.
+struct NameKeyBuffer {
+  std::array<char, kMaxNameKeySize> bytes;  // only the first `size` are the key
+  std::size_t size = 0;
+  [[nodiscard]] std::string_view view() const { return {bytes.data(), size}; }
+};
+// The same into `key`. Raises code 7 at the same point as the others (the
+// allocation fault hook sees it), with `key` left as it was.
+void recordNameKeyInto(const userlog::RecordBuffer& record, NameKeyBuffer& key);
 
 }  // namespace dorvane::merge

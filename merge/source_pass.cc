@@ -79,7 +79,7 @@ class SourcePass {
     });
     rememberShownRow(fromLineStart, numberEnd);
     c_.console.returnToLineStart();
-    c_.names.checkAndRemember(key_, c_.state.passFlag, input, c_.state.duplicatesMarked, c_.steps);
+    c_.names.checkAndRemember(key_.view(), c_.state.passFlag, input, c_.state.duplicatesMarked, c_.steps);
     // Copying the whole record into the output buffer would change none of
     // its bytes on the way, so the input buffer itself is written.
     c_.steps.at("writing a record");
@@ -104,10 +104,10 @@ class SourcePass {
   // place: this runs for every record.
   std::string_view keyField() {
     checkAllocation("name field");
-    const std::size_t n = std::min(key_.size(), kKeyFieldWidth);
+    const std::size_t n = std::min(key_.size, kKeyFieldWidth);
     // Blanks first as one copy of known length, then the key over them.
     field_ = kBlankField;
-    std::copy_n(key_.begin(), n, field_.begin());
+    std::copy_n(key_.bytes.begin(), n, field_.begin());
     return {field_.data(), field_.size()};
   }
 
@@ -145,7 +145,7 @@ class SourcePass {
   PassContext& c_;
   ShownRow shown_;
   userlog::RecordFile* source_ = nullptr;
-  std::string key_;
+  NameKeyBuffer key_;
   std::array<char, kKeyFieldWidth> field_{};
 };
 
