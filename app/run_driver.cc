@@ -52,24 +52,26 @@ InputSpans splitCommandTail(std::string_view tail) {
 
 class RunDriver {
  public:
-  explicit RunDriver(DriverContext& context) : c_(context), s_(context.state), out_(context.console) {}
+  explicit RunDriver(DriverContext& context) : context_(context), state_(context.state), console_(context.console) {}
 
   [[noreturn]] void run(std::string_view rawTail) {
-    s_.versionText = "0.1";
-    s_.outputName = "USERLOG.BBS";
-    c_.trap.onReset([this] { if (names_) names_->resetNameTable(); },
+    state_.versionText = "0.1";
+    state_.outputName = "USERLOG.BBS";
+    context_.trap.onReset([this] { if (names_) names_->resetNameTable(); },
                     [this] { return !names_ || names_->empty(); });
-    step("setting up the name table", [&] { names_.emplace(c_.nameLookup); });
+    step("setting up the name table", [&] { names_.emplace(context_.nameLookup); });
     step("drawing the banner", [&] {
-      out_.clearScreen();
-      out_.drawBanner(s_.versionText);
+      console_.clearScreen();
+      console_.drawBanner(state_.versionText);
     });
-    step("taking the command line", [&] { s_.commandTail = console::upperCase(rawTail); });
-    const bool helpAsked = s_.commandTail.find('?') != std::string::npos;
+    step("taking the command line", [&] { state_.commandTail = console::upperCase(rawTail); });
+    const bool helpAsked = state_.commandTail.find('?') != std::string::npos;
     takeInputNames(rawTail);
     // A missing input is a refusal that a script must see; help asked for,
     // or a tail without two names, is not.
-    if (s_.commandTail.find('?') != std::string::npos) helpEnding(inputMissing_ && !helpAsked ? kRefusedExitCode : 0);
+    if (state_.commandTail.find('?') != std::string::npos) {
+      helpEnding(inputMissing_ && !helpAsked ? kRefusedExitCode : 0);
+    }
     settleExistingOutput();
     createOutputAndMerge();
   }
@@ -77,45 +79,45 @@ class RunDriver {
  private:
   template <class F>
   void step(const char* where, F&& body) {
-    c_.trap.run(where, body);
+    context_.trap.run(where, body);
   }
 
   void takeInputNames(std::string_view rawTail) {
-    if (s_.commandTail.find(' ') == std::string::npos) {
-      s_.commandTail = "?";
+    if (state_.commandTail.find(' ') == std::string::npos) {
+      state_.commandTail = "?";
       return;
     }
     step("taking the input names", [&] {
-      const InputSpans spans = splitCommandTail(s_.commandTail);
-      s_.firstName = spans.first.of(s_.commandTail);
-      s_.secondName = spans.second.of(s_.commandTail);
-      s_.firstTypedName = spans.first.of(rawTail);
-      s_.secondTypedName = spans.second.of(rawTail);
+      const InputSpans spans = splitCommandTail(state_.commandTail);
+      state_.firstName = spans.first.of(state_.commandTail);
+      state_.secondName = spans.second.of(state_.commandTail);
+      state_.firstTypedName = spans.first.of(rawTail);
+      state_.secondTypedName = spans.second.of(rawTail);
     });
-    lookUpInput(s_.firstName, s_.firstTypedName);
-    lookUpInput(s_.secondName, s_.secondTypedName);
+    lookUpInput(state_.firstName, state_.firstTypedName);
+    lookUpInput(state_.secondName, state_.secondTypedName);
   }
 
   void lookUpInput(const std::string& name, const std::string& typed) {
-    if (c_.files.ordinaryFileExists(name, typed)) return;
+    if (context_.files.ordinaryFileExists(name, typed)) return;
     inputMissing_ = true;
     step("reporting a missing file", [&] {
-      out_.writeText("ERROR: ");
-      out_.writeText(name);
-      out_.writeText("FILE NOT FOUND.");
-      out_.newLine();
+      console_.writeText("ERROR: ");
+      console_.writeText(name);
+      console_.writeText("FILE NOT FOUND.");
+      console_.newLine();
     });
-    s_.commandTail = "?";
+    state_.commandTail = "?";
   }
 
   [[noreturn]] void helpEnding(std::uint8_t exitCode) {
     step("writing the help text", [&] {
       for (std::string_view line : kHelpText) {
-        out_.writeText(line);
-        out_.newLine();
+        console_.writeText(line);
+        console_.newLine();
       }
     });
-    c_.ender.endRunWith(exitCode);
+    context_.ender.endRunWith(exitCode);
   }
 
   // An existing USERLOG.BBS is replaced only on the operator's Y, and only
@@ -123,109 +125,109 @@ class RunDriver {
   // be deleted before it is read, so the run refuses it instead of asking;
   // a pattern could be it too, and can never be opened anyway (64).
   void settleExistingOutput() {
-    const std::optional<userlog::FoundFile> existing = c_.files.findOrdinaryFile(s_.outputName);
+    const std::optional<userlog::FoundFile> existing = context_.files.findOrdinaryFile(state_.outputName);
     if (!existing) return;
     bool inputIsOutput = false;
-    const std::pair<const std::string*, const std::string*> inputs[] = {{&s_.firstName, &s_.firstTypedName},
-                                                                       {&s_.secondName, &s_.secondTypedName}};
+    const std::pair<const std::string*, const std::string*> inputs[] = {{&state_.firstName, &state_.firstTypedName},
+                                                                       {&state_.secondName, &state_.secondTypedName}};
     for (const auto& [name, typed] : inputs) {
       step("checking an input against the output file", [&] { userlog::checkRecordFileName(*name); });
-      if (!c_.files.namesFoundFile(*name, *typed, *existing)) continue;
+      if (!context_.files.namesFoundFile(*name, *typed, *existing)) continue;
       inputIsOutput = true;
       step("reporting an input that is the output file", [&] {
-        out_.writeText("ERROR: ");
-        out_.writeText(*name);
-        out_.writeText(" IS THE OUTPUT FILE.");
-        out_.newLine();
+        console_.writeText("ERROR: ");
+        console_.writeText(*name);
+        console_.writeText(" IS THE OUTPUT FILE.");
+        console_.newLine();
       });
     }
     if (inputIsOutput) helpEnding(kRefusedExitCode);
 
     step("asking to overwrite", [&] {
-      out_.writeText("ERROR: ");
-      out_.writeText(s_.outputName);
-      out_.writeText(" IS FOUND.");
-      out_.newLine();
-      out_.newLine();
+      console_.writeText("ERROR: ");
+      console_.writeText(state_.outputName);
+      console_.writeText(" IS FOUND.");
+      console_.newLine();
+      console_.newLine();
     });
-    step("asking to overwrite", [&] { out_.writeText("Overwrite USERLOG.BBS? (y/n) "); });
+    step("asking to overwrite", [&] { console_.writeText("Overwrite USERLOG.BBS? (y/n) "); });
     step("waiting for the answer", [&] { waitForAnswer(); });
-    if (s_.overwriteAnswer == "Y") {
+    if (state_.overwriteAnswer == "Y") {
       step("answering yes", [&] {
-        out_.writeText("Yes");
-        out_.newLine();
+        console_.writeText("Yes");
+        console_.newLine();
       });
-      step("deleting the old output file", [&] { c_.files.deleteFile(*existing); });
+      step("deleting the old output file", [&] { context_.files.deleteFile(*existing); });
       return;
     }
     step("answering no", [&] {
-      out_.writeText("No");
-      out_.newLine();
+      console_.writeText("No");
+      console_.newLine();
     });
-    c_.ender.endRunWith(kRefusedExitCode);
+    context_.ender.endRunWith(kRefusedExitCode);
   }
 
   // Takes keys until Y or N, dropping all others. When the keyboard's input
   // has ended no key can ever come, and the answer is N; while no key is
   // pending the wait sleeps instead of spinning.
   void waitForAnswer() {
-    s_.overwriteAnswer.clear();
-    while (s_.overwriteAnswer != "Y" && s_.overwriteAnswer != "N") {
-      const std::string key = out_.pollKey();
+    state_.overwriteAnswer.clear();
+    while (state_.overwriteAnswer != "Y" && state_.overwriteAnswer != "N") {
+      const std::string key = console_.pollKey();
       if (!key.empty()) {
-        s_.overwriteAnswer = console::upperCase(key);
-      } else if (out_.keyInputEnded()) {
-        s_.overwriteAnswer = "N";
+        state_.overwriteAnswer = console::upperCase(key);
+      } else if (console_.keyInputEnded()) {
+        state_.overwriteAnswer = "N";
       } else {
-        out_.waitForKey();
+        console_.waitForKey();
       }
     }
   }
 
   [[noreturn]] void createOutputAndMerge() {
-    s_.usersWritten = 0;
+    state_.usersWritten = 0;
     userlog::RecordFile* output = nullptr;
-    step("creating the output file", [&] { output = &c_.files.createRecordFile(s_.outputName); });
-    merge::PassContext pass{s_, c_.files, *output, *names_, out_, c_.trap, c_.ender};
-    s_.passFlag = 0;
-    s_.inputName = s_.firstName;
-    s_.inputTypedName = s_.firstTypedName;
+    step("creating the output file", [&] { output = &context_.files.createRecordFile(state_.outputName); });
+    merge::PassContext pass{state_, context_.files, *output, *names_, console_, context_.trap, context_.ender};
+    state_.passFlag = 0;
+    state_.inputName = state_.firstName;
+    state_.inputTypedName = state_.firstTypedName;
     merge::runSourcePass(pass);
-    s_.passFlag = 1;
-    s_.inputName = s_.secondName;
-    s_.inputTypedName = s_.secondTypedName;
+    state_.passFlag = 1;
+    state_.inputName = state_.secondName;
+    state_.inputTypedName = state_.secondTypedName;
     merge::runSourcePass(pass);
-    c_.files.closeAllFiles();
+    context_.files.closeAllFiles();
     writeTotals();
-    c_.ender.endRun();
+    context_.ender.endRun();
   }
 
   void writeTotals() {
     step("writing the totals", [&] {
-      out_.newLine();
-      out_.writeNumber(s_.usersWritten);
-      out_.writeText("users written.");
-      out_.newLine();
+      console_.newLine();
+      console_.writeNumber(state_.usersWritten);
+      console_.writeText("users written.");
+      console_.newLine();
     });
-    if (s_.duplicatesMarked > 0) {
+    if (state_.duplicatesMarked > 0) {
       step("writing the duplicates note", [&] {
-        out_.newLine();
-        out_.writeText("NOTE:");
-        out_.writeNumber(s_.duplicatesMarked);
-        out_.writeText("records in USERLOG.BBS were duplicate and were marked");
-        out_.newLine();
+        console_.newLine();
+        console_.writeText("NOTE:");
+        console_.writeNumber(state_.duplicatesMarked);
+        console_.writeText("records in USERLOG.BBS were duplicate and were marked");
+        console_.newLine();
       });
       step("writing the duplicates note", [&] {
-        out_.writeText("       deleted. You should run MIRTAL /U to remove these records.");
-        out_.newLine();
+        console_.writeText("       deleted. You should run MIRTAL /U to remove these records.");
+        console_.newLine();
       });
     }
-    step("writing the totals", [&] { out_.newLine(); });
+    step("writing the totals", [&] { console_.newLine(); });
   }
 
-  DriverContext& c_;
-  RunState& s_;
-  console::Console& out_;
+  DriverContext& context_;
+  RunState& state_;
+  console::Console& console_;
   std::optional<merge::NameTable> names_;
   bool inputMissing_ = false;
 };
