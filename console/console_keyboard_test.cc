@@ -11,6 +11,7 @@
 #include "runctl/memory_check.h"
 #include "runctl/run_ended.h"
 #include "runctl/run_error.h"
+#include "runctl/run_error_test_support.h"
 
 namespace dorvane::console {
 namespace {
@@ -138,12 +139,7 @@ TEST(ConsoleBreakTest, EndRunThatReturnsStillEndsTheRun) {
 TEST_F(ConsoleTest, PollKeyAllocationFailureKeepsTheKey) {
   keyboard_.type("y");
   setAllocationFaultHook([](const char* site) { return std::string(site) == "console"; });
-  try {
-    (void)console_.pollKey();
-    ADD_FAILURE() << "no failure";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.code(), codes::kOutOfMemory);
-  }
+  EXPECT_EQ(raisedCode([&] { (void)console_.pollKey(); }), codes::kOutOfMemory);
   setAllocationFaultHook(nullptr);
   EXPECT_EQ(console_.pollKey(), "y");
 }

@@ -9,6 +9,7 @@
 #include "console/console_test_fixture.h"
 #include "platform/screen_grid.h"
 #include "runctl/run_error.h"
+#include "runctl/run_error_test_support.h"
 
 namespace dorvane::console {
 namespace {
@@ -46,12 +47,7 @@ TEST_F(ConsoleTest, PassingOverMustEndBeforeColumnEighty) {
     console_.moveCursor(3, c.column);
     const std::string where = "column " + std::to_string(c.column) + ", count " + std::to_string(c.count);
     if (c.cursorAfter == 0) {
-      try {
-        console_.passOverCells(c.count);
-        ADD_FAILURE() << where << ": not refused";
-      } catch (const RunError& e) {
-        EXPECT_EQ(e.code(), 5) << where;
-      }
+      EXPECT_EQ(raisedCode([&] { console_.passOverCells(c.count); }), 5) << where;
       EXPECT_EQ(console_.cursorColumn(), c.column) << where;
     } else {
       console_.passOverCells(c.count);

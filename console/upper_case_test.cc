@@ -6,6 +6,7 @@
 
 #include "runctl/memory_check.h"
 #include "runctl/run_error.h"
+#include "runctl/run_error_test_support.h"
 
 namespace dorvane::console {
 namespace {
@@ -39,12 +40,7 @@ TEST(UpperCaseTest, EveryOtherByteUnchanged) {
 
 TEST(UpperCaseTest, AllocationFailureIsCodeSeven) {
   setAllocationFaultHook([](const char*) { return true; });
-  try {
-    (void)upperCase("y");
-    ADD_FAILURE() << "no failure";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.code(), codes::kOutOfMemory);
-  }
+  EXPECT_EQ(raisedCode([] { (void)upperCase("y"); }), codes::kOutOfMemory);
   setAllocationFaultHook(nullptr);
 }
 

@@ -6,6 +6,7 @@
 
 #include "merge/name_table_test_support.h"
 #include "runctl/run_error.h"
+#include "runctl/run_error_test_support.h"
 
 namespace dorvane::merge {
 namespace {
@@ -60,12 +61,7 @@ TEST(RecordNameKey, IntoReusesTheStorageOfItsString) {
 TEST(RecordNameKey, MemoryExhaustedRaisesCode7AndLeavesTheKey) {
   std::string key = "EARLIER\0"s;
   testing::ScopedAllocationFailure failure(kComputeKeySite, 1);
-  try {
-    recordNameKeyInto(makeRecord("CAROL"), key);
-    FAIL() << "no failure raised";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.code(), codes::kOutOfMemory);
-  }
+  EXPECT_EQ(raisedCode([&] { recordNameKeyInto(makeRecord("CAROL"), key); }), codes::kOutOfMemory);
   EXPECT_EQ(key, "EARLIER\0"s);
   EXPECT_EQ(recordNameKey(makeRecord("CAROL")), "CAROL\0"s);  // the failure was one allocation only
 }

@@ -14,6 +14,7 @@
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/scratch_directory.h"
 #include "runctl/memory_check.h"
+#include "runctl/run_error_test_support.h"
 
 namespace dorvane::userlog {
 namespace {
@@ -23,17 +24,6 @@ using platform::Access;
 using platform::FaultFileSystem;
 using platform::FileFault;
 using platform::FileOperation;
-
-template <class Body>
-int codeOf(Body body) {
-  try {
-    body();
-  } catch (const RecordFileError& e) {
-    return e.code();
-  }
-  ADD_FAILURE() << "no RecordFileError raised";
-  return 0;
-}
 
 // 512 bytes: the record's number-like tag, then `fill`.
 std::string recordBytes(char fill) { return std::string(kRecordSize, fill); }
@@ -110,23 +100,23 @@ TEST_F(RecordFileTest, RecordsPastTheEndReadAsNulBytes) {
 
 TEST_F(RecordFileTest, RecordNumbersMustFitThirtyTwoBitOffsets) {
   RecordFile& file = files_.openRecordFile("USERLOG.BBS");
-  EXPECT_EQ(codeOf([&] { files_.readRecord(file, 0); }), 63);
-  EXPECT_EQ(codeOf([&] { files_.readRecord(file, 1u << 23); }), 63);
-  EXPECT_EQ(codeOf([&] { files_.readRecord(file, 0xFFFFFFFFu); }), 63);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.readRecord(file, 0); }), 63);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.readRecord(file, 1u << 23); }), 63);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.readRecord(file, 0xFFFFFFFFu); }), 63);
 
   // The last record that fits: its end is byte 2^32 - 1, so the size still has a count.
   files_.readRecord(file, (1u << 23) - 2);
   assignIntoRecord(file.buffer(), recordBytes('z'));
   files_.writeNextRecord(file);
   EXPECT_EQ(files_.fileSizeBytes(file), 0xFFFFFFFFu - 511);
-  EXPECT_EQ(codeOf([&] { files_.writeNextRecord(file); }), 63);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.writeNextRecord(file); }), 63);
   EXPECT_EQ(file.currentRecord(), (1u << 23) - 1);
 }
 
 TEST_F(RecordFileTest, SizeOfFourGigabytesOrMoreHasNoCount) {
   RecordFile& file = files_.openRecordFile("BIG.BBS");
   fs::resize_file("BIG.BBS", std::uintmax_t{1} << 32);
-  EXPECT_EQ(codeOf([&] { (void)files_.fileSizeBytes(file); }), 63);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { (void)files_.fileSizeBytes(file); }), 63);
   fs::resize_file("BIG.BBS", (std::uintmax_t{1} << 31) + 512);
   EXPECT_EQ(files_.fileSizeBytes(file), 0x80000200u);
 }
@@ -135,7 +125,7 @@ TEST_F(RecordFileTest, RefusesEmptyNamesAndWildcardsEvenWhenTheyMatch) {
   dir_.writeFile("users.bbs", "");
   EXPECT_TRUE(files_.ordinaryFileExists("USERS.*"));
   for (const std::string_view name : {"USERS.*", "USER?.BBS", "*", ""}) {
-    EXPECT_EQ(codeOf([&] { (void)files_.openRecordFile(name); }), 64) << name;
+    EXPECT_EQ(raisedCode<RecordFileError>([&] { (void)files_.openRecordFile(name); }), 64) << name;
   }
   EXPECT_FALSE(dir_.exists("USERS.*"));
 }
@@ -147,7 +137,7 @@ TEST_F(RecordFileTest, AReadOnlySourceOpensForReadingOnly) {
   EXPECT_EQ(file.access(), Access::kReadOnly);
   files_.readRecord(file, 1);
   EXPECT_EQ(bufferBytes(file), recordBytes('r'));
-  EXPECT_EQ(codeOf([&] { files_.writeNextRecord(file); }), 75);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.writeNextRecord(file); }), 75);
   EXPECT_EQ(dir_.readFile("ro.bbs"), recordBytes('r'));
 }
 
@@ -158,15 +148,15 @@ TEST_F(RecordFileTest, RefusesWhatIsNotARegularFileAndLeavesNothingOpen) {
   const std::size_t before = openDescriptorCount();
   // A FIFO is neither waited on nor read; a dangling link is not followed.
   for (const std::string_view name : {"USERLOG.BBS", "DIR.BBS", "GONE.BBS"}) {
-    EXPECT_EQ(codeOf([&] { (void)files_.openRecordFile(name); }), 75) << name;
+    EXPECT_EQ(raisedCode<RecordFileError>([&] { (void)files_.openRecordFile(name); }), 75) << name;
   }
   EXPECT_EQ(openDescriptorCount(), before);
   EXPECT_FALSE(dir_.exists("nowhere.bbs"));
 }
 
 TEST_F(RecordFileTest, MissingDirectoryOrDriveFailsWithItsCode) {
-  EXPECT_EQ(codeOf([&] { (void)files_.openRecordFile("NODIR\\USERS.BBS"); }), 76);
-  EXPECT_EQ(codeOf([&] { (void)files_.openRecordFile("C:USERS.BBS"); }), 68);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { (void)files_.openRecordFile("NODIR\\USERS.BBS"); }), 76);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { (void)files_.openRecordFile("C:USERS.BBS"); }), 68);
 }
 
 // Under a file-size limit the host takes part of a record, then none: both
@@ -205,7 +195,7 @@ TEST_F(RecordFileTest, AfterAPartialWriteTheNextRecordLeavesNoHole) {
   RecordFile& file = files.openRecordFile("USERLOG.BBS");
   faults.acceptPartOfWrite(1, 100);
   assignIntoRecord(file.buffer(), recordBytes('a'));
-  EXPECT_EQ(codeOf([&] { files.writeNextRecord(file); }), 61);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { files.writeNextRecord(file); }), 61);
   EXPECT_EQ(dir_.readFile("USERLOG.BBS"), std::string(100, 'a'));
   EXPECT_EQ(file.currentRecord(), 0u);
   files.writeNextRecord(file);
@@ -237,7 +227,7 @@ TEST_F(RecordFileTest, HostFaultsArriveAsTheirCodes) {
     FaultFileSystem faults(*host_);
     RecordFiles files(faults);
     faults.failCall(c.operation, 1, c.fault, FaultFileSystem::kEveryCall);
-    const int code = codeOf([&] {
+    const int code = raisedCode<RecordFileError>([&] {
       // The output is new, the source exists: each operation is reached.
       RecordFile& out = files.openRecordFile("OUT.BBS");
       RecordFile& in = files.openRecordFile("USERS.BBS");
@@ -262,7 +252,7 @@ TEST_F(RecordFileTest, OpenFallsBackToTheFirstAccessThatWorks) {
   // A failure of the last attempt is the failure of the open.
   faults.failCall(FileOperation::kOpenExisting, 1, FileFault::kWriteProtected, 2);
   faults.failCall(FileOperation::kOpenExisting, 3, FileFault::kTooManyOpen);
-  EXPECT_EQ(codeOf([&] { (void)files.openRecordFile("USERS.BBS"); }), 67);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { (void)files.openRecordFile("USERS.BBS"); }), 67);
   EXPECT_EQ(faults.callCount(FileOperation::kCreateNew), 0);
 }
 
@@ -270,7 +260,7 @@ bool failRecordFileAllocation(const char* site) { return std::strcmp(site, "reco
 
 TEST_F(RecordFileTest, NoMemoryForTheRecordFileIsCodeSevenBeforeAnyFileIsMade) {
   setAllocationFaultHook(failRecordFileAllocation);
-  const int code = codeOf([&] { (void)files_.openRecordFile("USERLOG.BBS"); });
+  const int code = raisedCode<RecordFileError>([&] { (void)files_.openRecordFile("USERLOG.BBS"); });
   setAllocationFaultHook(nullptr);
   EXPECT_EQ(code, 7);
   EXPECT_FALSE(dir_.exists("USERLOG.BBS"));
@@ -287,8 +277,8 @@ TEST_F(RecordFileTest, ClosingIsIdempotentAndAClosedFileTakesNoTransfer) {
   files_.closeAllFiles();
   files_.closeAllFiles();
   EXPECT_FALSE(out.isOpen());
-  EXPECT_EQ(codeOf([&] { files_.writeNextRecord(out); }), codes::kFirstInternal);
-  EXPECT_EQ(codeOf([&] { files_.readRecord(in, 1); }), codes::kFirstInternal);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.writeNextRecord(out); }), codes::kFirstInternal);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.readRecord(in, 1); }), codes::kFirstInternal);
 }
 
 class ExistenceTest : public RecordFileTest {
@@ -329,7 +319,7 @@ TEST_F(ExistenceTest, DeletionFailuresCarryTheirCodes) {
   }
   const std::optional<FoundFile> readOnly = files_.findOrdinaryFile("RO.BBS");
   ASSERT_TRUE(readOnly.has_value());
-  EXPECT_EQ(codeOf([&] { files_.deleteFile(*readOnly); }), 75);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.deleteFile(*readOnly); }), 75);
   EXPECT_TRUE(dir_.exists("ro.bbs"));
 
   // Another run's output: it holds the file locked from its creation.
@@ -337,13 +327,13 @@ TEST_F(ExistenceTest, DeletionFailuresCarryTheirCodes) {
   RecordFile& theirs = otherRun.createRecordFile("USERLOG.BBS");
   const std::optional<FoundFile> locked = files_.findOrdinaryFile("USERLOG.BBS");
   ASSERT_TRUE(locked.has_value());
-  EXPECT_EQ(codeOf([&] { files_.deleteFile(*locked); }), 70);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.deleteFile(*locked); }), 70);
   EXPECT_TRUE(dir_.exists("USERLOG.BBS"));
   otherRun.closeRecordFile(theirs);
 
   // Gone since the look-up.
   fs::remove("USERLOG.BBS");
-  EXPECT_EQ(codeOf([&] { files_.deleteFile(*locked); }), 53);
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.deleteFile(*locked); }), 53);
   EXPECT_TRUE(dir_.exists(".hidden"));
 }
 
