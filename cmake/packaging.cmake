@@ -4,6 +4,13 @@
 #   cmake --install DIR [--prefix P]   the program, its manual page, the
 #                                      samples and the copyright file
 #   cpack (the `package` target)       the Debian package of the same files
+#
+# The Windows build makes a ZIP instead (windows-package.cmake).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows-package.cmake)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH dorvane_source_root)

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/posix/posix_file_system.h"
+#include "platform/real_host.h"
 #include "platform/testing/fake_display.h"
 #include "platform/testing/fake_keyboard.h"
 #include "runctl/run_ended.h"
@@ -37,7 +37,7 @@ class ErrorTrapTest : public ::testing::Test {
     return display_.screenText();
   }
 
-  std::unique_ptr<platform::FileSystem> fileSystem_ = platform::makePosixFileSystem();
+  std::unique_ptr<platform::FileSystem> fileSystem_ = platform::makeRealFileSystem();
   userlog::RecordFiles files_{*fileSystem_};
   RunState state_;
   RunEnder ender_{state_, files_};

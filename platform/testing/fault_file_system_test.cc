@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/posix/posix_file_system.h"
+#include "platform/real_host.h"
 #include "platform/testing/scratch_directory.h"
 
 namespace dorvane::platform {
@@ -13,7 +13,7 @@ namespace {
 class FaultFileSystemTest : public ::testing::Test {
  protected:
   ScratchDirectory dir_;
-  std::unique_ptr<FileSystem> host_ = makePosixFileSystem();
+  std::unique_ptr<FileSystem> host_ = makeRealFileSystem();
   FaultFileSystem faults_{*host_};
 };
 

@@ -1,0 +1,42 @@
+# Makes the Windows ZIP in a scratch directory and checks what it holds.
+# cmake -DBUILD_DIR=... -DCPACK=... -DPACKAGE=... -DWITH_LICENCE=0|1 -P check_windows_package.cmake
+foreach(var BUILD_DIR CPACK PACKAGE WITH_LICENCE)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_windows_package.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+set(work ${BUILD_DIR}/package_check)
+file(REMOVE_RECURSE ${work})
+execute_process(COMMAND ${CPACK} -G ZIP -B ${work} --config ${BUILD_DIR}/CPackConfig.cmake
+  WORKING_DIRECTORY ${BUILD_DIR} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cpack failed (${result}):\n${output}")
+endif()
+set(zip ${work}/${PACKAGE}.zip)
+if(NOT EXISTS ${zip})
+  message(FATAL_ERROR "no ${PACKAGE}.zip made")
+endif()
+
+file(MAKE_DIRECTORY ${work}/unpacked)
+file(ARCHIVE_EXTRACT INPUT ${zip} DESTINATION ${work}/unpacked)
+set(expected dorvane.exe README.txt samples/FIRST.BBS samples/SECOND.BBS)
+if(WITH_LICENCE)
+  list(APPEND expected LICENSE.txt)
+endif()
+foreach(path IN LISTS expected)
+  if(NOT EXISTS ${work}/unpacked/${PACKAGE}/${path})
+    message(FATAL_ERROR "not in ${PACKAGE}.zip: ${PACKAGE}/${path}")
+  endif()
+endforeach()
+
+# Windows line ends in the README, and a program that is a Windows one.
+file(READ ${work}/unpacked/${PACKAGE}/README.txt readme HEX LIMIT 4096)
+if(NOT readme MATCHES "0d0a")
+  message(FATAL_ERROR "README.txt has no CR LF line ends")
+endif()
+file(READ ${work}/unpacked/${PACKAGE}/dorvane.exe magic HEX LIMIT 2)
+if(NOT magic STREQUAL "4d5a")
+  message(FATAL_ERROR "dorvane.exe is not a Windows program")
+endif()
+file(REMOVE_RECURSE ${work})

@@ -1,0 +1,243 @@
+#include "platform/windows/windows_file_system.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/windows/win32_error.h"
+
+namespace dorvane::platform {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Failures.
+
+// A drive prefix ("Q:") that names no drive of this machine. The host
+// reports such a name as a missing path; the system tells it apart.
+bool namesMissingDrive(std::string_view name) {
+  if (name.size() < 2 || name[1] != ':') return false;
+  const char letter = name[0];
+  if (!((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'))) return false;
+  const char root[] = {letter, ':', '\\', '\0'};
+  return ::GetDriveTypeA(root) == DRIVE_NO_ROOT_DIR;
+}
+
+[[noreturn]] void raise(FileFault fault) { throw FileSystemError(fault); }
+
+// Raises the fault of GetLastError() for an operation on `name`.
+[[noreturn]] void raiseLastError(std::string_view name = {}) {
+  const DWORD error = ::GetLastError();
+  if ((error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) && namesMissingDrive(name)) {
+    raise(FileFault::kNoSuchDrive);
+  }
+  raise(faultFromWin32Error(error));
+}
+
+// ---------------------------------------------------------------------------
+// Owned host handles.
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
+  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  Handle& operator=(Handle&&) = delete;
+  ~Handle() { reset(); }
+  [[nodiscard]] HANDLE get() const noexcept { return handle_; }
+  [[nodiscard]] bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
+  void reset() noexcept {
+    if (valid()) ::CloseHandle(handle_);  // a failed close loses nothing the layer could still save
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+struct SearchCloser {
+  void operator()(HANDLE search) const noexcept { ::FindClose(search); }
+};
+using Search = std::unique_ptr<void, SearchCloser>;
+
+OVERLAPPED at(std::uint64_t offset) {
+  OVERLAPPED place{};
+  place.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return place;
+}
+
+DWORD transferSize(std::size_t size) {
+  return static_cast<DWORD>(std::min<std::size_t>(size, 0x7FFFFFFFu));
+}
+
+// ---------------------------------------------------------------------------
+// Names.
+
+// The part of a name up to its last component: "C:\DIR\" of "C:\DIR\*.BBS",
+// "Q:" of "Q:NAME", nothing of "NAME".
+std::string_view directoryPart(std::string_view name) {
+  const std::size_t separator = name.find_last_of("\\/");
+  if (separator != std::string_view::npos) return name.substr(0, separator + 1);
+  if (name.size() >= 2 && name[1] == ':') return name.substr(0, 2);
+  return {};
+}
+
+bool isOrdinary(DWORD attributes) {
+  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) == 0;
+}
+
+bool isReadOnly(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_READONLY) != 0; }
+
+// ---------------------------------------------------------------------------
+// Open files and the file system.
+
+class WindowsOpenFile final : public OpenFile {
+ public:
+  WindowsOpenFile(Handle&& handle, Access access) noexcept : handle_(std::move(handle)), access_(access) {}
+
+  std::size_t readAt(std::uint64_t offset, std::span<std::byte> buffer) override {
+    if (!handle_.valid() || access_ == Access::kWriteOnly) raise(FileFault::kAccessDenied);
+    OVERLAPPED place = at(offset);
+    DWORD arrived = 0;
+    if (!::ReadFile(handle_.get(), buffer.data(), transferSize(buffer.size()), &arrived, &place)) {
+      // An offset at or past the end is no failure: nothing arrives.
+      if (::GetLastError() == ERROR_HANDLE_EOF) return 0;
+      raiseLastError();
+    }
+    return arrived;
+  }
+
+  std::size_t writeAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
+    if (!handle_.valid() || access_ == Access::kReadOnly) raise(FileFault::kAccessDenied);
+    OVERLAPPED place = at(offset);
+    DWORD accepted = 0;
+    if (!::WriteFile(handle_.get(), bytes.data(), transferSize(bytes.size()), &accepted, &place)) {
+      // A disk that filled up within this write keeps what it took.
+      const DWORD error = ::GetLastError();
+      if (accepted > 0 && (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)) return accepted;
+      raiseLastError();
+    }
+    return accepted;
+  }
+
+  std::uint64_t size() override {
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(handle_.get(), &size)) raiseLastError();
+    return static_cast<std::uint64_t>(size.QuadPart);
+  }
+
+  void close() noexcept override { handle_.reset(); }
+
+ private:
+  Handle handle_;
+  Access access_;
+};
+
+DWORD desiredAccess(Access access) {
+  switch (access) {
+    case Access::kReadWrite:
+      return GENERIC_READ | GENERIC_WRITE;
+    case Access::kWriteOnly:
+      return GENERIC_WRITE;
+    case Access::kReadOnly:
+      break;
+  }
+  return GENERIC_READ;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+class WindowsFileSystem final : public FileSystem {
+ public:
+  // Name bytes are code page 437, as the console's text is, not the ANSI
+  // code page of the A functions' default.
+  WindowsFileSystem() noexcept { ::SetFileApisToOEM(); }
+
+  std::unique_ptr<OpenFile> openExisting(const FileName& name, Access access) override {
+    // Names match without regard to case here: the typed spelling finds
+    // what every other spelling would.
+    const std::string path(name.typedOrShown());
+    // Inputs are shared without restriction: another program may go on
+    // using a user log while it is read.
+    Handle handle(::CreateFileA(path.c_str(), desiredAccess(access), kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) raiseLastError(path);
+    if (::GetFileType(handle.get()) != FILE_TYPE_DISK) raise(FileFault::kAccessDenied);
+    return std::make_unique<WindowsOpenFile>(std::move(handle), access);
+  }
+
+  std::unique_ptr<OpenFile> createNew(std::string_view name) override {
+    const std::string path(name);
+    // CREATE_NEW: only where no entry of that name exists, a link included,
+    // which is never followed. Shared for reading only: another run can
+    // neither write nor delete the output while this one has it open.
+    Handle handle(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle.valid()) raiseLastError(name);
+    return std::make_unique<WindowsOpenFile>(std::move(handle), Access::kReadWrite);
+  }
+
+  std::optional<std::string> findOrdinaryFile(const FileName& name) override {
+    const std::string pattern(name.typedOrShown());
+    if (pattern.empty()) raise(FileFault::kNotFound);
+    // The system's own search: its wildcards, and names matched without
+    // regard to case.
+    WIN32_FIND_DATAA entry{};
+    Search search(::FindFirstFileA(pattern.c_str(), &entry));
+    if (search.get() == INVALID_HANDLE_VALUE) {
+      search.release();
+      const DWORD error = ::GetLastError();
+      // No match is an empty answer, not a failed search.
+      if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) && !namesMissingDrive(pattern)) {
+        return std::nullopt;
+      }
+      raiseLastError(pattern);
+    }
+    do {
+      const std::string_view entryName(entry.cFileName);
+      if (entryName == "." || entryName == ".." || !isOrdinary(entry.dwFileAttributes)) continue;
+      return std::string(directoryPart(pattern)) + std::string(entryName);
+    } while (::FindNextFileA(search.get(), &entry));
+    return std::nullopt;
+  }
+
+  void deleteFound(const std::string& hostPath) override {
+    const DWORD attributes = ::GetFileAttributesA(hostPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) raiseLastError(hostPath);
+    if (!isOrdinary(attributes) || isReadOnly(attributes)) raise(FileFault::kAccessDenied);
+    // A link is deleted as the link itself; what it points to stays. The
+    // output of a run that is still going is open without FILE_SHARE_DELETE:
+    // the deletion is refused with a sharing violation (70).
+    if (!::DeleteFileA(hostPath.c_str())) raiseLastError(hostPath);
+  }
+
+  bool sameFile(const FileName& name, const std::string& hostPath) noexcept override {
+    try {
+      BY_HANDLE_FILE_INFORMATION first{};
+      BY_HANDLE_FILE_INFORMATION second{};
+      if (!identify(name.typedOrShown(), first) || !identify(hostPath, second)) return false;
+      return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+             first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+    } catch (...) {
+      return false;
+    }
+  }
+
+ private:
+  // The volume and file index of the file a name leads to (through links).
+  static bool identify(std::string_view name, BY_HANDLE_FILE_INFORMATION& info) {
+    if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return false;
+    const std::string path(name);
+    const Handle handle(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return handle.valid() && ::GetFileInformationByHandle(handle.get(), &info);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem> makeWindowsFileSystem() { return std::make_unique<WindowsFileSystem>(); }
+
+}  // namespace dorvane::platform
