@@ -23,28 +23,29 @@ constexpr std::array<char, kKeyFieldWidth> kBlankField = [] {
 
 class SourcePass {
  public:
-  explicit SourcePass(PassContext& context) : c_(context) {}
+  explicit SourcePass(PassContext& context) : context_(context) {}
 
   void run() {
-    c_.steps.run("writing the file heading", [&] {
-      c_.console.writeText("Reading ");
-      c_.console.writeText(c_.state.inputName);
-      c_.console.writeText(":");
+    context_.steps.run("writing the file heading", [&] {
+      context_.console.writeText("Reading ");
+      context_.console.writeText(context_.state.inputName);
+      context_.console.writeText(":");
     });
-    c_.steps.run("opening a source file",
-                 [&] { source_ = &c_.files.openRecordFile(c_.state.inputName, c_.state.inputTypedName); });
+    context_.steps.run("opening a source file", [&] {
+      source_ = &context_.files.openRecordFile(context_.state.inputName, context_.state.inputTypedName);
+    });
     std::uint32_t size = 0;
-    c_.steps.at("measuring a source file");
-    size = c_.files.fileSizeBytes(*source_);
+    context_.steps.at("measuring a source file");
+    size = context_.files.fileSizeBytes(*source_);
     if (size % userlog::kRecordSize != 0) badSizeEnding();
     const auto recordCount = static_cast<std::int64_t>(size / userlog::kRecordSize);
-    c_.steps.run("writing the record count", [&] {
-      c_.console.writeNumber(recordCount);
-      c_.console.writeText("records found.");
-      c_.console.newLine();
+    context_.steps.run("writing the record count", [&] {
+      context_.console.writeNumber(recordCount);
+      context_.console.writeText("records found.");
+      context_.console.newLine();
     });
     for (std::int64_t recordIndex = 1; recordIndex <= recordCount; ++recordIndex) copyRecord(recordIndex);
-    c_.files.closeRecordFile(*source_);
+    context_.files.closeRecordFile(*source_);
   }
 
  private:
@@ -52,41 +53,42 @@ class SourcePass {
   // record, taking the size) are noted, not wrapped: they are never run again.
   void copyRecord(std::int64_t recordIndex) {
     userlog::RecordBuffer& input = source_->buffer();
-    c_.state.usersWritten += 1;
-    const bool fromLineStart = c_.console.cursorColumn() == 1;
-    const bool rowShown = fromLineStart && shown_.blankColumn != 0 && c_.console.cursorRow() == shown_.row &&
-                          c_.console.attribute() == shown_.attribute;
+    context_.state.usersWritten += 1;
+    const bool fromLineStart = context_.console.cursorColumn() == 1;
+    const bool rowShown = fromLineStart && shown_.blankColumn != 0 && context_.console.cursorRow() == shown_.row &&
+                          context_.console.attribute() == shown_.attribute;
     int numberEnd = 0;
-    c_.steps.run("writing the record number", [&] {
-      if (rowShown && c_.console.cursorColumn() == 1) {
-        c_.console.passOverCells(static_cast<int>(kRecordWord.size()));
+    context_.steps.run("writing the record number", [&] {
+      if (rowShown && context_.console.cursorColumn() == 1) {
+        context_.console.passOverCells(static_cast<int>(kRecordWord.size()));
       } else {
-        c_.console.writeText(kRecordWord);
+        context_.console.writeText(kRecordWord);
       }
-      c_.console.writeNumber(recordIndex);
-      numberEnd = c_.console.cursorColumn();
+      context_.console.writeNumber(recordIndex);
+      numberEnd = context_.console.cursorColumn();
     });
-    c_.steps.at("reading a record");
-    c_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex));
-    c_.steps.run("taking a name", [&] { recordNameKeyInto(input, key_); });
-    c_.steps.run("writing a name", [&] {
-      if (rowShown && c_.console.cursorColumn() == shown_.blankColumn) {
-        c_.console.passOverCells(1);
+    context_.steps.at("reading a record");
+    context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex));
+    context_.steps.run("taking a name", [&] { recordNameKeyInto(input, key_); });
+    context_.steps.run("writing a name", [&] {
+      if (rowShown && context_.console.cursorColumn() == shown_.blankColumn) {
+        context_.console.passOverCells(1);
       } else {
-        c_.console.writeText(" ");
+        context_.console.writeText(" ");
       }
-      c_.console.writeText(keyField());
+      context_.console.writeText(keyField());
     });
     rememberShownRow(fromLineStart, numberEnd);
-    c_.console.returnToLineStart();
-    c_.names.checkAndRemember(key_.view(), c_.state.passFlag, input, c_.state.duplicatesMarked, c_.steps);
+    context_.console.returnToLineStart();
+    context_.names.checkAndRemember(key_.view(), context_.state.passFlag, input, context_.state.duplicatesMarked,
+                                    context_.steps);
     // Copying the whole record into the output buffer would change none of
     // its bytes on the way, so the input buffer itself is written.
-    c_.steps.at("writing a record");
-    c_.files.writeNextRecord(c_.output, input);
+    context_.steps.at("writing a record");
+    context_.files.writeNextRecord(context_.output, input);
     // Only whether the key is ESC outlives the poll: no string is kept.
     bool escape = false;
-    c_.steps.run("polling the keyboard", [&] { escape = c_.console.pollKey() == kEscapeKey; });
+    context_.steps.run("polling the keyboard", [&] { escape = context_.console.pollKey() == kEscapeKey; });
     if (escape) abortEnding();
   }
 
@@ -96,8 +98,9 @@ class SourcePass {
   // cells that can change, the number and the name field, and passes over
   // "Record" and, while the number keeps its length, the blank behind it.
   void rememberShownRow(bool fromLineStart, int numberEnd) {
-    const bool laidDown = fromLineStart && c_.console.cursorColumn() == numberEnd + 1 + static_cast<int>(kKeyFieldWidth);
-    shown_ = laidDown ? ShownRow{c_.console.cursorRow(), numberEnd, c_.console.attribute()} : ShownRow{};
+    const bool laidDown =
+        fromLineStart && context_.console.cursorColumn() == numberEnd + 1 + static_cast<int>(kKeyFieldWidth);
+    shown_ = laidDown ? ShownRow{context_.console.cursorRow(), numberEnd, context_.console.attribute()} : ShownRow{};
   }
 
   // The name key cut or filled up with blanks to exactly 20 bytes. Built in
@@ -112,26 +115,26 @@ class SourcePass {
   }
 
   [[noreturn]] void badSizeEnding() {
-    c_.steps.run("reporting a bad file size", [&] {
-      c_.console.writeText("ERROR: Invalid file record length.");
-      c_.console.newLine();
+    context_.steps.run("reporting a bad file size", [&] {
+      context_.console.writeText("ERROR: Invalid file record length.");
+      context_.console.newLine();
     });
-    c_.steps.run("reporting a bad file size", [&] {
-      c_.console.writeText("This program only works with a VORN 2.x format USERLOG.BBS files.");
-      c_.console.newLine();
+    context_.steps.run("reporting a bad file size", [&] {
+      context_.console.writeText("This program only works with a VORN 2.x format USERLOG.BBS files.");
+      context_.console.newLine();
     });
-    c_.files.closeAllFiles();
-    c_.ender.endRunWith(kBadSizeExitCode);
+    context_.files.closeAllFiles();
+    context_.ender.endRunWith(kBadSizeExitCode);
   }
 
   [[noreturn]] void abortEnding() {
-    c_.files.closeAllFiles();
-    c_.console.newLine();
-    c_.steps.run("reporting the abort", [&] {
-      c_.console.writeText("Abort");
-      c_.console.newLine();
+    context_.files.closeAllFiles();
+    context_.console.newLine();
+    context_.steps.run("reporting the abort", [&] {
+      context_.console.writeText("Abort");
+      context_.console.newLine();
     });
-    c_.ender.endRun();
+    context_.ender.endRun();
   }
 
   // The progress row on the screen: "Record" in columns 1-6 of `row`, the
@@ -142,7 +145,7 @@ class SourcePass {
     std::uint8_t attribute = 0;
   };
 
-  PassContext& c_;
+  PassContext& context_;
   ShownRow shown_;
   userlog::RecordFile* source_ = nullptr;
   NameKeyBuffer key_;
