@@ -123,7 +123,11 @@ NumberText zeroText() {
 NumberText wholeText(bool negative, std::uint64_t magnitude) {
   NumberText text;
   text.bytes[0] = negative ? '-' : ' ';
-  const auto digits = std::to_chars(text.bytes.data() + 1, text.bytes.data() + text.bytes.size(), magnitude);
+  char* const first = text.bytes.data() + 1;
+  char* const last = text.bytes.data() + text.bytes.size();
+  // Record numbers and counts fit in 32 bits, whose digits cost less to take.
+  const auto digits = magnitude <= UINT32_MAX ? std::to_chars(first, last, static_cast<std::uint32_t>(magnitude))
+                                              : std::to_chars(first, last, magnitude);
   *digits.ptr = ' ';
   text.size = static_cast<std::size_t>(digits.ptr + 1 - text.bytes.data());
   return text;
