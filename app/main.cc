@@ -2,7 +2,9 @@
 // none), the command-line tail, and the run.
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,7 +14,23 @@
 #include "app/run_driver.h"
 #include "platform/real_host.h"
 
+namespace {
+
+constexpr const char* kOutOfMemory = "dorvane: out of memory\n";
+
+// The last resort when the language's runtime cannot go on: in practice
+// when memory is so short that not even a failure can be raised (no room is
+// left for the exception itself). One line and status 1, never an abort;
+// exit() still puts the terminal back.
+[[noreturn]] void endWithoutMemory() noexcept {
+  std::fputs(kOutOfMemory, stderr);
+  std::exit(1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  std::set_terminate(endWithoutMemory);
   // Only the character type: the terminal's glyphs follow its codeset.
   std::setlocale(LC_CTYPE, "");
   try {
@@ -26,6 +44,11 @@ int main(int argc, char** argv) {
     dorvane::platform::RealConsole console = dorvane::platform::openRealConsole();
     dorvane::platform::Host host{*fileSystem, *console.display, *console.keyboard};
     return dorvane::app::runProgram(tail, host);
+  } catch (const std::bad_alloc&) {
+    // Before the run's own error trap is armed: taking the arguments or
+    // setting up the host found no memory.
+    std::fputs(kOutOfMemory, stderr);
+    return 1;
   } catch (const std::exception&) {
     // Only setting up the host can fail before the run's own error trap is
     // armed; say so on standard error, never silently.

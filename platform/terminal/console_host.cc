@@ -27,8 +27,10 @@ ConsoleHost openConsoleHost() {
   ConsoleHost host;
   const int tty = openTerminal(O_RDWR);
   if (tty < 0) {
-    host.display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO, false),
+    auto display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO, false),
                                                    GlyphTable::forLocale());
+    display->traceSignalsTo(STDERR_FILENO);
+    host.display = std::move(display);
     host.keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
     return host;
   }

@@ -46,7 +46,17 @@ std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs) {
   return text;
 }
 
+MemoryDisplay::~MemoryDisplay() {
+  if (tracing_) signaltrace::disarm();
+}
+
+void MemoryDisplay::traceSignalsTo(int fd) {
+  signaltrace::arm(fd, kRows, glyphs_);
+  tracing_ = true;
+}
+
 void MemoryDisplay::flush(ScreenGrid& grid) {
+  signaltrace::showGrid(grid);
   if (!showWhileWaiting_ || finished_) return;
   const std::string text = textBeforeCursor(grid, glyphs_);
   // What went out is never taken back: when the screen has changed above
@@ -59,6 +69,9 @@ void MemoryDisplay::flush(ScreenGrid& grid) {
 void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
+  // The text goes out whole below; a signal from here on ends the run
+  // without a second copy.
+  if (tracing_) signaltrace::disarm();
   jobcontrol::release();
   try {
     const std::string text = screenText(grid, glyphs_);

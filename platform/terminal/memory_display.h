@@ -9,6 +9,7 @@
 
 #include "platform/display.h"
 #include "platform/terminal/glyph_table.h"
+#include "platform/terminal/signal_trace.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace dorvane::platform {
@@ -30,8 +31,16 @@ class MemoryDisplay final : public Display {
                          bool showWhileWaiting = false)
       : output_(std::move(output)), glyphs_(std::move(glyphs)), showWhileWaiting_(showWhileWaiting) {}
 
+  MemoryDisplay(const MemoryDisplay&) = delete;
+  MemoryDisplay& operator=(const MemoryDisplay&) = delete;
+  ~MemoryDisplay() override;
+
+  // With no terminal: SIGTERM, SIGHUP, SIGINT and SIGQUIT put the screen's
+  // text so far on `fd` before they end the run (see signal_trace.h).
+  void traceSignalsTo(int fd);
+
   [[nodiscard]] int rows() const override { return kRows; }
-  void update(ScreenGrid& /*grid*/) override {}
+  void update(ScreenGrid& grid) override { signaltrace::showGrid(grid); }
   void flush(ScreenGrid& grid) override;
   void finish(ScreenGrid& grid) noexcept override;
 
@@ -41,6 +50,7 @@ class MemoryDisplay final : public Display {
   bool showWhileWaiting_;
   std::string sent_;  // the text put out so far
   bool finished_ = false;
+  bool tracing_ = false;
 };
 
 }  // namespace dorvane::platform

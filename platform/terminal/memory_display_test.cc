@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/terminal/signal_trace.h"
 
 namespace dorvane::platform {
 namespace {
@@ -37,6 +41,35 @@ TEST(MemoryDisplayTest, BlankScreenGivesNoText) {
   EXPECT_EQ(screenText(grid), "");
   grid.at(25, 1).character = '.';
   EXPECT_EQ(screenText(grid), std::string(24, '\n') + ".\n");
+}
+
+// The text a signal puts out is the text of the normal end, from the
+// buffer the trace reserves; a buffer too small takes what fits.
+TEST(SignalTraceTest, RendersTheTextOfTheNormalEnd) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> rows;  // row, text from column 1
+  };
+  const Case cases[] = {
+      {"blank", {}},
+      {"banner and a row", {{1, " DORVANE 0.1   USERLOG.BBS Merging Utility"}, {3, "Record 7  ALICE"}}},
+      {"NUL cells and trailing blanks", {{2, std::string("A\0B  \0", 6)}, {25, "last"}}},
+      {"full rows of code page glyphs", {{1, std::string(80, '\xB0')}, {2, std::string(80, '\x01')}}},
+  };
+  const GlyphTable ascii = GlyphTable::forCodeset("ANSI_X3.4-1968");  // transliterated glyphs
+  for (const GlyphTable* glyphs : {&GlyphTable::utf8(), &ascii}) {
+    for (const Case& c : cases) {
+      ScreenGrid grid(MemoryDisplay::kRows);
+      for (const auto& [row, text] : c.rows) put(grid, row, 1, text);
+      const std::string expected = screenText(grid, *glyphs);
+      std::vector<char> buffer(MemoryDisplay::kRows * (80 * 4 + 1));
+      const std::size_t length = signaltrace::render(grid, *glyphs, buffer.data(), buffer.size());
+      EXPECT_EQ(std::string(buffer.data(), length), expected) << c.what;
+      if (expected.size() < 3) continue;
+      EXPECT_EQ(signaltrace::render(grid, *glyphs, buffer.data(), 3), 3u) << c.what;
+      EXPECT_EQ(std::string(buffer.data(), 3), expected.substr(0, 3)) << c.what;
+    }
+  }
 }
 
 }  // namespace

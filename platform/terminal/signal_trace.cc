@@ -1,0 +1,134 @@
+#include "platform/terminal/signal_trace.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminal_restore.h"
+
+namespace dorvane::platform::signaltrace {
+namespace {
+
+constexpr std::array<int, 4> kTracedSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+struct Trace {
+  int fd = -1;
+  const GlyphTable* glyphs = nullptr;
+  std::vector<char> buffer;  // reserved when armed; the handler never allocates
+  std::array<struct sigaction, kTracedSignals.size()> previous{};
+  std::array<bool, kTracedSignals.size()> installed{};
+  volatile std::sig_atomic_t armed = 0;
+};
+Trace gTrace;
+
+bool isBlank(const Cell& cell) { return cell.character == 0x20 || cell.character == 0x00; }
+
+int lastUsedColumn(const ScreenGrid& grid, int row) {
+  for (int column = kScreenColumns; column >= 1; --column) {
+    if (!isBlank(grid.at(row, column))) return column;
+  }
+  return 0;
+}
+
+std::size_t longestGlyph(const GlyphTable& glyphs) {
+  std::size_t longest = 1;
+  for (int code = 0; code < 256; ++code) {
+    const std::size_t length = glyphs[static_cast<std::uint8_t>(code)].size();
+    if (length > longest) longest = length;
+  }
+  return longest;
+}
+
+void handOn(int sig, std::size_t index) {
+  const struct sigaction& before = gTrace.previous[index];
+  if (gTrace.installed[index] && (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL &&
+      before.sa_handler != SIG_IGN) {
+    before.sa_handler(sig);  // someone else's ending: it ends the process its own way
+    return;
+  }
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);  // delivered as the handler returns, with the default action
+}
+
+void onTracedSignal(int sig) {
+  const int savedErrno = errno;
+  if (gTrace.armed != 0) {
+    gTrace.armed = 0;
+    const ScreenGrid* grid = detail::shownGrid.load(std::memory_order_relaxed);
+    if (grid != nullptr && gTrace.glyphs != nullptr) {
+      const std::size_t length = render(*grid, *gTrace.glyphs, gTrace.buffer.data(), gTrace.buffer.size());
+      (void)writeAll(gTrace.fd, gTrace.buffer.data(), length);  // a closed standard error loses only the trace
+    }
+  }
+  restore::restoreAll();
+  errno = savedErrno;
+  for (std::size_t i = 0; i < kTracedSignals.size(); ++i) {
+    if (kTracedSignals[i] == sig) return handOn(sig, i);
+  }
+}
+
+}  // namespace
+
+std::size_t render(const ScreenGrid& grid, const GlyphTable& glyphs, char* buffer, std::size_t capacity) noexcept {
+  int lastRow = 0;
+  for (int row = 1; row <= grid.rows(); ++row) {
+    if (lastUsedColumn(grid, row) > 0) lastRow = row;
+  }
+  std::size_t length = 0;
+  const auto put = [&](const char* bytes, std::size_t count) {
+    if (count > capacity - length) count = capacity - length;
+    std::memcpy(buffer + length, bytes, count);
+    length += count;
+  };
+  for (int row = 1; row <= lastRow; ++row) {
+    const int end = lastUsedColumn(grid, row);
+    for (int column = 1; column <= end; ++column) {
+      const std::string_view glyph = glyphs[grid.at(row, column).character];
+      put(glyph.data(), glyph.size());
+    }
+    put("\n", 1);
+  }
+  return length;
+}
+
+void arm(int fd, int rows, const GlyphTable& glyphs) {
+  disarm();
+  gTrace.buffer.assign(static_cast<std::size_t>(rows) * (kScreenColumns * longestGlyph(glyphs) + 1), '\0');
+  gTrace.fd = fd;
+  gTrace.glyphs = &glyphs;
+  detail::shownGrid.store(nullptr);
+
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+
+  for (std::size_t i = 0; i < kTracedSignals.size(); ++i) {
+    struct sigaction current {};
+    gTrace.installed[i] = false;
+    if (::sigaction(kTracedSignals[i], nullptr, &current) != 0) continue;
+    // An ignored signal (nohup) stays ignored.
+    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
+    struct sigaction mine {};
+    mine.sa_handler = onTracedSignal;
+    sigemptyset(&mine.sa_mask);
+    for (int other : kTracedSignals) sigaddset(&mine.sa_mask, other);
+    mine.sa_flags = SA_RESTART;
+    gTrace.installed[i] = ::sigaction(kTracedSignals[i], &mine, &gTrace.previous[i]) == 0;
+  }
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gTrace.armed = 1;
+}
+
+void disarm() noexcept {
+  gTrace.armed = 0;
+  for (std::size_t i = 0; i < kTracedSignals.size(); ++i) {
+    if (gTrace.installed[i]) ::sigaction(kTracedSignals[i], &gTrace.previous[i], nullptr);
+    gTrace.installed[i] = false;
+  }
+}
+
+}  // namespace dorvane::platform::signaltrace
