@@ -6,7 +6,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 
-#include "platform/terminal/cp437.h"
+#include "platform/cp437/cp437.h"
 
 namespace dorvane::platform {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/cp437.h"
+#include "platform/cp437/cp437.h"
 
 namespace dorvane::platform {
 namespace {

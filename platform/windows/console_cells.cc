@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/terminal/cp437.h"
+#include "platform/cp437/cp437.h"
 
 namespace dorvane::platform {
 namespace {

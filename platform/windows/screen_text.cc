@@ -1,6 +1,6 @@
 #include "platform/windows/screen_text.h"
 
-#include "platform/terminal/cp437.h"
+#include "platform/cp437/cp437.h"
 
 namespace dorvane::platform {
 namespace {
