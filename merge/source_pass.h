@@ -3,8 +3,6 @@
 // of the output file, with ESC ending the run after any record.
 #pragma once
 
-#include <string>
-
 #include "console/console.h"
 #include "merge/name_table.h"
 #include "runctl/run_ender.h"

@@ -2,7 +2,6 @@
 // the error trap, never back to the operation's caller.
 #pragma once
 
-#include <cstdint>
 #include <exception>
 
 namespace dorvane {

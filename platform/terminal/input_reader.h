@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstdint>
-#include <span>
 #include <sys/types.h>
 #include <vector>
 
