@@ -41,11 +41,12 @@ std::string shellQuote(const std::string& text) {
 
 bool TmuxSession::available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
-TmuxSession::TmuxSession(const std::string& shellCommand, const std::filesystem::path& directory) {
+TmuxSession::TmuxSession(const std::string& shellCommand, const std::filesystem::path& directory, int columns,
+                         int rows) {
   socket_ = "dorvane-test-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++);
   config_ = directory / ".tmux-test.conf";
   std::ofstream(config_) << "set -g status off\nset -g escape-time 0\nset -g default-terminal tmux-256color\n";
-  tmux("-f " + shellQuote(config_.string()) + " new-session -d -x 80 -y 25 -c " + shellQuote(directory.string()) +
+  tmux("-f " + shellQuote(config_.string()) + " new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " + shellQuote(directory.string()) +
        " " + shellQuote(shellCommand));
 }
 
@@ -62,6 +63,14 @@ std::string TmuxSession::paneFormat(const std::string& format) {
   std::string value = tmux("display-message -p " + shellQuote(format));
   while (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
+}
+
+void TmuxSession::resize(int columns, int rows) {
+  tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+void TmuxSession::recordOutput(const std::filesystem::path& file) {
+  tmux("pipe-pane -o " + shellQuote("cat >> " + shellQuote(file.string())));
 }
 
 bool TmuxSession::waitForText(const std::string& needle, std::chrono::milliseconds timeout) {

@@ -10,8 +10,10 @@ namespace dorvane::testing {
 
 class TmuxSession {
  public:
-  // Starts `shellCommand` (run by /bin/sh) in a new pane in `directory`.
-  TmuxSession(const std::string& shellCommand, const std::filesystem::path& directory);
+  // Starts `shellCommand` (run by /bin/sh) in a new pane of `columns` x
+  // `rows` in `directory`.
+  TmuxSession(const std::string& shellCommand, const std::filesystem::path& directory, int columns = 80,
+              int rows = 25);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -26,6 +28,11 @@ class TmuxSession {
   void sendKeys(const std::string& keys);
   // A tmux format of the pane, e.g. "#{cursor_x},#{cursor_y}".
   [[nodiscard]] std::string paneFormat(const std::string& format);
+  // Changes the window's size, as a user resizing the terminal does.
+  void resize(int columns, int rows);
+  // From now on, every byte the programs in the pane write to it is
+  // appended to `file`.
+  void recordOutput(const std::filesystem::path& file);
   // Waits until the pane's text holds `needle`; false on timeout.
   [[nodiscard]] bool waitForText(const std::string& needle,
                                  std::chrono::milliseconds timeout = std::chrono::seconds(20));

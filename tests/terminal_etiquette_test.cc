@@ -1,0 +1,317 @@
+// The program in a real terminal as full-screen tools are used: keys from the
+// terminal whatever standard input is, job control, resizing, frames that
+// never show half a record, and terminals of other kinds and locales, read
+// through the bytes the pane receives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/testing/scratch_directory.h"
+#include "tests/support/run_binary.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/user_logs.h"
+
+namespace dorvane::testing {
+namespace {
+
+using platform::ScratchDirectory;
+using namespace std::chrono_literals;
+
+std::string dorvane() { return shellQuote(binaryPath()); }
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    rows.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// A large sparse input keeps a pass busy long enough for keys and resizes
+// to arrive while it runs.
+void writeLargeLog(const std::filesystem::path& path, std::uintmax_t records) {
+  writeFile(path, "");
+  std::filesystem::resize_file(path, records * kRecord);
+}
+
+// Records named after their own number: N0000001, N0000002, ...
+std::string numberedLog(int records) {
+  std::string log;
+  log.reserve(static_cast<std::size_t>(records) * kRecord);
+  char name[16];
+  for (int k = 1; k <= records; ++k) {
+    std::snprintf(name, sizeof name, "N%07d", k);
+    log += userRecord(name);
+  }
+  return log;
+}
+
+class TerminalEtiquette : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_FAIL() << "tmux is not installed (tools/install-deps.sh installs it)";
+  }
+  // Waits until `file` in the scratch directory holds a whole line.
+  bool waitForFile(const std::string& file, std::chrono::milliseconds timeout = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (std::filesystem::exists(dir_ / file) && readFile(dir_ / file).find('\n') != std::string::npos) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+  std::string fileText(const std::string& file) { return trimmed(readFile(dir_ / file)); }
+
+  ScratchDirectory dir_;
+};
+
+// Standard input is a pipe that never ends: ESC and the break key still
+// come from the terminal, and Ctrl+\ no longer kills the run with SIGQUIT.
+TEST_F(TerminalEtiquette, KeysComeFromTheTerminalWhateverStandardInputIs) {
+  const struct {
+    const char* name;
+    const char* key;
+    bool aborted;  // ESC writes "Abort"; the break key ends without a word
+  } kCases[] = {{"a pipe on standard input, ESC", "Escape", true},
+                {"a pipe on standard input, Ctrl+\\", "C-\\\\", false}};
+  for (const auto& c : kCases) {
+    ScratchDirectory dir;
+    writeLargeLog(dir / "BIG.BBS", 2'000'000);
+    writeFile(dir / "B.BBS", userLog({"BOB"}));
+    TmuxSession pane("stty -g > before.stty; sleep 30 | { " + dorvane() +
+                         " BIG.BBS B.BBS; echo $? > rc; stty -g < /dev/tty > after.stty; printf '[done]'; }; "
+                         "exec sleep 600",
+                     dir.path());
+    ASSERT_TRUE(pane.waitForText("Record")) << c.name << "\n" << pane.text();
+    pane.sendKeys(c.key);
+    ASSERT_TRUE(pane.waitForText("[done]", 30s)) << c.name << "\n" << pane.text();
+    EXPECT_EQ(trimmed(readFile(dir / "rc")), "0") << c.name;
+    const std::vector<std::string> rows = lines(pane.text());
+    ASSERT_GE(rows.size(), 4U) << c.name;
+    EXPECT_EQ(rows[2], "Reading BIG.BBS: 2000000 records found.") << c.name;
+    if (c.aborted) {
+      EXPECT_EQ(rows[4], "Abort") << c.name;
+    } else {
+      // The break key ends the run at the next write, which writes nothing:
+      // the prompt continues on the progress row.
+      EXPECT_EQ(rows.size(), 4U) << c.name;
+      EXPECT_NE(rows[3].find("[done]"), std::string::npos) << c.name << ": " << rows[3];
+    }
+    EXPECT_LT(std::filesystem::file_size(dir / "USERLOG.BBS"), 2'000'000ULL * kRecord) << c.name;
+    EXPECT_EQ(readFile(dir / "before.stty"), readFile(dir / "after.stty")) << c.name;
+  }
+}
+
+// A loop that reads its own input runs once per line: each run takes its
+// answer from the terminal and leaves the loop's input alone.
+TEST_F(TerminalEtiquette, AReadLoopKeepsItsInput) {
+  writeFile(dir_ / "A.BBS", userLog({"ALICE"}));
+  writeFile(dir_ / "USERLOG.BBS", "old");
+  TmuxSession pane("printf 'a\\nb\\nc\\n' | while read x; do " + dorvane() +
+                       " A.BBS A.BBS; echo \"run $x $?\" >> runs; done; echo end >> runs; exec sleep 600",
+                   dir_.path());
+  for (int run = 1; run <= 3; ++run) {
+    ASSERT_TRUE(pane.waitForText("Overwrite USERLOG.BBS? (y/n)")) << run << "\n" << pane.text();
+    pane.sendKeys("n");
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (lines(std::filesystem::exists(dir_ / "runs") ? readFile(dir_ / "runs") : "").size() <
+               static_cast<std::size_t>(run) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+  ASSERT_TRUE(waitForFile("runs"));
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (fileText("runs").find("end") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(fileText("runs"), "run a 2\nrun b 2\nrun c 2\nend");
+  EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), "old");
+}
+
+// Ctrl+Z in an interactive shell: while stopped, the terminal is the
+// shell's again (echo and line editing on, autowrap on, cursor shown); after
+// fg the run is in raw mode again (ESC aborts instead of echoing) and the
+// whole screen is drawn again.
+TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
+  writeLargeLog(dir_ / "BIG.BBS", 4'000'000);
+  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+  TmuxSession pane("PS1='$ ' exec bash --norc --noprofile -i", dir_.path());
+  ASSERT_TRUE(pane.waitForText("$")) << pane.text();
+  pane.sendKeys(shellQuote(dorvane() + " BIG.BBS B.BBS") + " Enter");
+  ASSERT_TRUE(pane.waitForText("Record")) << pane.text();
+  pane.sendKeys("C-z");
+  ASSERT_TRUE(pane.waitForText("Stopped")) << pane.text();
+  EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << "autowrap back on while stopped";
+  EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << "cursor shown while stopped";
+  pane.sendKeys(shellQuote("stty -a > stopped.stty") + " Enter");
+  ASSERT_TRUE(waitForFile("stopped.stty")) << pane.text();
+  const std::string modes = readFile(dir_ / "stopped.stty");
+  for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
+    EXPECT_TRUE(std::regex_search(modes, std::regex(std::string("(^|\\s)") + mode + "(\\s|$)")))
+        << mode << " while stopped:\n" << modes;
+  }
+  const std::uintmax_t writtenWhileStopped = std::filesystem::file_size(dir_ / "USERLOG.BBS");
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "USERLOG.BBS"), writtenWhileStopped) << "the run is stopped";
+
+  pane.sendKeys("fg Enter");
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (lines(pane.text()).front().find("DORVANE") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  std::this_thread::sleep_for(200ms);
+  pane.sendKeys("Escape");
+  ASSERT_TRUE(pane.waitForText("Abort", 30s)) << pane.text();
+  const std::vector<std::string> rows = lines(pane.text());
+  ASSERT_GE(rows.size(), 5U);
+  EXPECT_EQ(rows[0], bannerRows()[0]) << "redrawn from the grid";
+  EXPECT_EQ(rows[1], "");
+  EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.");
+  EXPECT_EQ(rows[3].rfind("Record ", 0), 0U) << rows[3];
+  EXPECT_EQ(rows[4], "Abort");
+  EXPECT_EQ(pane.text().find("^["), std::string::npos) << "ESC was a key, not echoed";
+  EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1");
+  EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1");
+}
+
+// Shrunk and grown back mid-run, the screen ends exactly as the run's
+// screen text, with the prompt below it and nothing left beside.
+TEST_F(TerminalEtiquette, ResizedMidRunTheFinalScreenIsExact) {
+  writeLargeLog(dir_ / "BIG.BBS", 1'000'000);
+  writeFile(dir_ / "B.BBS", userLog({"BOB", "ALICE"}));
+  ScratchDirectory plain;
+  std::filesystem::copy_file(dir_ / "BIG.BBS", plain / "BIG.BBS");
+  std::filesystem::copy_file(dir_ / "B.BBS", plain / "B.BBS");
+  const BinaryResult withoutTerminal = runBinary({{"BIG.BBS", "B.BBS"}, plain.path(), std::nullopt, std::nullopt});
+  ASSERT_EQ(withoutTerminal.exitCode, 0) << withoutTerminal.err;
+
+  TmuxSession pane(dorvane() + " BIG.BBS B.BBS; printf '[done]'; exec sleep 600", dir_.path());
+  ASSERT_TRUE(pane.waitForText("Record")) << pane.text();
+  pane.resize(60, 12);
+  std::this_thread::sleep_for(300ms);
+  pane.resize(120, 40);
+  ASSERT_TRUE(pane.waitForText("[done]", 60s)) << pane.text();
+  const std::string screen = pane.text();
+  const std::vector<std::string> rows = lines(screen);
+  std::vector<std::string> expected = lines(withoutTerminal.err);
+  expected.push_back("");
+  expected.push_back("[done]");
+  EXPECT_EQ(rows, expected) << screen;
+  EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1");
+}
+
+// Every frame shows a whole progress row: the number with its own record's
+// name, never the next number with the previous name.
+TEST_F(TerminalEtiquette, FramesNeverShowANumberWithAnotherRecordsName) {
+  constexpr int kRecords = 300'000;
+  writeFile(dir_ / "A.BBS", numberedLog(kRecords));
+  writeFile(dir_ / "B.BBS", userLog({"N0000001"}));
+  TmuxSession pane(dorvane() + " A.BBS B.BBS; printf '[done]'; exec sleep 600", dir_.path());
+  const std::regex progress("Record (\\d+)  N(\\d{7})");
+  int frames = 0;
+  while (pane.text().find("[done]") == std::string::npos && frames < 5000) {
+    const std::string screen = pane.text();
+    std::smatch match;
+    if (std::regex_search(screen, match, progress) && screen.find("Reading B.BBS") == std::string::npos) {
+      ++frames;
+      ASSERT_EQ(std::stol(match[1]), std::stol(match[2])) << "a torn frame:\n" << screen;
+    }
+  }
+  EXPECT_GE(frames, 10) << "too few frames caught to tell";
+}
+
+// Terminals of other kinds and locales, read through every byte the pane
+// receives from the run.
+TEST_F(TerminalEtiquette, OtherTerminalsGetWhatTheyCanShow) {
+  const std::regex colour("\x1b\\[(?:[0-9]*;)*(?:3[0-9]|4[0-9]|9[0-7]|10[0-7])(?:;[0-9]*)*m");
+  const struct {
+    const char* name;
+    const char* environment;
+    int columns;
+    bool drawn;      // escape sequences at all
+    bool coloured;   // colour sequences
+  } kCases[] = {
+      {"tmux's own terminal", "", 80, true, true},
+      {"NO_COLOR", "NO_COLOR=1", 80, true, false},
+      {"TERM=vt100", "TERM=vt100", 80, true, false},
+      {"TERM=dumb", "TERM=dumb", 80, false, false},
+      {"60 columns", "", 60, false, false},
+      {"LC_ALL=C", "LC_ALL=C", 80, true, true},
+  };
+  for (const auto& c : kCases) {
+    ScratchDirectory dir;
+    writeFile(dir / "A.BBS", userLog({"ALICE", "BOB"}));
+    writeFile(dir / "B.BBS", userLog({"BOB"}));
+    writeFile(dir / "USERLOG.BBS", "old");
+    TmuxSession pane("sleep 0.3; LC_ALL=C.UTF-8 " + std::string(c.environment) + " " + dorvane() +
+                         " A.BBS B.BBS; printf '[done]'; exec sleep 600",
+                     dir.path(), c.columns, 25);
+    pane.recordOutput(dir / "pane.bytes");
+    ASSERT_TRUE(pane.waitForText("Overwrite USERLOG.BBS? (y/n)")) << c.name << "\n" << pane.text();
+    pane.sendKeys("y");
+    ASSERT_TRUE(pane.waitForText("[done]")) << c.name << "\n" << pane.text();
+    std::this_thread::sleep_for(100ms);
+    const std::string bytes = readFile(dir / "pane.bytes");
+    EXPECT_EQ(bytes.find('\x1b') != std::string::npos, c.drawn) << c.name << "\n" << ::testing::PrintToString(bytes);
+    EXPECT_EQ(std::regex_search(bytes, colour), c.coloured) << c.name << "\n" << ::testing::PrintToString(bytes);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+        << c.name << ": the banner and messages are ASCII in every locale";
+    // Nothing is cut: the longest row is there whole, wrapped where the
+    // terminal is narrow.
+    std::string joined = pane.text();
+    if (c.columns < 80) joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+    EXPECT_NE(joined.find("       deleted. You should run MIRTAL /U to remove these records."), std::string::npos)
+        << c.name << "\n" << pane.text();
+    EXPECT_NE(pane.text().find("Overwrite USERLOG.BBS? (y/n) Yes"), std::string::npos) << c.name;
+    EXPECT_EQ(readFile(dir / "USERLOG.BBS"), userLog({"ALICE", "BOB"}) + markedRecord("BOB")) << c.name;
+  }
+}
+
+// A locale whose codeset lacks the code page's glyphs gets stand-ins in its
+// own bytes, never UTF-8; a UTF-8 locale gets the glyphs themselves. The
+// name on the command line holds the codes 1 (a smiling face) and 0x82 (é,
+// which upper-casing makes 0x90, É).
+TEST_F(TerminalEtiquette, GlyphsFollowTheLocale) {
+  const struct {
+    const char* locale;
+    std::string name;  // as the terminal receives it
+    bool ascii;
+  } kCases[] = {{"C.UTF-8", "\xe2\x98\xba\xc3\x89", false}, {"C", "??", true}};
+  for (const auto& c : kCases) {
+    ScratchDirectory dir;
+    TmuxSession pane("sleep 0.3; LC_ALL=" + std::string(c.locale) + " " + dorvane() +
+                         " \"$(printf '\\001\\202')\" X; printf '[done]'; exec sleep 600",
+                     dir.path());
+    pane.recordOutput(dir / "pane.bytes");
+    ASSERT_TRUE(pane.waitForText("[done]")) << c.locale << "\n" << pane.text();
+    std::this_thread::sleep_for(100ms);
+    const std::string bytes = readFile(dir / "pane.bytes");
+    EXPECT_EQ(std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }),
+              c.ascii)
+        << c.locale;
+    EXPECT_NE(bytes.find("ERROR: " + c.name + "FILE NOT FOUND."), std::string::npos)
+        << c.locale << "\n" << ::testing::PrintToString(bytes);
+  }
+}
+
+}  // namespace
+}  // namespace dorvane::testing

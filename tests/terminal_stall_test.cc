@@ -1,0 +1,148 @@
+// A terminal that takes nothing never slows the merge: the program on a
+// pseudo-terminal whose queue is full before the run starts and whose
+// reader stops until USERLOG.BBS is complete, against one whose reader
+// drains it all the time.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/testing/scratch_directory.h"
+#include "tests/support/run_binary.h"
+#include "tests/support/user_logs.h"
+
+namespace dorvane::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::ScratchDirectory;
+
+// Records per input; DORVANE_STALL_RECORDS sets another count for a
+// measurement.
+long recordsPerInput() {
+  const char* records = std::getenv("DORVANE_STALL_RECORDS");
+  return records != nullptr ? std::atol(records) : 300'000;
+}
+
+// Fills the terminal's queue until it takes no more.
+void fillQueue(int slave) {
+  const int flags = ::fcntl(slave, F_GETFL);
+  ::fcntl(slave, F_SETFL, flags | O_NONBLOCK);
+  const std::string filler(4096, 'x');
+  while (::write(slave, filler.data(), filler.size()) > 0) {
+  }
+  ::fcntl(slave, F_SETFL, flags);
+}
+
+// Reads whatever the terminal has for us without waiting; false once the
+// other side has gone.
+bool drain(int master, int milliseconds) {
+  char buffer[65536];
+  pollfd p{master, POLLIN, 0};
+  while (::poll(&p, 1, milliseconds) > 0) {
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    milliseconds = 0;
+  }
+  return true;
+}
+
+struct StallRun {
+  double secondsToComplete = 0;  // until USERLOG.BBS held every record
+  int status = -1;
+};
+
+StallRun runOnTerminal(const std::filesystem::path& dir, bool stalled, std::uintmax_t outputBytes) {
+  std::filesystem::remove(dir / "USERLOG.BBS");
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  int slave = -1;
+  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return {};
+  if (stalled) fillQueue(slave);
+  const auto started = Clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    ::close(master);
+    ::close(slave);
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    const std::string binary = binaryPath();
+    ::execl(binary.c_str(), binary.c_str(), "FIRST.BBS", "SECOND.BBS", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(slave);
+  StallRun run;
+  const auto giveUp = started + std::chrono::seconds(120);
+  const auto complete = [&] {
+    std::error_code error;
+    return std::filesystem::file_size(dir / "USERLOG.BBS", error) == outputBytes;
+  };
+  while (!complete() && Clock::now() < giveUp) {
+    if (stalled) {
+      ::usleep(2000);
+    } else {
+      drain(master, 2);
+    }
+  }
+  run.secondsToComplete = std::chrono::duration<double>(Clock::now() - started).count();
+  // The reader comes back: the run draws its last frame and ends.
+  while (drain(master, 100) && Clock::now() < giveUp) {
+    if (::waitpid(child, &run.status, WNOHANG) == child) break;
+  }
+  if (run.status == -1) {
+    if (Clock::now() >= giveUp) ::kill(child, SIGKILL);
+    ::waitpid(child, &run.status, 0);
+  }
+  ::close(master);
+  return run;
+}
+
+TEST(TerminalStall, AStalledTerminalKeepsTheMergeAtTheSpeedOfADrainingOne) {
+  ScratchDirectory dir;
+  const long records = recordsPerInput();
+  for (const char* name : {"FIRST.BBS", "SECOND.BBS"}) {
+    writeFile(dir / name, "");
+    std::filesystem::resize_file(dir / name, static_cast<std::uintmax_t>(records) * kRecord);
+  }
+  const std::uintmax_t outputBytes = 2 * static_cast<std::uintmax_t>(records) * kRecord;
+  // Alternated, best of three each, so that a busy machine weighs on both.
+  double draining = 1e9;
+  double stalled = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    const StallRun d = runOnTerminal(dir.path(), false, outputBytes);
+    ASSERT_TRUE(WIFEXITED(d.status) && WEXITSTATUS(d.status) == 0) << "draining run, status " << d.status;
+    draining = std::min(draining, d.secondsToComplete);
+    const StallRun s = runOnTerminal(dir.path(), true, outputBytes);
+    ASSERT_TRUE(WIFEXITED(s.status) && WEXITSTATUS(s.status) == 0) << "stalled run, status " << s.status;
+    stalled = std::min(stalled, s.secondsToComplete);
+  }
+  const double ratio = draining / stalled;
+  std::printf("%ld records per input: draining %.3f s, stalled %.3f s, speed ratio %.3f\n", records, draining,
+              stalled, ratio);
+  RecordProperty("speed_ratio", std::to_string(ratio));
+  // A terminal that stalls the merge keeps it waiting for as long as the
+  // terminal does (here: for ever); a generous bound keeps a busy machine
+  // from failing the test by noise.
+  EXPECT_LT(stalled, draining * 1.5 + 0.5);
+}
+
+}  // namespace
+}  // namespace dorvane::testing
