@@ -201,7 +201,10 @@ TEST_F(TerminalEtiquette, ResizedMidRunTheFinalScreenIsExact) {
   ScratchDirectory plain;
   std::filesystem::copy_file(dir_ / "BIG.BBS", plain / "BIG.BBS");
   std::filesystem::copy_file(dir_ / "B.BBS", plain / "B.BBS");
-  const BinaryResult withoutTerminal = runBinary({{"BIG.BBS", "B.BBS"}, plain.path(), std::nullopt, std::nullopt});
+  BinaryRun run;
+  run.arguments = {"BIG.BBS", "B.BBS"};
+  run.workingDirectory = plain.path();
+  const BinaryResult withoutTerminal = runBinary(run);
   ASSERT_EQ(withoutTerminal.exitCode, 0) << withoutTerminal.err;
 
   TmuxSession pane(dorvane() + " BIG.BBS B.BBS; printf '[done]'; exec sleep 600", dir_.path());
