@@ -188,7 +188,7 @@ void Console::returnToLineStart() { moveCursor(cursorRow(), 1); }
 std::string Console::blanks(int count) const {
   if (count < 0) throw RunError(codes::kBadArgument);
   if (count > kMaxTextLength) throw RunError(codes::kTextTooLong);
-  checkAllocation("console");
+  checkAllocation(MemoryPoint::kConsoleText);
   try {
     return std::string(static_cast<std::size_t>(count), ' ');
   } catch (const std::bad_alloc&) {
@@ -206,7 +206,7 @@ std::string Console::pollKey() {
   if (!keyboard_.keyPending()) return {};
   if (keyboard_.breakRequested()) actOnBreak();
   // Checked before the key is taken, so that a failure leaves it queued.
-  checkAllocation("console");
+  checkAllocation(MemoryPoint::kConsoleText);
   const platform::KeyPress key = keyboard_.takeKey();
   const bool extended =
       key.character == 0 || (key.character == kExtendedKeyPrefix && key.scanCode != 0);

@@ -138,7 +138,7 @@ TEST(ConsoleBreakTest, EndRunThatReturnsStillEndsTheRun) {
 
 TEST_F(ConsoleTest, PollKeyAllocationFailureKeepsTheKey) {
   keyboard_.type("y");
-  setAllocationFaultHook([](const char* site) { return std::string(site) == "console"; });
+  setAllocationFaultHook([](MemoryPoint point) { return point == MemoryPoint::kConsoleText; });
   EXPECT_EQ(raisedCode([&] { (void)console_.pollKey(); }), codes::kOutOfMemory);
   setAllocationFaultHook(nullptr);
   EXPECT_EQ(console_.pollKey(), "y");

@@ -256,7 +256,7 @@ TEST_F(ConsoleTest, Blanks) {
   EXPECT_EQ(console_.blanks(3), "   ");
   EXPECT_EQ(console_.blanks(kMaxTextLength).size(), 32750u);
   EXPECT_EQ(raisedCode([&] { (void)console_.blanks(kMaxTextLength + 1); }), codes::kTextTooLong);
-  setAllocationFaultHook([](const char* site) { return std::string(site) == "console"; });
+  setAllocationFaultHook([](MemoryPoint point) { return point == MemoryPoint::kConsoleText; });
   EXPECT_EQ(raisedCode([&] { (void)console_.blanks(3); }), codes::kOutOfMemory);
   setAllocationFaultHook(nullptr);
 }

@@ -41,7 +41,7 @@ constexpr std::array<std::uint8_t, 256> kUpperCase = makeTable();
 std::uint8_t upperCaseByte(std::uint8_t byte) noexcept { return kUpperCase[byte]; }
 
 std::string upperCase(std::string_view text) {
-  checkAllocation("console");
+  checkAllocation(MemoryPoint::kConsoleText);
   try {
     std::string result(text);
     for (char& c : result) c = static_cast<char>(kUpperCase[static_cast<std::uint8_t>(c)]);

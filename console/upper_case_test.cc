@@ -39,7 +39,7 @@ TEST(UpperCaseTest, EveryOtherByteUnchanged) {
 }
 
 TEST(UpperCaseTest, AllocationFailureIsCodeSeven) {
-  setAllocationFaultHook([](const char*) { return true; });
+  setAllocationFaultHook([](MemoryPoint) { return true; });
   EXPECT_EQ(raisedCode([] { (void)upperCase("y"); }), codes::kOutOfMemory);
   setAllocationFaultHook(nullptr);
 }

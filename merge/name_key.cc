@@ -8,7 +8,7 @@
 namespace dorvane::merge {
 
 void recordNameKeyInto(const userlog::RecordBuffer& record, NameKeyBuffer& key) {
-  checkAllocation(kComputeKeySite);
+  checkAllocation(MemoryPoint::kNameKey);
   const auto* bytes = reinterpret_cast<const char*>(record.data());
   const void* nul = std::memchr(bytes, 0, record.size());
   if (nul != nullptr) {

@@ -15,9 +15,6 @@ namespace dorvane::merge {
 // A record without a NUL gives its 512 bytes and one NUL: the longest key.
 inline constexpr std::size_t kMaxNameKeySize = userlog::kRecordSize + 1;
 
-// The allocation point of computing a key, as the allocation fault hook sees it.
-inline constexpr const char* kComputeKeySite = "computing a name key";
-
 // The record's bytes up to and including its first NUL; a record without a
 // NUL gives its 512 bytes and one NUL (1 to 513 bytes). Raises code 7 when
 // memory runs out.

@@ -60,7 +60,7 @@ TEST(RecordNameKey, IntoReusesTheStorageOfItsString) {
 
 TEST(RecordNameKey, MemoryExhaustedRaisesCode7AndLeavesTheKey) {
   std::string key = "EARLIER\0"s;
-  testing::ScopedAllocationFailure failure(kComputeKeySite, 1);
+  testing::ScopedAllocationFailure failure(MemoryPoint::kNameKey, 1);
   EXPECT_EQ(raisedCode([&] { recordNameKeyInto(makeRecord("CAROL"), key); }), codes::kOutOfMemory);
   EXPECT_EQ(key, "EARLIER\0"s);
   EXPECT_EQ(recordNameKey(makeRecord("CAROL")), "CAROL\0"s);  // the failure was one allocation only

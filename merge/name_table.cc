@@ -42,7 +42,7 @@ struct NameTable::Impl {
   void store(std::string_view key, std::size_t hash, std::uint64_t raisedIn) {
     const int target = generation == raisedIn ? nameCount + 1 : nameCount;
     if (target > kNameTableBound) throw RunError(codes::kNameTableFull);
-    checkAllocation(kStoreKeySite);
+    checkAllocation(MemoryPoint::kStoredKey);
     const std::string_view copy = pool.store(key);
     at(target) = copy;
     nameCount = target;
@@ -71,7 +71,7 @@ namespace {
 // marked record is built where it stands; the one thing that can fail comes
 // before any byte changes, so a failure leaves the record as it was.
 void markDeleted(userlog::RecordBuffer& record) {
-  checkAllocation(kMarkRecordSite);
+  checkAllocation(MemoryPoint::kMarkedRecord);
   record[userlog::kFlagsOffset] = userlog::kDeletedFlag;
 }
 

@@ -16,12 +16,9 @@ namespace dorvane::merge {
 
 inline constexpr int kNameTableBound = 10000;
 
-// The restart points of checkAndRemember, as StepRunner::run names them, and
-// the allocation points inside them, as the allocation fault hook sees them.
+// The restart points of checkAndRemember, as StepRunner::run names them.
 inline constexpr const char* kMarkRecordStep = "building the marked record";
 inline constexpr const char* kStoreKeyStep = "storing a name key";
-inline constexpr const char* kMarkRecordSite = kMarkRecordStep;
-inline constexpr const char* kStoreKeySite = kStoreKeyStep;
 
 // How the second pass looks a key up: through the index, or by comparing
 // every slot in order (kept to measure the index against).

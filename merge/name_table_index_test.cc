@@ -15,8 +15,8 @@ namespace {
 
 using testing::ResettingStepRunner;
 
-// Fails allocations at chosen call numbers of each site; the decision depends
-// only on the site and how often that table's calls asked for it, so two
+// Fails memory checks at chosen call numbers of each point; the decision
+// depends only on the point and how often that table's calls asked for it, so two
 // tables making the same calls see the same failures. The numbers put a
 // failed store in each pass, after its first full table, and a failed mark
 // in the second.
@@ -29,13 +29,12 @@ class ReplayedAllocationFailures {
   static void stop() { setAllocationFaultHook(nullptr); }
 
  private:
-  static bool fail(const char* site) {
-    const std::string_view s = site;
-    if (s == kStoreKeySite) {
+  static bool fail(MemoryPoint point) {
+    if (point == MemoryPoint::kStoredKey) {
       const std::uint64_t n = ++storeCalls_[table_];
       return n == 14000 || n == 25500;
     }
-    if (s == kMarkRecordSite) return ++markCalls_[table_] == 11000;
+    if (point == MemoryPoint::kMarkedRecord) return ++markCalls_[table_] == 11000;
     return false;
   }
   static inline std::size_t table_ = 0;

@@ -1,6 +1,7 @@
-// Real allocation failures: this binary replaces the global operator new
-// (single and array forms, which the sanitizers' runtime keeps apart) so
-// that a test can make the next allocations throw std::bad_alloc.
+// Real allocation failures: this binary replaces every form of the global
+// operator new (single and array, plain, aligned and non-throwing, which the
+// sanitizers' runtime keeps apart) so that a test can make the next
+// allocations fail whichever form the code under test uses.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,21 +15,50 @@
 
 namespace {
 int allocationsToFail = 0;
-}  // namespace
 
-void* operator new(std::size_t size) {
+// The one allocator behind every form: null when the allocation is to fail.
+void* allocate(std::size_t size, std::size_t alignment) noexcept {
   if (allocationsToFail > 0) {
     --allocationsToFail;
-    throw std::bad_alloc();
+    return nullptr;
   }
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  if (size == 0) size = 1;
+  if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
+  return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
+
+void* allocateOrThrow(std::size_t size, std::size_t alignment) {
+  if (void* p = allocate(size, alignment)) return p;
   throw std::bad_alloc();
 }
+
+constexpr std::size_t kPlain = alignof(std::max_align_t);
+}  // namespace
+
+void* operator new(std::size_t size) { return allocateOrThrow(size, kPlain); }
+void* operator new[](std::size_t size) { return allocateOrThrow(size, kPlain); }
+void* operator new(std::size_t size, std::align_val_t a) { return allocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) { return allocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size, kPlain); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size, kPlain); }
+void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return allocate(size, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return allocate(size, static_cast<std::size_t>(a));
+}
 void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace dorvane::merge {
 namespace {

@@ -202,7 +202,7 @@ TEST_P(NameTableTest, ResetForgetsEveryName) {
 TEST_P(NameTableTest, StoreOutOfMemoryRestartsOnlyTheStoreIntoSlotOne) {
   remember(1, 3);
   {
-    ScopedAllocationFailure failure(kStoreKeySite, 1);
+    ScopedAllocationFailure failure(MemoryPoint::kStoredKey, 1);
     (void)check(makeRecord("FRANK"), kFirstPass);
   }
   EXPECT_EQ(steps_.restarts(), (std::vector<Restart>{{kStoreKeyStep, codes::kOutOfMemory}}));
@@ -219,7 +219,7 @@ TEST_P(NameTableTest, MarkOutOfMemoryRestartsTheBuildAndRemembersTheKey) {
   const auto record = makeRecord(numberedName(2), 0x81);
   userlog::RecordBuffer out;
   {
-    ScopedAllocationFailure failure(kMarkRecordSite, 1);
+    ScopedAllocationFailure failure(MemoryPoint::kMarkedRecord, 1);
     out = check(record, kSecondPass);
   }
   EXPECT_EQ(steps_.restarts(), (std::vector<Restart>{{kMarkRecordStep, codes::kOutOfMemory}}));
@@ -235,7 +235,7 @@ TEST_P(NameTableTest, MarkOutOfMemoryAfterAMatchInSlotOneRemembersNothing) {
   const auto record = makeRecord(numberedName(kNameTableBound));
   userlog::RecordBuffer out;
   {
-    ScopedAllocationFailure failure(kMarkRecordSite, 1);
+    ScopedAllocationFailure failure(MemoryPoint::kMarkedRecord, 1);
     out = check(record, kSecondPass);
   }
   EXPECT_EQ(out, marked(record));
@@ -249,7 +249,7 @@ TEST_P(NameTableTest, FailedStepLeavesNothingHalfDone) {
   DirectStepRunner direct;
   auto record = makeRecord("HEIDI");
   {
-    ScopedAllocationFailure failure(kStoreKeySite, 1);
+    ScopedAllocationFailure failure(MemoryPoint::kStoredKey, 1);
     EXPECT_THROW(table_.checkAndRemember(recordNameKey(record), kSecondPass, record, duplicates_, direct),
                  RunError);
   }
@@ -260,7 +260,7 @@ TEST_P(NameTableTest, FailedStepLeavesNothingHalfDone) {
 
   auto again = makeRecord("HEIDI");
   {
-    ScopedAllocationFailure failure(kMarkRecordSite, 1);
+    ScopedAllocationFailure failure(MemoryPoint::kMarkedRecord, 1);
     EXPECT_THROW(table_.checkAndRemember(recordNameKey(again), kSecondPass, again, duplicates_, direct),
                  RunError);
   }

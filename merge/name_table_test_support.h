@@ -58,11 +58,11 @@ class ResettingStepRunner final : public StepRunner {
   std::vector<Restart> restarts_;
 };
 
-// While alive, makes the next `count` allocations at `site` fail.
+// While alive, makes the next `count` checks at `point` fail.
 class ScopedAllocationFailure {
  public:
-  ScopedAllocationFailure(std::string_view site, int count) {
-    site_ = site;
+  ScopedAllocationFailure(MemoryPoint point, int count) {
+    point_ = point;
     remaining_ = count;
     setAllocationFaultHook(&fail);
   }
@@ -71,12 +71,12 @@ class ScopedAllocationFailure {
   ~ScopedAllocationFailure() { setAllocationFaultHook(nullptr); }
 
  private:
-  static bool fail(const char* site) {
-    if (remaining_ == 0 || site_ != site) return false;
+  static bool fail(MemoryPoint point) {
+    if (remaining_ == 0 || point_ != point) return false;
     --remaining_;
     return true;
   }
-  static inline std::string_view site_;
+  static inline MemoryPoint point_ = MemoryPoint::kStoredKey;
   static inline int remaining_ = 0;
 };
 

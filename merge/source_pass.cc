@@ -106,7 +106,7 @@ class SourcePass {
   // The name key cut or filled up with blanks to exactly 20 bytes. Built in
   // place: this runs for every record.
   std::string_view keyField() {
-    checkAllocation("name field");
+    checkAllocation(MemoryPoint::kNameField);
     const std::size_t n = std::min(key_.size, kKeyFieldWidth);
     // Blanks first as one copy of known length, then the key over them.
     field_ = kBlankField;

@@ -1,15 +1,29 @@
-// Memory exhaustion as the run sees it: code 7. Allocation points of the run
-// call checkAllocation before they allocate, so that tests can make a chosen
-// allocation fail; a real std::bad_alloc is turned into the same code by
-// raiseOutOfMemory at the place that catches it.
+// Memory exhaustion as the run sees it: code 7. The run checks at each point
+// where it may run out of memory, so that a test can make a chosen point
+// fail, under any build (the sanitizers' allocators included); a real
+// std::bad_alloc is turned into the same code by raiseOutOfMemory at the
+// place that catches it.
 #pragma once
 
 #include "runctl/run_error.h"
 
 namespace dorvane {
 
-// Returns true when the allocation at `site` is to fail.
-using AllocationFaultHook = bool (*)(const char* site);
+// The points where the run may find its memory exhausted. Each lies in a
+// step that the error trap restarts from its beginning after code 7; some
+// stand for storage the run's texts and records take in principle, even
+// where this program keeps them in buffers made once.
+enum class MemoryPoint {
+  kRecordFile,    // a RecordFile and its record buffer, reserved at an open
+  kConsoleText,   // a text the console makes: blanks, a key read, an upper-cased copy
+  kNameKey,       // the name key taken from a record
+  kNameField,     // the 20-byte name field of a progress row
+  kStoredKey,     // a copy of a name key kept by the name table
+  kMarkedRecord,  // the record marked deleted, built from the record read
+};
+
+// Returns true when the check at `point` is to fail.
+using AllocationFaultHook = bool (*)(MemoryPoint point);
 
 namespace detail {
 inline AllocationFaultHook allocationFaultHook = nullptr;
@@ -20,9 +34,9 @@ inline void setAllocationFaultHook(AllocationFaultHook hook) noexcept { detail::
 
 [[noreturn]] inline void raiseOutOfMemory() { throw RunError(codes::kOutOfMemory); }
 
-// Raises code 7 when the test hook asks this allocation to fail.
-inline void checkAllocation(const char* site) {
-  if (detail::allocationFaultHook != nullptr && detail::allocationFaultHook(site)) raiseOutOfMemory();
+// Raises code 7 when the test hook asks this point to fail.
+inline void checkAllocation(MemoryPoint point) {
+  if (detail::allocationFaultHook != nullptr && detail::allocationFaultHook(point)) raiseOutOfMemory();
 }
 
 }  // namespace dorvane

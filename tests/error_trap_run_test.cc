@@ -22,17 +22,17 @@
 namespace dorvane::testing {
 namespace {
 
-// Which allocations fail: the nth call at a site, for `times` calls.
+// Which memory checks fail: the nth call at a point, for `times` calls.
 struct PlannedFailure {
   int nth = 1;
   int times = 1;
 };
-std::map<std::string, PlannedFailure> plannedFailures;
-std::map<std::string, int> allocationCalls;
+std::map<MemoryPoint, PlannedFailure> plannedFailures;
+std::map<MemoryPoint, int> allocationCalls;
 
-bool failPlannedAllocation(const char* site) {
-  const int call = ++allocationCalls[site];
-  const auto planned = plannedFailures.find(site);
+bool failPlannedAllocation(MemoryPoint point) {
+  const int call = ++allocationCalls[point];
+  const auto planned = plannedFailures.find(point);
   return planned != plannedFailures.end() && call >= planned->second.nth &&
          call < planned->second.nth + planned->second.times;
 }
@@ -65,7 +65,7 @@ class ErrorTrapRun : public ::testing::Test {
 TEST_F(ErrorTrapRun, OutOfMemoryInTheNameFieldWritesItsBlankAgainAndForgetsTheNames) {
   writeFile(dir_.path() / "A.BBS", userLog({"ALICE"}));
   writeFile(dir_.path() / "B.BBS", userLog({"ALICE"}));
-  plannedFailures["name field"] = {2, 1};  // while the second file's record is shown
+  plannedFailures[MemoryPoint::kNameField] = {2, 1};  // while the second file's record is shown
   EXPECT_EQ(run("A.BBS B.BBS"), 0);
   EXPECT_EQ(display_.rowText(5).substr(0, 17), "Record 1   ALICE" + std::string(1, '\0'))
       << "the restarted step stands one column further right";
@@ -100,7 +100,7 @@ TEST_F(ErrorTrapRun, ProgressRowsLeaveExactlyWhatTheRowsBeforeThemShowed) {
     writeFile(dir_.path() / "B.BBS", userLog(c.names));
     plannedFailures.clear();
     allocationCalls.clear();
-    if (c.failingNameField != 0) plannedFailures["name field"] = {c.failingNameField, 1};
+    if (c.failingNameField != 0) plannedFailures[MemoryPoint::kNameField] = {c.failingNameField, 1};
     platform::FakeDisplay display;
     platform::Host host{faults_, display, keyboard_};
     EXPECT_EQ(app::runProgram("A.BBS B.BBS", host), 0);
@@ -111,7 +111,7 @@ TEST_F(ErrorTrapRun, ProgressRowsLeaveExactlyWhatTheRowsBeforeThemShowed) {
 TEST_F(ErrorTrapRun, OutOfMemoryWhileMarkingStillMarksAndCountsOnce) {
   writeFile(dir_.path() / "A.BBS", userLog({"ALICE", "BOB"}));
   writeFile(dir_.path() / "B.BBS", userLog({"BOB", "BOB"}));
-  plannedFailures["building the marked record"] = {1, 1};
+  plannedFailures[MemoryPoint::kMarkedRecord] = {1, 1};
   EXPECT_EQ(run("A.BBS B.BBS"), 0);
   // The first BOB of the second file is marked, then remembered in the fresh
   // table, so the second is marked too.
@@ -122,7 +122,7 @@ TEST_F(ErrorTrapRun, OutOfMemoryWhileMarkingStillMarksAndCountsOnce) {
 TEST_F(ErrorTrapRun, OutOfMemoryThatPersistsEndsWithTheFatalReport) {
   writeFile(dir_.path() / "A.BBS", userLog({"ALICE"}));
   writeFile(dir_.path() / "B.BBS", userLog({"BOB"}));
-  plannedFailures["storing a name key"] = {1, 1000};
+  plannedFailures[MemoryPoint::kStoredKey] = {1, 1000};
   EXPECT_EQ(run("A.BBS B.BBS"), 1);
   const std::string text = screen();
   EXPECT_NE(text.find("\nError 7 while storing a name key\n"), std::string::npos) << text;

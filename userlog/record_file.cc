@@ -153,7 +153,7 @@ RecordFile& RecordFiles::createRecordFile(std::string_view name) {
 
 std::unique_ptr<RecordFile> RecordFiles::reserveRecordFile() {
   try {
-    checkAllocation("record file");
+    checkAllocation(MemoryPoint::kRecordFile);
   } catch (const RunError& e) {
     raise(e.code());
   }

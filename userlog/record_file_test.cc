@@ -256,7 +256,7 @@ TEST_F(RecordFileTest, OpenFallsBackToTheFirstAccessThatWorks) {
   EXPECT_EQ(faults.callCount(FileOperation::kCreateNew), 0);
 }
 
-bool failRecordFileAllocation(const char* site) { return std::strcmp(site, "record file") == 0; }
+bool failRecordFileAllocation(MemoryPoint point) { return point == MemoryPoint::kRecordFile; }
 
 TEST_F(RecordFileTest, NoMemoryForTheRecordFileIsCodeSevenBeforeAnyFileIsMade) {
   setAllocationFaultHook(failRecordFileAllocation);
