@@ -6,45 +6,26 @@
 namespace dorvane::platform {
 namespace {
 
-bool isBlank(const Cell& cell) { return cell.character == 0x20 || cell.character == 0x00; }
-
-int lastUsedColumn(const ScreenGrid& grid, int row) {
-  for (int column = kScreenColumns; column >= 1; --column) {
-    if (!isBlank(grid.at(row, column))) return column;
-  }
-  return 0;
-}
-
-void appendCells(std::string& text, const ScreenGrid& grid, int row, int lastColumn, const GlyphTable& glyphs) {
-  for (int column = 1; column <= lastColumn; ++column) text += glyphs[grid.at(row, column).character];
+GlyphOf glyphOf(const GlyphTable& glyphs) {
+  return [&glyphs](std::uint8_t code) { return glyphs[code]; };
 }
 
 // The text up to the cursor: the rows above it as screenText gives them,
 // then its own row up to the cursor, blanks included (a question ends in one).
 std::string textBeforeCursor(const ScreenGrid& grid, const GlyphTable& glyphs) {
+  const GlyphOf glyph = glyphOf(glyphs);
   std::string text;
   for (int row = 1; row < grid.cursorRow; ++row) {
-    appendCells(text, grid, row, lastUsedColumn(grid, row), glyphs);
+    appendRowText(text, grid, row, lastUsedColumn(grid, row), glyph);
     text += '\n';
   }
-  appendCells(text, grid, grid.cursorRow, grid.cursorColumn - 1, glyphs);
+  appendRowText(text, grid, grid.cursorRow, grid.cursorColumn - 1, glyph);
   return text;
 }
 
 }  // namespace
 
-std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs) {
-  int lastRow = 0;
-  for (int row = 1; row <= grid.rows(); ++row) {
-    if (lastUsedColumn(grid, row) > 0) lastRow = row;
-  }
-  std::string text;
-  for (int row = 1; row <= lastRow; ++row) {
-    appendCells(text, grid, row, lastUsedColumn(grid, row), glyphs);
-    text += '\n';
-  }
-  return text;
-}
+std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs) { return screenText(grid, glyphOf(glyphs)); }
 
 MemoryDisplay::~MemoryDisplay() {
   if (tracing_) signaltrace::disarm();

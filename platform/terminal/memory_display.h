@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/cp437/screen_text.h"
 #include "platform/display.h"
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/signal_trace.h"
@@ -14,10 +15,9 @@
 
 namespace dorvane::platform {
 
-// The text of the grid: rows 1 to the last row that holds anything but
-// blanks, trailing blanks cut, each cell's glyph from `glyphs` (NUL as a
-// blank), each row ended by a line feed.
-[[nodiscard]] std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs = GlyphTable::utf8());
+// The grid's text (as platform/cp437/screen_text.h gives it) in the glyphs
+// of `glyphs`.
+[[nodiscard]] std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs);
 
 class MemoryDisplay final : public Display {
  public:

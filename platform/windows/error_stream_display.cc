@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/windows/screen_text.h"
+#include "platform/cp437/screen_text.h"
 
 namespace dorvane::platform {
 

@@ -1,30 +1,31 @@
-#include "platform/windows/screen_text.h"
-
-#include "platform/cp437/cp437.h"
+#include "platform/cp437/screen_text.h"
 
 namespace dorvane::platform {
 namespace {
 
 bool isBlank(const Cell& cell) { return cell.character == 0x20 || cell.character == 0x00; }
 
-int lastUsedColumn(const ScreenGrid& grid, int row) {
+}  // namespace
+
+int lastUsedColumn(const ScreenGrid& grid, int row) noexcept {
   for (int column = kScreenColumns; column >= 1; --column) {
     if (!isBlank(grid.at(row, column))) return column;
   }
   return 0;
 }
 
-}  // namespace
+void appendRowText(std::string& text, const ScreenGrid& grid, int row, int lastColumn, const GlyphOf& glyphOf) {
+  for (int column = 1; column <= lastColumn; ++column) text += glyphOf(grid.at(row, column).character);
+}
 
-std::string screenText(const ScreenGrid& grid) {
+std::string screenText(const ScreenGrid& grid, const GlyphOf& glyphOf) {
   int lastRow = 0;
   for (int row = 1; row <= grid.rows(); ++row) {
     if (lastUsedColumn(grid, row) > 0) lastRow = row;
   }
   std::string text;
   for (int row = 1; row <= lastRow; ++row) {
-    const int end = lastUsedColumn(grid, row);
-    for (int column = 1; column <= end; ++column) text += cp437Glyph(grid.at(row, column).character);
+    appendRowText(text, grid, row, lastUsedColumn(grid, row), glyphOf);
     text += '\n';
   }
   return text;
