@@ -35,6 +35,29 @@ TEST(MemoryDisplayTest, PutsTheUsedRowsOutAsTextOnce) {
   EXPECT_EQ(sent.take(), "HELLO\n\n A B\n░♪" + std::string(77, ' ') + "█\n");
 }
 
+// On a terminal that cannot be drawn on, the text so far goes out before a
+// key is awaited, so that the question shows; the end adds only the rest.
+TEST(MemoryDisplayTest, OnATerminalTheQuestionShowsWhileAKeyIsAwaited) {
+  ScreenGrid grid(MemoryDisplay::kRows);
+  put(grid, 1, 1, "BANNER");
+  put(grid, 3, 1, "Overwrite? (y/n) ");
+  grid.cursorRow = 3;
+  grid.cursorColumn = 18;
+  auto output = std::make_unique<StringOutput>();
+  StringOutput& sent = *output;
+  MemoryDisplay display(std::move(output), GlyphTable::utf8(), true);
+  display.update(grid);
+  EXPECT_EQ(sent.sends(), 0) << "nothing while the run goes on";
+  display.flush(grid);
+  display.flush(grid);
+  EXPECT_EQ(sent.take(), "BANNER\n\nOverwrite? (y/n) ");
+  put(grid, 3, 18, "Yes");
+  put(grid, 4, 1, "\x82");
+  display.finish(grid);
+  EXPECT_EQ(sent.take(), "Yes\né\n");
+  EXPECT_EQ(sent.sends(), 2);
+}
+
 TEST(MemoryDisplayTest, BlankScreenGivesNoText) {
   ScreenGrid grid(25);
   grid.at(25, 1).character = 0;

@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_display.h"
 
+#include "platform/terminal/job_control.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -162,6 +164,80 @@ TEST_F(NarrowTerminalTest, ShowsTheColumnsThatFit) {
   EXPECT_EQ(sent_->sends(), 1) << "a change beyond the edge sends nothing";
 }
 
+// An output whose terminal takes nothing until the test says so.
+class StalledOutput final : public TerminalOutput {
+ public:
+  void send(std::string_view bytes) override { text.append(bytes); }
+  [[nodiscard]] bool ready() override { return taking; }
+  void drain() override { ++drains; }
+  std::string text;
+  bool taking = true;
+  int drains = 0;
+};
+
+// A terminal that has not taken the last frame gets no new one: the changes
+// wait, and the frame after it carries them all; the end waits for it.
+TEST_F(TerminalDisplayTest, AFrameTheTerminalHasNotTakenHoldsBackTheNext) {
+  auto output = std::make_unique<StalledOutput>();
+  StalledOutput& sent = *output;
+  display_ = std::make_unique<TerminalDisplay>(std::move(output), TerminalSize{2, 80}, [this] { return now_; });
+  display_->flush(grid_);
+  sent.text.clear();
+  sent.taking = false;
+  put(1, 1, 'a');
+  now_ += 100;
+  display_->update(grid_);
+  put(1, 2, 'b');
+  display_->flush(grid_);
+  EXPECT_EQ(sent.text, "") << "no frame while the terminal is behind";
+  sent.taking = true;
+  now_ += 5;
+  display_->update(grid_);
+  EXPECT_EQ(sent.text, "") << "the next try comes a frame later";
+  now_ += TerminalDisplay::kFrameMilliseconds;
+  display_->update(grid_);
+  EXPECT_EQ(sent.text, kHide + "ab\x1b[1;1H" + kShow) << "both changes in one frame";
+  sent.taking = false;
+  put(2, 1, 'c');
+  display_->finish(grid_);
+  EXPECT_EQ(count(sent.text, "c"), 1U) << "the last frame is drawn whatever the terminal says";
+  EXPECT_EQ(sent.drains, 2) << "before the last frame and after it";
+}
+
+// After a resume or a resize the whole screen is drawn again, at the size
+// the terminal has then: clipped while it is small, exact once it is back.
+TEST(TerminalDisplayRedrawTest, ARedrawDrawsEveryCellAtTheNewSize) {
+  ScreenGrid grid(3);
+  grid.at(3, 80).character = 'Z';
+  grid.at(1, 1).character = 'A';
+  TerminalSize size{3, 80};
+  auto output = std::make_unique<StringOutput>();
+  StringOutput& sent = *output;
+  TerminalLook look;
+  look.readSize = [&size] { return size; };
+  TerminalDisplay display(std::move(output), size, [] { return std::int64_t{0}; }, std::move(look));
+  display.flush(grid);
+  sent.take();
+
+  size = {2, 40};
+  jobcontrol::requestRedraw();
+  display.flush(grid);
+  const std::string small = sent.take();
+  EXPECT_EQ(small.rfind(kFirstFrameStart, 0), 0U) << small;
+  EXPECT_NE(small.find("\x1b[1;1H\x1b[0m\x1b[37m\x1b[40mA" + std::string(39, ' ') + "\x1b[2;1H"), std::string::npos)
+      << small;
+  EXPECT_EQ(small.find('Z'), std::string::npos) << "row 3 is off the terminal";
+
+  size = {3, 80};
+  jobcontrol::requestRedraw();
+  display.flush(grid);
+  const std::string back = sent.take();
+  EXPECT_EQ(back.rfind(kFirstFrameStart, 0), 0U) << back;
+  EXPECT_NE(back.find(std::string(79, ' ') + "Z"), std::string::npos) << back;
+  display.flush(grid);
+  EXPECT_EQ(sent.take(), "") << "one redraw per request";
+}
+
 class RefusingOutput final : public TerminalOutput {
  public:
   void send(std::string_view /*bytes*/) override { throw std::system_error(EIO, std::generic_category(), "refused"); }
@@ -199,6 +275,43 @@ TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
   struct sigaction after {};
   ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &after), 0);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// Frames to a terminal that stops reading: sending never waits, what the
+// terminal did not take goes out first once it reads again, in order.
+TEST(TerminalWriterTest, NeverWaitsAndKeepsWhatTheTerminalDidNotTake) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_GT(::fcntl(fds[1], F_SETPIPE_SZ, 4096), 0);
+  std::string frame;
+  for (int i = 0; i < 3000; ++i) frame += static_cast<char>('a' + i % 26);
+  std::string sentAll;
+  std::string received;
+  std::thread reader;
+  {
+    TerminalWriter writer(fds[1]);
+    EXPECT_TRUE(writer.ready());
+    const auto started = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) {
+      writer.send(frame);
+      sentAll += frame;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "sending never waits";
+    EXPECT_FALSE(writer.ready()) << "the pipe holds 4096 bytes of 15000";
+    reader = std::thread([&] {
+      char buffer[1000];
+      ssize_t n;
+      while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(n));
+    });
+    writer.drain();
+    EXPECT_TRUE(writer.ready());
+    writer.send("end");
+    sentAll += "end";
+  }
+  // The writer closed its descriptor when it went, which ends the reader.
+  reader.join();
+  ::close(fds[0]);
+  EXPECT_EQ(received, sentAll);
 }
 
 TEST(DescriptorOutputTest, SendsEveryByteThroughPartialWrites) {
