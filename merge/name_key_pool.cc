@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "merge/name_key.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_error.h"
 

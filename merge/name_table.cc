@@ -6,6 +6,7 @@
 #include <new>
 
 #include "merge/name_index.h"
+#include "merge/name_key.h"
 #include "merge/name_key_pool.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_error.h"

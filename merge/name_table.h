@@ -3,12 +3,9 @@
 // answers of a scan in slot order.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
 
-#include "merge/name_key.h"
 #include "runctl/step_runner.h"
 #include "userlog/user_log_record.h"
 

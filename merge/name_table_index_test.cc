@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "merge/name_key.h"
 #include "merge/name_table.h"
 #include "merge/name_table_test_support.h"
 

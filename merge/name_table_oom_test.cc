@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "merge/name_key.h"
 #include "merge/name_table.h"
 #include "merge/name_table_test_support.h"
 #include "runctl/run_error.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "merge/name_key.h"
 #include "merge/name_table_test_support.h"
 #include "runctl/run_error.h"
 #include "runctl/run_error_test_support.h"

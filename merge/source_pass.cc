@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "merge/name_key.h"
 #include "runctl/memory_check.h"
 
 namespace dorvane::merge {
