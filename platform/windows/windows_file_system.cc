@@ -165,6 +165,11 @@ class WindowsFileSystem final : public FileSystem {
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) raiseLastError(path);
     if (::GetFileType(handle.get()) != FILE_TYPE_DISK) raise(FileFault::kAccessDenied);
+    // A read-only file is never written, even where the host would let this
+    // process write it (an administrator's, or under an emulation layer).
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle.get(), &info)) raiseLastError(path);
+    if (access != Access::kReadOnly && isReadOnly(info.dwFileAttributes)) raise(FileFault::kAccessDenied);
     return std::make_unique<WindowsOpenFile>(std::move(handle), access);
   }
 
