@@ -4,6 +4,7 @@
 // allocations fail whichever form the code under test uses.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -18,6 +19,9 @@ namespace {
 int allocationsToFail = 0;
 
 // The one allocator behind every form: null when the allocation is to fail.
+// An over-aligned block is cut from a larger plain one, whose start is kept
+// just before it for the aligned forms of delete (std::aligned_alloc is not
+// there on every host, Windows lacks it).
 void* allocate(std::size_t size, std::size_t alignment) noexcept {
   if (allocationsToFail > 0) {
     --allocationsToFail;
@@ -25,7 +29,17 @@ void* allocate(std::size_t size, std::size_t alignment) noexcept {
   }
   if (size == 0) size = 1;
   if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
-  return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+  void* raw = std::malloc(size + alignment + sizeof(void*));
+  if (raw == nullptr) return nullptr;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+  void** aligned = reinterpret_cast<void**>((start + alignment - 1) / alignment * alignment);
+  aligned[-1] = raw;
+  return aligned;
+}
+
+void release(void* p, std::size_t alignment) noexcept {
+  if (p == nullptr) return;
+  std::free(alignment <= alignof(std::max_align_t) ? p : static_cast<void**>(p)[-1]);
 }
 
 void* allocateOrThrow(std::size_t size, std::size_t alignment) {
@@ -52,14 +66,20 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t a) noexcept { release(p, static_cast<std::size_t>(a)); }
+void operator delete[](void* p, std::align_val_t a) noexcept { release(p, static_cast<std::size_t>(a)); }
+void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { release(p, static_cast<std::size_t>(a)); }
+void operator delete[](void* p, std::size_t, std::align_val_t a) noexcept {
+  release(p, static_cast<std::size_t>(a));
+}
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t a, const std::nothrow_t&) noexcept {
+  release(p, static_cast<std::size_t>(a));
+}
+void operator delete[](void* p, std::align_val_t a, const std::nothrow_t&) noexcept {
+  release(p, static_cast<std::size_t>(a));
+}
 
 namespace dorvane::merge {
 namespace {
