@@ -138,6 +138,33 @@ TEST_F(OutputSafety, ASecondRunCannotDeleteTheOutputOfARunningMerge) {
   EXPECT_EQ(fs::file_size(dir_ / "USERLOG.BBS"), 40001u * kRecord) << "the first run's output is whole and in place";
 }
 
+TEST_F(OutputSafety, TwoRunsStartedTogetherNeverShareTheOutput) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 5000; ++i) names.push_back("USER" + std::to_string(i));
+  log("A.BBS", names);
+  log("B.BBS", {"BOB"});
+  for (int round = 0; round < 5; ++round) {
+    std::error_code ignored;
+    fs::remove(dir_ / "USERLOG.BBS", ignored);
+    // No keys: a run that finds the other's output answers N.
+    RunningBinary first(runOf({"A.BBS", "B.BBS"}));
+    RunningBinary second(runOf({"A.BBS", "B.BBS"}));
+    const BinaryResult results[] = {first.finish(), second.finish()};
+    int completed = 0;
+    for (const BinaryResult& r : results) {
+      if (r.exitCode == 0) {
+        ++completed;
+        continue;
+      }
+      // Refused at the creation, or found the other's output and was told N.
+      const bool refused = r.exitCode == 1 && r.err.find("\nerror: 75\n") != std::string::npos;
+      EXPECT_TRUE(refused || r.exitCode == 2) << round << ": " << r.exitCode << "\n" << r.err;
+    }
+    EXPECT_EQ(completed, 1) << round;
+    EXPECT_EQ(fs::file_size(dir_ / "USERLOG.BBS"), 5001u * kRecord) << round << ": one run's records, once";
+  }
+}
+
 TEST_F(OutputSafety, ADirectoryThatCannotBeListedStillShowsItsExactNames) {
   log("A.BBS", {"ALICE"});
   log("B.BBS", {"BOB"});
