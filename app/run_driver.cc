@@ -130,13 +130,15 @@ class RunDriver {
     bool inputIsOutput = false;
     const std::pair<const std::string*, const std::string*> inputs[] = {{&state_.firstName, &state_.firstTypedName},
                                                                        {&state_.secondName, &state_.secondTypedName}};
-    for (const auto& [name, typed] : inputs) {
-      step("checking an input against the output file", [&] { userlog::checkRecordFileName(*name); });
-      if (!context_.files.namesFoundFile(*name, *typed, *existing)) continue;
+    for (const auto& input : inputs) {
+      // Named, not a structured binding: lambdas capture it on every compiler.
+      const std::string& name = *input.first;
+      step("checking an input against the output file", [&] { userlog::checkRecordFileName(name); });
+      if (!context_.files.namesFoundFile(name, *input.second, *existing)) continue;
       inputIsOutput = true;
       step("reporting an input that is the output file", [&] {
         console_.writeText("ERROR: ");
-        console_.writeText(*name);
+        console_.writeText(name);
         console_.writeText(" IS THE OUTPUT FILE.");
         console_.newLine();
       });
