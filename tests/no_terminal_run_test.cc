@@ -13,11 +13,6 @@ namespace {
 
 using platform::ScratchDirectory;
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 class NoTerminalRun : public ::testing::Test {
  protected:
   BinaryResult dorvane(std::vector<std::string> arguments, std::optional<std::string> keys = std::nullopt) {

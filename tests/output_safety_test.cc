@@ -20,11 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ScratchDirectory;
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 constexpr uid_t kPlainUser = 65534;
 
 class OutputSafety : public ::testing::Test {

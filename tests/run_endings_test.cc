@@ -16,11 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ScratchDirectory;
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 class RunEndings : public ::testing::Test {
  protected:
   BinaryRun runOf(std::vector<std::string> arguments) {

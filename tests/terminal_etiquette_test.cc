@@ -27,19 +27,6 @@ using namespace std::chrono_literals;
 
 std::string dorvane() { return shellQuote(binaryPath()); }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> rows;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    rows.push_back(text.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  return rows;
-}
-
 std::string trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;

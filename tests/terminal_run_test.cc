@@ -45,18 +45,6 @@ class TerminalRun : public ::testing::Test {
     EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << "visible cursor shown";
     EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << "line wrapping back on";
   }
-  static std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> rows;
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = text.find('\n', start);
-      rows.push_back(text.substr(start, end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    return rows;
-  }
 
   ScratchDirectory dir_;
 };

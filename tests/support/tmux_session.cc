@@ -82,4 +82,17 @@ bool TmuxSession::waitForText(const std::string& needle, std::chrono::millisecon
   return false;
 }
 
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    rows.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
 }  // namespace dorvane::testing

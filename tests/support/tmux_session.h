@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace dorvane::testing {
 
@@ -45,5 +46,8 @@ class TmuxSession {
 
 // Quotes a text for /bin/sh.
 [[nodiscard]] std::string shellQuote(const std::string& text);
+
+// The rows of a pane's text, the empty rows below the last one dropped.
+[[nodiscard]] std::vector<std::string> lines(const std::string& text);
 
 }  // namespace dorvane::testing

@@ -42,6 +42,11 @@ std::string userLog(const std::vector<std::string>& names) {
   return log;
 }
 
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 std::string screenText(const std::vector<std::string>& rows) {
   std::string text;
   for (const auto& row : rows) text += row + "\n";

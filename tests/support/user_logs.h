@@ -22,6 +22,9 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes);
 // Concatenated records of the given names.
 [[nodiscard]] std::string userLog(const std::vector<std::string>& names);
 
+// The rows of `a`, then those of `b`.
+[[nodiscard]] std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b);
+
 // The screen's text as the program puts it out with no terminal: the given
 // rows, each ended by a line feed.
 [[nodiscard]] std::string screenText(const std::vector<std::string>& rows);
