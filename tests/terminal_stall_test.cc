@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/testing/scratch_directory.h"
 #include "tests/support/run_binary.h"
@@ -26,11 +28,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using platform::ScratchDirectory;
 
-// Records per input; DORVANE_STALL_RECORDS sets another count for a
-// measurement.
-long recordsPerInput() {
-  const char* records = std::getenv("DORVANE_STALL_RECORDS");
-  return records != nullptr ? std::atol(records) : 300'000;
+// Records per input and rounds; DORVANE_STALL_RECORDS and
+// DORVANE_STALL_ROUNDS set others for a measurement.
+long setting(const char* name, long fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && std::atol(value) > 0 ? std::atol(value) : fallback;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Fills the terminal's queue until it takes no more.
@@ -117,31 +125,35 @@ StallRun runOnTerminal(const std::filesystem::path& dir, bool stalled, std::uint
 
 TEST(TerminalStall, AStalledTerminalKeepsTheMergeAtTheSpeedOfADrainingOne) {
   ScratchDirectory dir;
-  const long records = recordsPerInput();
+  const long records = setting("DORVANE_STALL_RECORDS", 300'000);
+  const long rounds = setting("DORVANE_STALL_ROUNDS", 3);
   for (const char* name : {"FIRST.BBS", "SECOND.BBS"}) {
     writeFile(dir / name, "");
     std::filesystem::resize_file(dir / name, static_cast<std::uintmax_t>(records) * kRecord);
   }
   const std::uintmax_t outputBytes = 2 * static_cast<std::uintmax_t>(records) * kRecord;
-  // Alternated, best of three each, so that a busy machine weighs on both.
-  double draining = 1e9;
-  double stalled = 1e9;
-  for (int round = 0; round < 3; ++round) {
+  // Alternated, so that a busy machine weighs on both.
+  std::vector<double> draining;
+  std::vector<double> stalled;
+  for (long round = 0; round < rounds; ++round) {
     const StallRun d = runOnTerminal(dir.path(), false, outputBytes);
     ASSERT_TRUE(WIFEXITED(d.status) && WEXITSTATUS(d.status) == 0) << "draining run, status " << d.status;
-    draining = std::min(draining, d.secondsToComplete);
+    draining.push_back(d.secondsToComplete);
     const StallRun s = runOnTerminal(dir.path(), true, outputBytes);
     ASSERT_TRUE(WIFEXITED(s.status) && WEXITSTATUS(s.status) == 0) << "stalled run, status " << s.status;
-    stalled = std::min(stalled, s.secondsToComplete);
+    stalled.push_back(s.secondsToComplete);
   }
-  const double ratio = draining / stalled;
-  std::printf("%ld records per input: draining %.3f s, stalled %.3f s, speed ratio %.3f\n", records, draining,
-              stalled, ratio);
-  RecordProperty("speed_ratio", std::to_string(ratio));
+  const double bestDraining = *std::min_element(draining.begin(), draining.end());
+  const double bestStalled = *std::min_element(stalled.begin(), stalled.end());
+  std::printf("%ld records per input, %ld rounds: draining best %.3f s median %.3f s, stalled best %.3f s "
+              "median %.3f s; speed ratio best %.3f, median %.3f\n",
+              records, rounds, bestDraining, median(draining), bestStalled, median(stalled),
+              bestDraining / bestStalled, median(draining) / median(stalled));
+  RecordProperty("speed_ratio", std::to_string(median(draining) / median(stalled)));
   // A terminal that stalls the merge keeps it waiting for as long as the
   // terminal does (here: for ever); a generous bound keeps a busy machine
   // from failing the test by noise.
-  EXPECT_LT(stalled, draining * 1.5 + 0.5);
+  EXPECT_LT(bestStalled, bestDraining * 1.5 + 0.5);
 }
 
 }  // namespace
