@@ -51,6 +51,10 @@ std::string numberedLog(int records) {
   return log;
 }
 
+// A pane's command starts once the test has begun to record the pane's
+// bytes and says so with the file "recording".
+const std::string kAfterRecording = "while [ ! -e recording ]; do sleep 0.02; done; ";
+
 class TerminalEtiquette : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -252,10 +256,11 @@ TEST_F(TerminalEtiquette, OtherTerminalsGetWhatTheyCanShow) {
     writeFile(dir / "A.BBS", userLog({"ALICE", "BOB"}));
     writeFile(dir / "B.BBS", userLog({"BOB"}));
     writeFile(dir / "USERLOG.BBS", "old");
-    TmuxSession pane("sleep 0.3; LC_ALL=C.UTF-8 " + std::string(c.environment) + " " + dorvane() +
+    TmuxSession pane(kAfterRecording + "LC_ALL=C.UTF-8 " + std::string(c.environment) + " " + dorvane() +
                          " A.BBS B.BBS; printf '[done]'; exec sleep 600",
                      dir.path(), c.columns, 25);
     pane.recordOutput(dir / "pane.bytes");
+    writeFile(dir / "recording", "");
     ASSERT_TRUE(pane.waitForText("Overwrite USERLOG.BBS? (y/n)")) << c.name << "\n" << pane.text();
     pane.sendKeys("y");
     ASSERT_TRUE(pane.waitForText("[done]")) << c.name << "\n" << pane.text();
@@ -288,10 +293,11 @@ TEST_F(TerminalEtiquette, GlyphsFollowTheLocale) {
   } kCases[] = {{"C.UTF-8", "\xe2\x98\xba\xc3\x89", false}, {"C", "??", true}};
   for (const auto& c : kCases) {
     ScratchDirectory dir;
-    TmuxSession pane("sleep 0.3; LC_ALL=" + std::string(c.locale) + " " + dorvane() +
+    TmuxSession pane(kAfterRecording + "LC_ALL=" + std::string(c.locale) + " " + dorvane() +
                          " \"$(printf '\\001\\202')\" X; printf '[done]'; exec sleep 600",
                      dir.path());
     pane.recordOutput(dir / "pane.bytes");
+    writeFile(dir / "recording", "");
     ASSERT_TRUE(pane.waitForText("[done]")) << c.locale << "\n" << pane.text();
     std::this_thread::sleep_for(100ms);
     const std::string bytes = readFile(dir / "pane.bytes");
