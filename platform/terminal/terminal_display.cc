@@ -81,6 +81,8 @@ void TerminalDisplay::flush(ScreenGrid& grid) {
 void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
+  // A resize just before the end still gets the whole screen at its size.
+  if (jobcontrol::takeRedraw()) startOver();
   jobcontrol::release();
   if (!lost_) {
     try {

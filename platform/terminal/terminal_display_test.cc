@@ -236,6 +236,10 @@ TEST(TerminalDisplayRedrawTest, ARedrawDrawsEveryCellAtTheNewSize) {
   EXPECT_NE(back.find(std::string(79, ' ') + "Z"), std::string::npos) << back;
   display.flush(grid);
   EXPECT_EQ(sent.take(), "") << "one redraw per request";
+
+  jobcontrol::requestRedraw();
+  display.finish(grid);
+  EXPECT_EQ(sent.take().rfind(kFirstFrameStart, 0), 0U) << "a resize just before the end is drawn too";
 }
 
 class RefusingOutput final : public TerminalOutput {
