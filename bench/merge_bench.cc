@@ -9,9 +9,11 @@
 //       smaller N.
 // Prints, for the median run of each variant, records per second, the ratio
 // to the median of (a), the peak memory and the bytes per second the terminal
-// received; and the ratio of the best runs beside it.
+// received; the ratio of the best runs beside it; and the median user
+// processor time per record.
 // With --compare it times only the bare loop and the given programs with no
-// terminal, which tells two builds of the program apart.
+// terminal, which tells two builds of the program apart; --write-logs N DIR
+// only writes the two logs, for measuring elsewhere (under callgrind, say).
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -93,6 +95,7 @@ int bareCopy(const char* first, const char* second) {
 
 struct Outcome {
   double seconds = 0;
+  double userSeconds = 0;  // processor time in the program's own code
   long peakKilobytes = 0;
   long terminalBytes = 0;
   long escapeSequences = 0;
@@ -115,6 +118,7 @@ Outcome finish(pid_t pid, Clock::time_point started) {
   if (wait4(pid, &status, 0, &usage) < 0) die("wait4");
   o.seconds = std::chrono::duration<double>(Clock::now() - started).count();
   o.peakKilobytes = usage.ru_maxrss;
+  o.userSeconds = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
   o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return o;
 }
@@ -198,6 +202,15 @@ struct Variant {
   [[nodiscard]] Outcome median() const { return sorted()[(runs.size() - 1) / 2]; }
   [[nodiscard]] Outcome best() const { return sorted().front(); }
   [[nodiscard]] double rate(const Outcome& o) const { return static_cast<double>(2 * recordsPerFile) / o.seconds; }
+  // The median of the user processor time per record, in nanoseconds: the
+  // work of the program's own code, which the system calls' share hides in
+  // the elapsed time.
+  [[nodiscard]] double userNanosPerRecord() const {
+    std::vector<double> user;
+    for (const Outcome& o : runs) user.push_back(o.userSeconds);
+    std::sort(user.begin(), user.end());
+    return user[(user.size() - 1) / 2] * 1e9 / static_cast<double>(2 * recordsPerFile);
+  }
 };
 
 // One table row: the median run's rate and its ratio to the floor's median,
@@ -209,13 +222,13 @@ void printRow(const Variant& v, const Variant& floor) {
   const std::string terminal =
       o.terminalBytes > 0 ? std::to_string(static_cast<long>(static_cast<double>(o.terminalBytes) / o.seconds))
                           : std::string("-");
-  std::printf("%-34s %12.0f %8.3f %8.3f %10.1f %14s %6d\n", v.label, v.rate(o), ratio, bestRatio,
-              static_cast<double>(o.peakKilobytes) / 1024.0, terminal.c_str(), o.status);
+  std::printf("%-34s %12.0f %8.3f %8.3f %10.0f %10.1f %14s %6d\n", v.label, v.rate(o), ratio, bestRatio,
+              v.userNanosPerRecord(), static_cast<double>(o.peakKilobytes) / 1024.0, terminal.c_str(), o.status);
 }
 
 void printHeading() {
-  std::printf("%-34s %12s %8s %8s %10s %14s %6s\n", "run", "records/s", "ratio", "best", "peak MB", "terminal B/s",
-              "exit");
+  std::printf("%-34s %12s %8s %8s %10s %10s %14s %6s\n", "run", "records/s", "ratio", "best", "user ns/r", "peak MB",
+              "terminal B/s", "exit");
 }
 
 void writeInputs(const fs::path& dir, long n) {
@@ -258,8 +271,16 @@ int compare(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--bare-copy") == 0) return bareCopy(argv[2], argv[3]);
   if (argc >= 6 && std::strcmp(argv[1], "--compare") == 0) return compare(argc, argv);
+  if (argc == 4 && std::strcmp(argv[1], "--write-logs") == 0) {
+    writeInputs(argv[3], std::atol(argv[2]));
+    return 0;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s DORVANE DORVANE_LINEAR_SCAN [N] [ROUNDS] [WORKDIR]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s DORVANE DORVANE_SLOT_SCAN [N] [ROUNDS] [WORKDIR]\n"
+                 "       %s --compare N ROUNDS WORKDIR PROGRAM...\n"
+                 "       %s --write-logs N DIR\n",
+                 argv[0], argv[0], argv[0]);
     return 2;
   }
   const std::string dorvane = fs::absolute(argv[1]);
