@@ -4,8 +4,8 @@
 #      the whole suite, then the Debian package checked by lintian;
 #   2. the same suite built with the address and undefined-behaviour
 #      sanitizers in build-sanitize/;
-#   3. the Windows suite, when tools/windows-test.sh is there (it builds
-#      its own directory).
+#   3. the Windows cross build and its suite under wine in build-windows/
+#      (CMakePresets.json), or tools/windows-test.sh when that is there.
 # Installs whatever of the test packages is missing first. JOBS sets the
 # parallel jobs (default: all cores).
 set -euo pipefail
@@ -33,8 +33,12 @@ bash tools/check-package.sh "${BUILD_DIR:-build}"
 step "address and undefined-behaviour sanitizers and the whole suite (build-sanitize/)"
 suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVANE_BUILD_BENCH=OFF -DDORVANE_SANITIZE=ON
 
+step "the Windows cross build and its suite under wine (build-windows/)"
 if [ -f tools/windows-test.sh ]; then
-  step "the Windows build and its suite"
   bash tools/windows-test.sh
+else
+  cmake --preset windows
+  cmake --build --preset windows -j "$jobs"
+  ctest --preset windows -j "$jobs"
 fi
 step "all passed"
