@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The Windows suite, as CI runs it: cross-builds dorvane.exe and its tests
+# with the windows preset (mingw-w64, in build-windows/), runs them under
+# wine, and makes the ZIP (build-windows/dorvane-<version>-win64.zip).
+# The wine prefix is made in build-windows/wine-prefix on first use.
+# JOBS sets the parallel jobs (default: all cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="${JOBS:-$(nproc)}"
+
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
+ctest --preset windows -j "$jobs"
+(cd build-windows && cpack -G ZIP)
