@@ -164,6 +164,15 @@ TEST_F(OnTheConsole, TheConsoleIsHandedBackAsItWasFoundAtTheEnd) {
   ::SetConsoleCP(437);
 }
 
+TEST_F(OnTheConsole, AConsoleThatClosesIsPutBackBeforeTheSystemEndsTheProgram) {
+  ::SetConsoleOutputCP(850);
+  ConsoleState state(input_, screen_);
+  ASSERT_EQ(::GetConsoleOutputCP(), 437u);
+  EXPECT_FALSE(ConsoleState::onControlEvent(CTRL_CLOSE_EVENT)) << "left to the system, which ends the program";
+  EXPECT_EQ(::GetConsoleOutputCP(), 850u);
+  ::SetConsoleOutputCP(437);
+}
+
 TEST_F(OnTheConsole, InputEventsAreTakenInOrderWithoutWaiting) {
   ConsoleState state(input_, INVALID_HANDLE_VALUE);
   ConsoleKeyboard keyboard(input_);
