@@ -4,12 +4,16 @@
 // through the bytes the pane receives.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,50 +142,77 @@ TEST_F(TerminalEtiquette, AReadLoopKeepsItsInput) {
   EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), "old");
 }
 
-// Ctrl+Z in an interactive shell: while stopped, the terminal is the
-// shell's again (echo and line editing on, autowrap on, cursor shown); after
-// fg the run is in raw mode again (ESC aborts instead of echoing) and the
-// whole screen is drawn again.
-TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
-  writeLargeLog(dir_ / "BIG.BBS", 4'000'000);
-  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
-  TmuxSession pane("PS1='$ ' exec bash --norc --noprofile -i", dir_.path());
-  ASSERT_TRUE(pane.waitForText("$")) << pane.text();
-  pane.sendKeys(shellQuote(dorvane() + " BIG.BBS B.BBS") + " Enter");
-  ASSERT_TRUE(pane.waitForText("Record")) << pane.text();
-  pane.sendKeys("C-z");
-  ASSERT_TRUE(pane.waitForText("Stopped")) << pane.text();
-  EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << "autowrap back on while stopped";
-  EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << "cursor shown while stopped";
-  pane.sendKeys(shellQuote("stty -a > stopped.stty") + " Enter");
-  ASSERT_TRUE(waitForFile("stopped.stty")) << pane.text();
-  const std::string modes = readFile(dir_ / "stopped.stty");
-  for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
-    EXPECT_TRUE(std::regex_search(modes, std::regex(std::string("(^|\\s)") + mode + "(\\s|$)")))
-        << mode << " while stopped:\n" << modes;
-  }
-  const std::uintmax_t writtenWhileStopped = std::filesystem::file_size(dir_ / "USERLOG.BBS");
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(std::filesystem::file_size(dir_ / "USERLOG.BBS"), writtenWhileStopped) << "the run is stopped";
+// The processes a process has started, from the kernel's list.
+std::vector<pid_t> childrenOf(const std::string& pid) {
+  std::vector<pid_t> children;
+  std::istringstream list(readFile("/proc/" + pid + "/task/" + pid + "/children"));
+  for (pid_t child = 0; list >> child;) children.push_back(child);
+  return children;
+}
 
-  pane.sendKeys("fg Enter");
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (lines(pane.text()).front().find("DORVANE") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(20ms);
+// Ctrl+Z, or SIGTSTP from elsewhere, in an interactive shell: while stopped,
+// the terminal is the shell's again (echo and line editing on, autowrap on,
+// cursor shown); after fg the run is in raw mode again (ESC aborts instead
+// of echoing) and the whole screen is drawn again.
+TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
+  const struct {
+    const char* name;
+    std::function<void(TmuxSession&)> suspend;
+  } kCases[] = {
+      {"Ctrl+Z", [](TmuxSession& pane) { pane.sendKeys("C-z"); }},
+      {"SIGTSTP",
+       [](TmuxSession& pane) {
+         for (pid_t run : childrenOf(pane.paneFormat("#{pane_pid}"))) ::kill(run, SIGTSTP);
+       }},
+  };
+  for (const auto& c : kCases) {
+    ScratchDirectory dir;
+    writeLargeLog(dir / "BIG.BBS", 4'000'000);
+    writeFile(dir / "B.BBS", userLog({"BOB"}));
+    TmuxSession pane("PS1='$ ' exec bash --norc --noprofile -i", dir.path());
+    ASSERT_TRUE(pane.waitForText("$")) << c.name << "\n" << pane.text();
+    pane.sendKeys(shellQuote(dorvane() + " BIG.BBS B.BBS") + " Enter");
+    ASSERT_TRUE(pane.waitForText("Record")) << c.name << "\n" << pane.text();
+    c.suspend(pane);
+    ASSERT_TRUE(pane.waitForText("Stopped")) << c.name << "\n" << pane.text();
+    EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << c.name << ": autowrap back on while stopped";
+    EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << c.name << ": cursor shown while stopped";
+    pane.sendKeys(shellQuote("stty -a > stopped.stty") + " Enter");
+    const auto written = std::chrono::steady_clock::now() + 20s;
+    while (!(std::filesystem::exists(dir / "stopped.stty") && readFile(dir / "stopped.stty").find("icanon") !=
+                                                                    std::string::npos) &&
+           std::chrono::steady_clock::now() < written) {
+      std::this_thread::sleep_for(20ms);
+    }
+    const std::string modes = readFile(dir / "stopped.stty");
+    for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
+      EXPECT_TRUE(std::regex_search(modes, std::regex(std::string("(^|\\s)") + mode + "(\\s|$)")))
+          << c.name << ": " << mode << " while stopped:\n" << modes;
+    }
+    const std::uintmax_t writtenWhileStopped = std::filesystem::file_size(dir / "USERLOG.BBS");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(std::filesystem::file_size(dir / "USERLOG.BBS"), writtenWhileStopped) << c.name << ": stopped";
+
+    pane.sendKeys("fg Enter");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (lines(pane.text()).front().find("DORVANE") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(20ms);
+    }
+    std::this_thread::sleep_for(200ms);
+    pane.sendKeys("Escape");
+    ASSERT_TRUE(pane.waitForText("Abort", 30s)) << c.name << "\n" << pane.text();
+    const std::vector<std::string> rows = lines(pane.text());
+    ASSERT_GE(rows.size(), 5U) << c.name;
+    EXPECT_EQ(rows[0], bannerRows()[0]) << c.name << ": redrawn from the grid";
+    EXPECT_EQ(rows[1], "") << c.name;
+    EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.") << c.name;
+    EXPECT_EQ(rows[3].rfind("Record ", 0), 0U) << c.name << ": " << rows[3];
+    EXPECT_EQ(rows[4], "Abort") << c.name;
+    EXPECT_EQ(pane.text().find("^["), std::string::npos) << c.name << ": ESC was a key, not echoed";
+    EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << c.name;
+    EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << c.name;
   }
-  std::this_thread::sleep_for(200ms);
-  pane.sendKeys("Escape");
-  ASSERT_TRUE(pane.waitForText("Abort", 30s)) << pane.text();
-  const std::vector<std::string> rows = lines(pane.text());
-  ASSERT_GE(rows.size(), 5U);
-  EXPECT_EQ(rows[0], bannerRows()[0]) << "redrawn from the grid";
-  EXPECT_EQ(rows[1], "");
-  EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.");
-  EXPECT_EQ(rows[3].rfind("Record ", 0), 0U) << rows[3];
-  EXPECT_EQ(rows[4], "Abort");
-  EXPECT_EQ(pane.text().find("^["), std::string::npos) << "ESC was a key, not echoed";
-  EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1");
-  EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1");
 }
 
 // Shrunk and grown back mid-run, the screen ends exactly as the run's
