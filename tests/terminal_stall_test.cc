@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/scratch_directory.h"
@@ -69,16 +70,18 @@ struct StallRun {
   int status = -1;
 };
 
-StallRun runOnTerminal(const std::filesystem::path& dir, bool stalled, std::uintmax_t outputBytes) {
+// Starts the merge of FIRST.BBS and SECOND.BBS in `dir` on a new 80 x 25
+// pseudo-terminal, whose queue is full from the start when `stalled`.
+// Gives the child and the terminal's other side.
+std::pair<pid_t, int> startOnTerminal(const std::filesystem::path& dir, bool stalled) {
   std::filesystem::remove(dir / "USERLOG.BBS");
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 80;
   int master = -1;
   int slave = -1;
-  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return {};
+  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return {-1, -1};
   if (stalled) fillQueue(slave);
-  const auto started = Clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
     ::setsid();
@@ -97,6 +100,20 @@ StallRun runOnTerminal(const std::filesystem::path& dir, bool stalled, std::uint
     ::_exit(127);
   }
   ::close(slave);
+  return {child, master};
+}
+
+void writeInputs(const std::filesystem::path& dir, long records) {
+  for (const char* name : {"FIRST.BBS", "SECOND.BBS"}) {
+    writeFile(dir / name, "");
+    std::filesystem::resize_file(dir / name, static_cast<std::uintmax_t>(records) * kRecord);
+  }
+}
+
+StallRun runOnTerminal(const std::filesystem::path& dir, bool stalled, std::uintmax_t outputBytes) {
+  const auto started = Clock::now();
+  const auto [child, master] = startOnTerminal(dir, stalled);
+  if (child < 0) return {};
   StallRun run;
   const auto giveUp = started + std::chrono::seconds(120);
   const auto complete = [&] {
@@ -127,10 +144,7 @@ TEST(TerminalStall, AStalledTerminalKeepsTheMergeAtTheSpeedOfADrainingOne) {
   ScratchDirectory dir;
   const long records = setting("DORVANE_STALL_RECORDS", 300'000);
   const long rounds = setting("DORVANE_STALL_ROUNDS", 3);
-  for (const char* name : {"FIRST.BBS", "SECOND.BBS"}) {
-    writeFile(dir / name, "");
-    std::filesystem::resize_file(dir / name, static_cast<std::uintmax_t>(records) * kRecord);
-  }
+  writeInputs(dir.path(), records);
   const std::uintmax_t outputBytes = 2 * static_cast<std::uintmax_t>(records) * kRecord;
   // Alternated, so that a busy machine weighs on both.
   std::vector<double> draining;
@@ -154,6 +168,49 @@ TEST(TerminalStall, AStalledTerminalKeepsTheMergeAtTheSpeedOfADrainingOne) {
   // terminal does (here: for ever); a generous bound keeps a busy machine
   // from failing the test by noise.
   EXPECT_LT(bestStalled, bestDraining * 1.5 + 0.5);
+}
+
+// ESC typed on a terminal that takes nothing still ends the copy after the
+// current record; the last screen, with "Abort", waits for the terminal.
+TEST(TerminalStall, EscapeIsHonouredWhileTheTerminalTakesNothing) {
+  ScratchDirectory dir;
+  constexpr long kRecords = 4'000'000;
+  writeInputs(dir.path(), kRecords);
+  const auto [child, master] = startOnTerminal(dir.path(), true);
+  ASSERT_GT(child, 0);
+  const auto output = dir / "USERLOG.BBS";
+  const auto giveUp = Clock::now() + std::chrono::seconds(30);
+  std::error_code error;
+  while (std::filesystem::file_size(output, error) < 100 * kRecord && Clock::now() < giveUp) ::usleep(2000);
+  ASSERT_EQ(::write(master, "\x1b", 1), 1);
+  // Copying stops: the size holds still while the terminal is not read.
+  std::uintmax_t size = 0;
+  for (std::uintmax_t last = 1; size != last && Clock::now() < giveUp;) {
+    last = size;
+    ::usleep(300'000);
+    size = std::filesystem::file_size(output, error);
+  }
+  EXPECT_LT(size, 2 * static_cast<std::uintmax_t>(kRecords) * kRecord);
+  EXPECT_EQ(size % kRecord, 0U);
+  std::string shown;
+  char buffer[65536];
+  int status = -1;
+  while (Clock::now() < giveUp) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0) {
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n <= 0) break;
+      shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (::waitpid(child, &status, WNOHANG) == child) break;
+  }
+  if (status == -1) {
+    if (Clock::now() >= giveUp) ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ::close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(shown.find("Abort"), std::string::npos);
 }
 
 }  // namespace
