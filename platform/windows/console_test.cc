@@ -11,6 +11,7 @@
 #include "platform/windows/console_display.h"
 #include "platform/windows/console_keyboard.h"
 #include "platform/windows/console_state.h"
+#include "platform/windows/text_display.h"
 
 namespace dorvane::platform {
 namespace {
@@ -162,6 +163,28 @@ TEST_F(OnTheConsole, TheConsoleIsHandedBackAsItWasFoundAtTheEnd) {
   ::SetConsoleTextAttribute(screen_, 0x07);
   ::SetConsoleOutputCP(437);
   ::SetConsoleCP(437);
+}
+
+// A window narrower than 80 columns gets the screen's text: what stands
+// before the cursor before the program waits for a key, the rest at the end.
+TEST_F(OnTheConsole, TheTextOfTheScreenGoesToTheConsoleWhereItsCellsCannot) {
+  ::FillConsoleOutputCharacterA(screen_, ' ', 80 * 6, COORD{left_, static_cast<SHORT>(top_ + 9)}, nullptr);
+  ::SetConsoleCursorPosition(screen_, COORD{left_, static_cast<SHORT>(top_ + 9)});
+  const std::unique_ptr<TextDisplay> display = TextDisplay::toConsole(screen_, nullptr);
+  ScreenGrid grid(display->rows());
+  put(grid, 1, 1, " DORVANE 0.1 ", 0x4F);
+  put(grid, 3, 1, "Overwrite USERLOG.BBS? (y/n) ", 0x07);
+  grid.cursorRow = 3;
+  grid.cursorColumn = 30;
+  display->flush(grid);
+  EXPECT_EQ(rowText(10).substr(0, 13), L" DORVANE 0.1 ");
+  EXPECT_EQ(rowText(12).substr(0, 30), L"Overwrite USERLOG.BBS? (y/n)  ");
+  EXPECT_EQ(cursor().X, 30) << "the question waits at its end";
+  put(grid, 3, 30, "Yes", 0x07);
+  put(grid, 4, 1, std::string("Record 1 \x0d", 10), 0x07);
+  display->finish(grid);
+  EXPECT_EQ(rowText(12).substr(0, 32), L"Overwrite USERLOG.BBS? (y/n) Yes");
+  EXPECT_EQ(rowText(13).substr(0, 10), std::wstring(L"Record 1 \x266A"));
 }
 
 TEST_F(OnTheConsole, AConsoleThatClosesIsPutBackBeforeTheSystemEndsTheProgram) {

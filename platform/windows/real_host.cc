@@ -8,8 +8,8 @@
 #include "platform/windows/console_display.h"
 #include "platform/windows/console_keyboard.h"
 #include "platform/windows/console_state.h"
-#include "platform/windows/error_stream_display.h"
 #include "platform/windows/handle_keyboard.h"
+#include "platform/windows/text_display.h"
 #include "platform/windows/windows_file_system.h"
 
 namespace dorvane::platform {
@@ -28,10 +28,17 @@ RealConsole openRealConsole() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (screen != INVALID_HANDLE_VALUE && ::GetConsoleScreenBufferInfo(screen, &info)) {
     auto state = std::make_unique<ConsoleState>(consoleInput ? input : INVALID_HANDLE_VALUE, screen);
-    console.display = std::make_unique<ConsoleDisplay>(screen, std::move(state), true);
+    if (info.srWindow.Right - info.srWindow.Left + 1 >= kScreenColumns) {
+      console.display = std::make_unique<ConsoleDisplay>(screen, std::move(state), true);
+    } else {
+      // A window narrower than the screen gets its text instead of cells
+      // cut off at the window's edge. The handle stays open for the run.
+      console.resources = std::shared_ptr<void>(screen, [](HANDLE h) { ::CloseHandle(h); });
+      console.display = TextDisplay::toConsole(screen, std::move(state));
+    }
   } else {
     if (screen != INVALID_HANDLE_VALUE) ::CloseHandle(screen);
-    console.display = std::make_unique<ErrorStreamDisplay>(::GetStdHandle(STD_ERROR_HANDLE));
+    console.display = TextDisplay::toStream(::GetStdHandle(STD_ERROR_HANDLE));
   }
   if (consoleInput) {
     console.keyboard = std::make_unique<ConsoleKeyboard>(input);
