@@ -23,7 +23,7 @@ class InputReader {
 
   // True when input may have arrived since the last read: the only test on
   // the path where nothing has.
-  // Inline: the console asks at every text it writes.
+  // Inline: the keyboard asks at every text the console writes.
   [[nodiscard]] bool mayHaveInput() const noexcept {
     return !ended_ && (checkAgain_ || arrived_ != 0);
   }
