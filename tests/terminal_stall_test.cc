@@ -195,14 +195,18 @@ TEST(TerminalStall, EscapeIsHonouredWhileTheTerminalTakesNothing) {
   std::string shown;
   char buffer[65536];
   int status = -1;
+  // Everything the run sends, until it has ended and nothing is left.
+  bool ended = false;
   while (Clock::now() < giveUp) {
     pollfd p{master, POLLIN, 0};
     if (::poll(&p, 1, 100) > 0) {
       const ssize_t n = ::read(master, buffer, sizeof buffer);
       if (n <= 0) break;
       shown.append(buffer, static_cast<std::size_t>(n));
+    } else if (ended) {
+      break;
     }
-    if (::waitpid(child, &status, WNOHANG) == child) break;
+    if (!ended && ::waitpid(child, &status, WNOHANG) == child) ended = true;
   }
   if (status == -1) {
     if (Clock::now() >= giveUp) ::kill(child, SIGKILL);
