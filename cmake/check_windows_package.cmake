@@ -1,5 +1,6 @@
 # Makes the Windows ZIP in a scratch directory and checks what it holds.
-# cmake -DBUILD_DIR=... -DCPACK=... -DPACKAGE=... -DWITH_LICENCE=0|1 -P check_windows_package.cmake
+# cmake -DBUILD_DIR=... -DCPACK=... -DPACKAGE=... -DWITH_LICENCE=0|1 [-DOBJDUMP=...]
+#   -P check_windows_package.cmake
 foreach(var BUILD_DIR CPACK PACKAGE WITH_LICENCE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_windows_package.cmake needs -D${var}=...")
@@ -38,5 +39,21 @@ endif()
 file(READ ${work}/unpacked/${PACKAGE}/dorvane.exe magic HEX LIMIT 2)
 if(NOT magic STREQUAL "4d5a")
   message(FATAL_ERROR "dorvane.exe is not a Windows program")
+endif()
+# Statically linked: the program needs no DLL but the system's own.
+if(OBJDUMP)
+  execute_process(COMMAND ${OBJDUMP} -p ${work}/unpacked/${PACKAGE}/dorvane.exe
+    OUTPUT_VARIABLE headers RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} cannot read dorvane.exe")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")
+  foreach(import IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${import}")
+    string(TOUPPER "${dll}" dll)
+    if(NOT dll MATCHES "^(KERNEL32|MSVCRT|USER32|ADVAPI32|NTDLL)\\.DLL$")
+      message(FATAL_ERROR "dorvane.exe needs ${dll}, which Windows does not bring")
+    endif()
+  endforeach()
 endif()
 file(REMOVE_RECURSE ${work})

@@ -53,5 +53,6 @@ if(DORVANE_BUILD_TESTS)
       -DCPACK=${CMAKE_CPACK_COMMAND}
       -DPACKAGE=dorvane-${PROJECT_VERSION}-win64
       -DWITH_LICENCE=$<BOOL:${dorvane_licence}>
+      -DOBJDUMP=${CMAKE_OBJDUMP}
       -P ${CMAKE_CURRENT_LIST_DIR}/check_windows_package.cmake)
 endif()
