@@ -4,8 +4,8 @@
 #      the whole suite, then the Debian package checked by lintian;
 #   2. the same suite built with the address and undefined-behaviour
 #      sanitizers in build-sanitize/;
-#   3. the Windows cross build and its suite under wine in build-windows/
-#      (CMakePresets.json), or tools/windows-test.sh when that is there.
+#   3. the Windows cross build and its suite under wine in build-windows/,
+#      and the ZIP (tools/windows-test.sh).
 # Installs whatever of the test packages is missing first. JOBS sets the
 # parallel jobs (default: all cores).
 set -euo pipefail
@@ -33,12 +33,6 @@ bash tools/check-package.sh "${BUILD_DIR:-build}"
 step "address and undefined-behaviour sanitizers and the whole suite (build-sanitize/)"
 suite build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVANE_BUILD_BENCH=OFF -DDORVANE_SANITIZE=ON
 
-step "the Windows cross build and its suite under wine (build-windows/)"
-if [ -f tools/windows-test.sh ]; then
-  bash tools/windows-test.sh
-else
-  cmake --preset windows
-  cmake --build --preset windows -j "$jobs"
-  ctest --preset windows -j "$jobs"
-fi
+step "the Windows cross build, its suite under wine and the ZIP (build-windows/)"
+JOBS=$jobs bash tools/windows-test.sh
 step "all passed"
