@@ -245,15 +245,20 @@ TEST_F(TerminalEtiquette, ResizedMidRunTheFinalScreenIsExact) {
 }
 
 // Every frame shows a whole progress row: the number with its own record's
-// name, never the next number with the previous name.
+// name, never the next number with the previous name. The run starts over
+// until enough frames are caught, however slow the machine or the captures.
 TEST_F(TerminalEtiquette, FramesNeverShowANumberWithAnotherRecordsName) {
   constexpr int kRecords = 300'000;
+  constexpr int kFramesWanted = 100;
   writeFile(dir_ / "A.BBS", numberedLog(kRecords));
   writeFile(dir_ / "B.BBS", userLog({"N0000001"}));
-  TmuxSession pane(dorvane() + " A.BBS B.BBS; printf '[done]'; exec sleep 600", dir_.path());
+  TmuxSession pane("while [ ! -e enough ]; do rm -f USERLOG.BBS; " + dorvane() +
+                       " A.BBS B.BBS; done; printf '[done]'; exec sleep 600",
+                   dir_.path());
   const std::regex progress("Record (\\d+)  N(\\d{7})");
   int frames = 0;
-  while (pane.text().find("[done]") == std::string::npos && frames < 5000) {
+  const auto deadline = std::chrono::steady_clock::now() + 90s;
+  while (frames < kFramesWanted && std::chrono::steady_clock::now() < deadline) {
     const std::string screen = pane.text();
     std::smatch match;
     if (std::regex_search(screen, match, progress) && screen.find("Reading B.BBS") == std::string::npos) {
@@ -261,7 +266,9 @@ TEST_F(TerminalEtiquette, FramesNeverShowANumberWithAnotherRecordsName) {
       ASSERT_EQ(std::stol(match[1]), std::stol(match[2])) << "a torn frame:\n" << screen;
     }
   }
+  writeFile(dir_ / "enough", "");
   EXPECT_GE(frames, 10) << "too few frames caught to tell";
+  EXPECT_TRUE(pane.waitForText("[done]", 120s)) << pane.text();
 }
 
 // Terminals of other kinds and locales, read through every byte the pane
@@ -295,7 +302,7 @@ TEST_F(TerminalEtiquette, OtherTerminalsGetWhatTheyCanShow) {
     ASSERT_TRUE(pane.waitForText("Overwrite USERLOG.BBS? (y/n)")) << c.name << "\n" << pane.text();
     pane.sendKeys("y");
     ASSERT_TRUE(pane.waitForText("[done]")) << c.name << "\n" << pane.text();
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(pane.waitForRecorded("[done]")) << c.name << ": the recording lags behind the pane";
     const std::string bytes = readFile(dir / "pane.bytes");
     EXPECT_EQ(bytes.find('\x1b') != std::string::npos, c.drawn) << c.name << "\n" << ::testing::PrintToString(bytes);
     EXPECT_EQ(std::regex_search(bytes, colour), c.coloured) << c.name << "\n" << ::testing::PrintToString(bytes);
@@ -330,7 +337,7 @@ TEST_F(TerminalEtiquette, GlyphsFollowTheLocale) {
     pane.recordOutput(dir / "pane.bytes");
     writeFile(dir / "recording", "");
     ASSERT_TRUE(pane.waitForText("[done]")) << c.locale << "\n" << pane.text();
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(pane.waitForRecorded("[done]")) << c.locale << ": the recording lags behind the pane";
     const std::string bytes = readFile(dir / "pane.bytes");
     EXPECT_EQ(std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }),
               c.ascii)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -70,6 +71,7 @@ void TmuxSession::resize(int columns, int rows) {
 }
 
 void TmuxSession::recordOutput(const std::filesystem::path& file) {
+  recording_ = file;
   tmux("pipe-pane -o " + shellQuote("cat >> " + shellQuote(file.string())));
 }
 
@@ -77,6 +79,17 @@ bool TmuxSession::waitForText(const std::string& needle, std::chrono::millisecon
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < deadline) {
     if (text().find(needle) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool TmuxSession::waitForRecorded(const std::string& needle, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream file(recording_, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.find(needle) != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

@@ -34,6 +34,10 @@ class TmuxSession {
   // From now on, every byte the programs in the pane write to it is
   // appended to `file`.
   void recordOutput(const std::filesystem::path& file);
+  // Waits until the bytes recorded so far hold `needle`: the recording runs
+  // behind the pane, through a process of its own. False on timeout.
+  [[nodiscard]] bool waitForRecorded(const std::string& needle,
+                                     std::chrono::milliseconds timeout = std::chrono::seconds(60));
   // Waits until the pane's text holds `needle`; false on timeout.
   [[nodiscard]] bool waitForText(const std::string& needle,
                                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
@@ -42,6 +46,7 @@ class TmuxSession {
   std::string tmux(const std::string& arguments);
   std::string socket_;
   std::filesystem::path config_;
+  std::filesystem::path recording_;
 };
 
 // Quotes a text for /bin/sh.
