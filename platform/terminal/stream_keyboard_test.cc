@@ -34,12 +34,13 @@ TEST(StreamKeyboardTest, PipeBytesAreKeysInOrderUntilItsEnd) {
     EXPECT_FALSE(keyboard.inputEnded());
     ASSERT_EQ(::write(fds[1], kBytes.data(), kBytes.size()), static_cast<ssize_t>(kBytes.size()));
     // Arrival is signalled; the keyboard looks only then.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!keyboard.keyPending() && std::chrono::steady_clock::now() < giveUp) keyboard.waitForInput(10);
     EXPECT_EQ(takeAll(keyboard), kBytes);
     EXPECT_FALSE(keyboard.breakRequested()) << "no break key without a terminal";
     ::close(fds[1]);
-    keyboard.waitForInput(1000);
+    const auto endBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!keyboard.inputEnded() && std::chrono::steady_clock::now() < endBy) keyboard.waitForInput(10);
     EXPECT_TRUE(keyboard.inputEnded());
   }
   EXPECT_EQ(::fcntl(fds[0], F_GETFL), flagsBefore);

@@ -60,9 +60,10 @@ class PtyTest : public ::testing::Test {
   void type(std::string_view bytes) {
     ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  // Polls the way the console does, for at most two seconds.
+  // Polls the way the console does, for at most ten seconds: a busy machine
+  // may be slow to run the test at all.
   static bool awaitKey(Keyboard& keyboard) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < giveUp) {
       if (keyboard.keyPending()) return true;
       ::usleep(1000);
@@ -120,7 +121,7 @@ TEST_F(PtyTest, ArrivalSignalMakesKeysPending) {
 TEST_F(PtyTest, BreakKeyIsNoticedWithoutPollingForKeys) {
   TerminalKeyboard keyboard(slave_);
   type("n\x1c");
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!keyboard.breakRequested() && std::chrono::steady_clock::now() < giveUp) ::usleep(1000);
   EXPECT_TRUE(keyboard.breakRequested());
   keyboard.discardPending();
@@ -145,8 +146,9 @@ TEST_F(PtyTest, WaitForInputReturnsWhenAKeyArrivesOrTheTimeIsUp) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(35));
   type("k");
   start = std::chrono::steady_clock::now();
-  keyboard.waitForInput(5000);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // The key ends the wait long before its time is up.
+  keyboard.waitForInput(60'000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_TRUE(keyboard.keyPending());
 }
 

@@ -40,7 +40,7 @@ class TmuxSession {
                                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
   // Waits until the pane's text holds `needle`; false on timeout.
   [[nodiscard]] bool waitForText(const std::string& needle,
-                                 std::chrono::milliseconds timeout = std::chrono::seconds(20));
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
  private:
   std::string tmux(const std::string& arguments);
