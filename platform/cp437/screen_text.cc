@@ -31,4 +31,14 @@ std::string screenText(const ScreenGrid& grid, const GlyphOf& glyphOf) {
   return text;
 }
 
+std::string textBeforeCursor(const ScreenGrid& grid, const GlyphOf& glyphOf) {
+  std::string text;
+  for (int row = 1; row < grid.cursorRow; ++row) {
+    appendRowText(text, grid, row, lastUsedColumn(grid, row), glyphOf);
+    text += '\n';
+  }
+  appendRowText(text, grid, grid.cursorRow, grid.cursorColumn - 1, glyphOf);
+  return text;
+}
+
 }  // namespace dorvane::platform

@@ -27,4 +27,9 @@ void appendRowText(std::string& text, const ScreenGrid& grid, int row, int lastC
 // cut, each cell's glyph (NUL as a blank), each row ended by a line feed.
 [[nodiscard]] std::string screenText(const ScreenGrid& grid, const GlyphOf& glyphOf = cp437Glyph);
 
+// The text up to the cursor: the rows above it as screenText gives them,
+// then its own row up to the cursor, blanks included (a question ends in
+// one). What a screen shown only as text has to show while a key is awaited.
+[[nodiscard]] std::string textBeforeCursor(const ScreenGrid& grid, const GlyphOf& glyphOf = cp437Glyph);
+
 }  // namespace dorvane::platform

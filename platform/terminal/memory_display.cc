@@ -10,19 +10,6 @@ GlyphOf glyphOf(const GlyphTable& glyphs) {
   return [&glyphs](std::uint8_t code) { return glyphs[code]; };
 }
 
-// The text up to the cursor: the rows above it as screenText gives them,
-// then its own row up to the cursor, blanks included (a question ends in one).
-std::string textBeforeCursor(const ScreenGrid& grid, const GlyphTable& glyphs) {
-  const GlyphOf glyph = glyphOf(glyphs);
-  std::string text;
-  for (int row = 1; row < grid.cursorRow; ++row) {
-    appendRowText(text, grid, row, lastUsedColumn(grid, row), glyph);
-    text += '\n';
-  }
-  appendRowText(text, grid, grid.cursorRow, grid.cursorColumn - 1, glyph);
-  return text;
-}
-
 }  // namespace
 
 std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs) { return screenText(grid, glyphOf(glyphs)); }
@@ -39,7 +26,7 @@ void MemoryDisplay::traceSignalsTo(int fd) {
 void MemoryDisplay::flush(ScreenGrid& grid) {
   signaltrace::showGrid(grid);
   if (!showWhileWaiting_ || finished_) return;
-  const std::string text = textBeforeCursor(grid, glyphs_);
+  const std::string text = textBeforeCursor(grid, glyphOf(glyphs_));
   // What went out is never taken back: when the screen has changed above
   // it (a scroll), the rest waits for the end.
   if (text.size() <= sent_.size() || text.compare(0, sent_.size(), sent_) != 0) return;

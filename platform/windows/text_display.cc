@@ -8,18 +8,6 @@
 namespace dorvane::platform {
 namespace {
 
-// The text up to the cursor: the rows above it as screenText gives them,
-// then its own row up to the cursor, blanks included (a question ends in one).
-std::string textBeforeCursor(const ScreenGrid& grid) {
-  std::string text;
-  for (int row = 1; row < grid.cursorRow; ++row) {
-    appendRowText(text, grid, row, lastUsedColumn(grid, row), cp437Glyph);
-    text += '\n';
-  }
-  appendRowText(text, grid, grid.cursorRow, grid.cursorColumn - 1, cp437Glyph);
-  return text;
-}
-
 bool writeAll(HANDLE output, const char* bytes, std::size_t size) {
   while (size > 0) {
     DWORD written = 0;
