@@ -21,7 +21,11 @@ using platform::ScratchDirectory;
 // cursor was left.
 std::string paneScript(const std::string& arguments) {
   return "stty -g > before.stty; " + shellQuote(binaryPath()) + " " + arguments +
-         "; echo $? > rc; stty -g > after.stty; printf '[done]'; exec sleep 600";
+         "; echo $? > rc; "
+         // A host console (wine's) may hand the terminal back just after the
+         // program has ended: the modes get up to 2 s to come back.
+         "n=0; while stty -g > after.stty; ! cmp -s before.stty after.stty && [ $n -lt 20 ]; do "
+         "n=$((n + 1)); sleep 0.1; done; printf '[done]'; exec sleep 600";
 }
 
 class TerminalRun : public ::testing::Test {
