@@ -167,12 +167,6 @@ void Console::writeNumber(std::int64_t value) {
   putText(formatNumberText(value).view());
 }
 
-void Console::passOverCells(int count) {
-  actOnBreakIfPressed();
-  if (count < 0 || column_ == 0 || column_ + count > kScreenColumns) throw RunError(codes::kBadArgument);
-  column_ += count;
-}
-
 void Console::newLine() { advanceLine(); }
 
 void Console::moveCursor(int row, int column) {

@@ -35,12 +35,6 @@ class Console {
   void writeText(std::string_view text);
   void writeNumber(float value);         // 7 significant digits
   void writeNumber(std::int64_t value);  // 15 significant digits
-  // The cursor moves on `count` cells along its row, over cells that already
-  // show, in the current colour, the text that would be written there: the
-  // screen ends as writeText of that text would leave it, the break key
-  // acted upon first, but no cell is stored again. The cells passed over must
-  // end before column 80; raises RunError 5 otherwise, cursor unchanged.
-  void passOverCells(int count);
   // Column 1 of the next row; scrolls at the bottom.
   void newLine();
   // Raises RunError 5 (cursor unchanged) outside the screen. Cancels a

@@ -13,7 +13,6 @@ namespace dorvane::merge {
 namespace {
 
 constexpr std::string_view kEscapeKey = "\x1b";
-constexpr std::string_view kRecordWord = "Record";
 constexpr std::size_t kKeyFieldWidth = 20;
 constexpr std::uint8_t kBadSizeExitCode = 2;
 constexpr std::array<char, kKeyFieldWidth> kBlankField = [] {
@@ -55,31 +54,17 @@ class SourcePass {
   void copyRecord(std::int64_t recordIndex) {
     userlog::RecordBuffer& input = source_->buffer();
     context_.state.usersWritten += 1;
-    const bool fromLineStart = context_.console.cursorColumn() == 1;
-    const bool rowShown = fromLineStart && shown_.blankColumn != 0 && context_.console.cursorRow() == shown_.row &&
-                          context_.console.attribute() == shown_.attribute;
-    int numberEnd = 0;
     context_.steps.run("writing the record number", [&] {
-      if (rowShown && context_.console.cursorColumn() == 1) {
-        context_.console.passOverCells(static_cast<int>(kRecordWord.size()));
-      } else {
-        context_.console.writeText(kRecordWord);
-      }
+      context_.console.writeText("Record");
       context_.console.writeNumber(recordIndex);
-      numberEnd = context_.console.cursorColumn();
     });
     context_.steps.at("reading a record");
     context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex));
     context_.steps.run("taking a name", [&] { recordNameKeyInto(input, key_); });
     context_.steps.run("writing a name", [&] {
-      if (rowShown && context_.console.cursorColumn() == shown_.blankColumn) {
-        context_.console.passOverCells(1);
-      } else {
-        context_.console.writeText(" ");
-      }
+      context_.console.writeText(" ");
       context_.console.writeText(keyField());
     });
-    rememberShownRow(fromLineStart, numberEnd);
     context_.console.returnToLineStart();
     context_.names.checkAndRemember(key_.view(), context_.state.passFlag, input, context_.state.duplicatesMarked,
                                     context_.steps);
@@ -91,17 +76,6 @@ class SourcePass {
     bool escape = false;
     context_.steps.run("polling the keyboard", [&] { escape = context_.console.pollKey() == kEscapeKey; });
     if (escape) abortEnding();
-  }
-
-  // The next record's row is written over this one from column 1. Where this
-  // row began there and came out as laid down (no restart moved its name
-  // field, nothing carried it onto another row), the next one writes only the
-  // cells that can change, the number and the name field, and passes over
-  // "Record" and, while the number keeps its length, the blank behind it.
-  void rememberShownRow(bool fromLineStart, int numberEnd) {
-    const bool laidDown =
-        fromLineStart && context_.console.cursorColumn() == numberEnd + 1 + static_cast<int>(kKeyFieldWidth);
-    shown_ = laidDown ? ShownRow{context_.console.cursorRow(), numberEnd, context_.console.attribute()} : ShownRow{};
   }
 
   // The name key cut or filled up with blanks to exactly 20 bytes. Built in
@@ -138,16 +112,7 @@ class SourcePass {
     context_.ender.endRun();
   }
 
-  // The progress row on the screen: "Record" in columns 1-6 of `row`, the
-  // blank behind the number in `blankColumn` (0: no such row).
-  struct ShownRow {
-    int row = 0;
-    int blankColumn = 0;
-    std::uint8_t attribute = 0;
-  };
-
   PassContext& context_;
-  ShownRow shown_;
   userlog::RecordFile* source_ = nullptr;
   NameKeyBuffer key_;
   std::array<char, kKeyFieldWidth> field_{};
