@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr const char* kOutOfMemory = "dorvane: out of memory\n";
+// The answer to "dorvane --version", the one argument that is not a name.
+constexpr const char* kVersionLine = "dorvane 0.1\n";
 
 // The last resort when the language's runtime cannot go on: in practice
 // when memory is so short that not even a failure can be raised (no room is
@@ -31,6 +34,10 @@ constexpr const char* kOutOfMemory = "dorvane: out of memory\n";
 
 int main(int argc, char** argv) {
   std::set_terminate(endWithoutMemory);
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    // A line nobody received is a failure, not a success.
+    return std::fputs(kVersionLine, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+  }
   // Only the character type: the terminal's glyphs follow its codeset.
   std::setlocale(LC_CTYPE, "");
   try {

@@ -8,6 +8,7 @@
 #include "console/console_test_fixture.h"
 #include "console/upper_case.h"
 #include "platform/keyboard.h"
+#include "platform/testing/allocation_faults.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_ended.h"
 #include "runctl/run_error.h"
@@ -138,9 +139,10 @@ TEST(ConsoleBreakTest, EndRunThatReturnsStillEndsTheRun) {
 
 TEST_F(ConsoleTest, PollKeyAllocationFailureKeepsTheKey) {
   keyboard_.type("y");
-  setAllocationFaultHook([](MemoryPoint point) { return point == MemoryPoint::kConsoleText; });
-  EXPECT_EQ(raisedCode([&] { (void)console_.pollKey(); }), codes::kOutOfMemory);
-  setAllocationFaultHook(nullptr);
+  {
+    platform::ScopedAllocationFaults failure(MemoryPoint::kConsoleText, 1, platform::AllocationFaults::kEveryCall);
+    EXPECT_EQ(raisedCode([&] { (void)console_.pollKey(); }), codes::kOutOfMemory);
+  }
   EXPECT_EQ(console_.pollKey(), "y");
 }
 

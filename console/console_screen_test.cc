@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/console_test_fixture.h"
 #include "platform/display.h"
+#include "platform/testing/allocation_faults.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_error.h"
 #include "runctl/run_error_test_support.h"
@@ -256,9 +257,8 @@ TEST_F(ConsoleTest, Blanks) {
   EXPECT_EQ(console_.blanks(3), "   ");
   EXPECT_EQ(console_.blanks(kMaxTextLength).size(), 32750u);
   EXPECT_EQ(raisedCode([&] { (void)console_.blanks(kMaxTextLength + 1); }), codes::kTextTooLong);
-  setAllocationFaultHook([](MemoryPoint point) { return point == MemoryPoint::kConsoleText; });
+  platform::ScopedAllocationFaults failure(MemoryPoint::kConsoleText, 1, platform::AllocationFaults::kEveryCall);
   EXPECT_EQ(raisedCode([&] { (void)console_.blanks(3); }), codes::kOutOfMemory);
-  setAllocationFaultHook(nullptr);
 }
 
 TEST_F(ConsoleTest, UnwritableNumberRaisesCodeSixAndWritesNothing) {

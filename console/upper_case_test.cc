@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/allocation_faults.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_error.h"
 #include "runctl/run_error_test_support.h"
@@ -39,9 +40,9 @@ TEST(UpperCaseTest, EveryOtherByteUnchanged) {
 }
 
 TEST(UpperCaseTest, AllocationFailureIsCodeSeven) {
-  setAllocationFaultHook([](MemoryPoint) { return true; });
+  platform::ScopedAllocationFaults allocations;
+  allocations.failEverywhere();
   EXPECT_EQ(raisedCode([] { (void)upperCase("y"); }), codes::kOutOfMemory);
-  setAllocationFaultHook(nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/testing/fake_display.h"
 #include "platform/testing/fake_keyboard.h"
+#include "platform/testing/file_bytes.h"
 
 namespace dorvane::fuzz {
 
@@ -53,17 +54,14 @@ void enterScratchDirectory() {
           std::filesystem::current_path().string());
 }
 
-std::optional<std::string> readFile(const std::string& name) {
-  std::ifstream file(name, std::ios::binary);
-  if (!file) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+std::optional<std::string> readFile(const std::string& name) { return platform::readFileIfPresent(name); }
 
 void writeFile(const std::string& name, std::string_view bytes) {
-  std::ofstream file(name, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  require(static_cast<bool>(file), "cannot write the scratch file", name);
+  try {
+    platform::writeFile(name, bytes);
+  } catch (const std::runtime_error&) {
+    fail("cannot write the scratch file", name);
+  }
 }
 
 RunResult runProgram(std::string_view tail, int rows) {

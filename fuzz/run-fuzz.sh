@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer with the address and
-# undefined-behaviour sanitizers) into build-fuzz and runs each for a fixed
-# time on a copy of its seed corpus, so that the repository is left as it
-# was. Exits non-zero when any target crashes, hangs or fails a check; the
+# undefined-behaviour sanitizers: the fuzz preset, in build-fuzz/ unless
+# BUILD_DIR says otherwise) and runs each for a fixed time on a copy of its
+# seed corpus, so that the repository is left as it was. Exits non-zero when any target crashes, hangs or fails a check; the
 # input that did it is kept under build-fuzz/artifacts/<target>/.
 #
 # Usage: fuzz/run-fuzz.sh [seconds per target, default 60] [target...]
+# JOBS sets the parallel jobs of the build (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo="$PWD"
@@ -15,9 +16,8 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_command_line fuzz_user_logs); fi
 build="${BUILD_DIR:-$repo/build-fuzz}"
 
-cmake -S "$repo" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDORVANE_BUILD_FUZZ=ON -DDORVANE_BUILD_TESTS=OFF -DDORVANE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+cmake --preset fuzz -B "$build" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/dorvane-fuzz-XXXXXX")"
 trap 'rm -rf "$work"' EXIT

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "merge/name_table_test_support.h"
+#include "platform/testing/allocation_faults.h"
 #include "runctl/run_error.h"
 #include "runctl/run_error_test_support.h"
 
@@ -60,7 +61,7 @@ TEST(RecordNameKey, IntoReusesTheStorageOfItsString) {
 
 TEST(RecordNameKey, MemoryExhaustedRaisesCode7AndLeavesTheKey) {
   std::string key = "EARLIER\0"s;
-  testing::ScopedAllocationFailure failure(MemoryPoint::kNameKey, 1);
+  platform::ScopedAllocationFaults failure(MemoryPoint::kNameKey, 1);
   EXPECT_EQ(raisedCode([&] { recordNameKeyInto(makeRecord("CAROL"), key); }), codes::kOutOfMemory);
   EXPECT_EQ(key, "EARLIER\0"s);
   EXPECT_EQ(recordNameKey(makeRecord("CAROL")), "CAROL\0"s);  // the failure was one allocation only

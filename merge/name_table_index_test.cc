@@ -10,38 +10,23 @@
 #include "merge/name_key.h"
 #include "merge/name_table.h"
 #include "merge/name_table_test_support.h"
+#include "platform/testing/allocation_faults.h"
 
 namespace dorvane::merge {
 namespace {
 
 using testing::ResettingStepRunner;
 
-// Fails memory checks at chosen call numbers of each point; the decision
-// depends only on the point and how often that table's calls asked for it, so two
-// tables making the same calls see the same failures. The numbers put a
-// failed store in each pass, after its first full table, and a failed mark
-// in the second.
-class ReplayedAllocationFailures {
- public:
-  static void start(std::size_t table) {
-    table_ = table;
-    setAllocationFaultHook(&fail);
-  }
-  static void stop() { setAllocationFaultHook(nullptr); }
-
- private:
-  static bool fail(MemoryPoint point) {
-    if (point == MemoryPoint::kStoredKey) {
-      const std::uint64_t n = ++storeCalls_[table_];
-      return n == 14000 || n == 25500;
-    }
-    if (point == MemoryPoint::kMarkedRecord) return ++markCalls_[table_] == 11000;
-    return false;
-  }
-  static inline std::size_t table_ = 0;
-  static inline std::array<std::uint64_t, 2> storeCalls_{};
-  static inline std::array<std::uint64_t, 2> markCalls_{};
-};
+// Memory faults at chosen call numbers of each point; each table has a plan
+// of its own, so two tables making the same calls see the same failures. The
+// numbers put a failed store in each pass, after its first full table, and a
+// failed mark in the second.
+platform::AllocationFaults replayedAllocationFaults() {
+  platform::AllocationFaults faults;
+  faults.failCall(MemoryPoint::kStoredKey, 14000).failCall(MemoryPoint::kStoredKey, 25500);
+  faults.failCall(MemoryPoint::kMarkedRecord, 11000);
+  return faults;
+}
 
 userlog::RecordBuffer randomRecord(std::mt19937& random) {
   // Short names from four bytes: many repeats among short names, mostly new
@@ -69,6 +54,8 @@ TEST(NameTableIndex, GivesTheAnswersOfTheLinearScan) {
   float indexedMarked = 0;
   float scanMarked = 0;
   std::mt19937 random(20240611);
+  platform::AllocationFaults indexedFaults = replayedAllocationFaults();
+  platform::AllocationFaults scanFaults = replayedAllocationFaults();
   std::string key;
 
   for (int pass = 0; pass <= 1; ++pass) {
@@ -79,11 +66,14 @@ TEST(NameTableIndex, GivesTheAnswersOfTheLinearScan) {
       recordNameKeyInto(record, key);
       userlog::RecordBuffer a = record;
       userlog::RecordBuffer b = record;
-      ReplayedAllocationFailures::start(0);
-      indexed.checkAndRemember(key, pass, a, indexedMarked, indexedSteps);
-      ReplayedAllocationFailures::start(1);
-      scan.checkAndRemember(key, pass, b, scanMarked, scanSteps);
-      ReplayedAllocationFailures::stop();
+      {
+        platform::ScopedAllocationFaults faults(indexedFaults);
+        indexed.checkAndRemember(key, pass, a, indexedMarked, indexedSteps);
+      }
+      {
+        platform::ScopedAllocationFaults faults(scanFaults);
+        scan.checkAndRemember(key, pass, b, scanMarked, scanSteps);
+      }
 
       ASSERT_EQ(a, b) << "pass " << pass << " record " << k;
       ASSERT_EQ(indexedMarked, scanMarked) << "pass " << pass << " record " << k;

@@ -8,6 +8,7 @@
 
 #include "merge/name_key.h"
 #include "merge/name_table_test_support.h"
+#include "platform/testing/allocation_faults.h"
 #include "runctl/run_error.h"
 #include "runctl/run_error_test_support.h"
 
@@ -17,7 +18,7 @@ namespace {
 using testing::makeRecord;
 using testing::numberedName;
 using testing::ResettingStepRunner;
-using testing::ScopedAllocationFailure;
+using platform::ScopedAllocationFaults;
 using namespace std::string_literals;
 using Restart = ResettingStepRunner::Restart;
 
@@ -203,7 +204,7 @@ TEST_P(NameTableTest, ResetForgetsEveryName) {
 TEST_P(NameTableTest, StoreOutOfMemoryRestartsOnlyTheStoreIntoSlotOne) {
   remember(1, 3);
   {
-    ScopedAllocationFailure failure(MemoryPoint::kStoredKey, 1);
+    ScopedAllocationFaults failure(MemoryPoint::kStoredKey, 1);
     (void)check(makeRecord("FRANK"), kFirstPass);
   }
   EXPECT_EQ(steps_.restarts(), (std::vector<Restart>{{kStoreKeyStep, codes::kOutOfMemory}}));
@@ -220,7 +221,7 @@ TEST_P(NameTableTest, MarkOutOfMemoryRestartsTheBuildAndRemembersTheKey) {
   const auto record = makeRecord(numberedName(2), 0x81);
   userlog::RecordBuffer out;
   {
-    ScopedAllocationFailure failure(MemoryPoint::kMarkedRecord, 1);
+    ScopedAllocationFaults failure(MemoryPoint::kMarkedRecord, 1);
     out = check(record, kSecondPass);
   }
   EXPECT_EQ(steps_.restarts(), (std::vector<Restart>{{kMarkRecordStep, codes::kOutOfMemory}}));
@@ -236,7 +237,7 @@ TEST_P(NameTableTest, MarkOutOfMemoryAfterAMatchInSlotOneRemembersNothing) {
   const auto record = makeRecord(numberedName(kNameTableBound));
   userlog::RecordBuffer out;
   {
-    ScopedAllocationFailure failure(MemoryPoint::kMarkedRecord, 1);
+    ScopedAllocationFaults failure(MemoryPoint::kMarkedRecord, 1);
     out = check(record, kSecondPass);
   }
   EXPECT_EQ(out, marked(record));
@@ -250,7 +251,7 @@ TEST_P(NameTableTest, FailedStepLeavesNothingHalfDone) {
   DirectStepRunner direct;
   auto record = makeRecord("HEIDI");
   {
-    ScopedAllocationFailure failure(MemoryPoint::kStoredKey, 1);
+    ScopedAllocationFaults failure(MemoryPoint::kStoredKey, 1);
     EXPECT_THROW(table_.checkAndRemember(recordNameKey(record), kSecondPass, record, duplicates_, direct),
                  RunError);
   }
@@ -261,7 +262,7 @@ TEST_P(NameTableTest, FailedStepLeavesNothingHalfDone) {
 
   auto again = makeRecord("HEIDI");
   {
-    ScopedAllocationFailure failure(MemoryPoint::kMarkedRecord, 1);
+    ScopedAllocationFaults failure(MemoryPoint::kMarkedRecord, 1);
     EXPECT_THROW(table_.checkAndRemember(recordNameKey(again), kSecondPass, again, duplicates_, direct),
                  RunError);
   }

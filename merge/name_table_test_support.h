@@ -1,6 +1,5 @@
-// Helpers for the duplicate-detection tests: records built from a name, a
-// step runner that behaves like the error trap towards the name table, and
-// allocation failures injected at chosen points.
+// Helpers for the duplicate-detection tests: records built from a name and a
+// step runner that behaves like the error trap towards the name table.
 #pragma once
 
 #include <cstdint>
@@ -56,28 +55,6 @@ class ResettingStepRunner final : public StepRunner {
   NameTable& table_;
   int maxRestarts_;
   std::vector<Restart> restarts_;
-};
-
-// While alive, makes the next `count` checks at `point` fail.
-class ScopedAllocationFailure {
- public:
-  ScopedAllocationFailure(MemoryPoint point, int count) {
-    point_ = point;
-    remaining_ = count;
-    setAllocationFaultHook(&fail);
-  }
-  ScopedAllocationFailure(const ScopedAllocationFailure&) = delete;
-  ScopedAllocationFailure& operator=(const ScopedAllocationFailure&) = delete;
-  ~ScopedAllocationFailure() { setAllocationFaultHook(nullptr); }
-
- private:
-  static bool fail(MemoryPoint point) {
-    if (remaining_ == 0 || point_ != point) return false;
-    --remaining_;
-    return true;
-  }
-  static inline MemoryPoint point_ = MemoryPoint::kStoredKey;
-  static inline int remaining_ = 0;
 };
 
 }  // namespace dorvane::merge::testing

@@ -5,13 +5,13 @@
 
 #include <cstring>
 #include <functional>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "platform/real_host.h"
+#include "platform/testing/allocation_faults.h"
 #include "platform/testing/fake_display.h"
 #include "platform/testing/fake_keyboard.h"
 #include "platform/testing/fault_file_system.h"
@@ -22,32 +22,8 @@
 namespace dorvane::testing {
 namespace {
 
-// Which memory checks fail: the nth call at a point, for `times` calls.
-struct PlannedFailure {
-  int nth = 1;
-  int times = 1;
-};
-std::map<MemoryPoint, PlannedFailure> plannedFailures;
-std::map<MemoryPoint, int> allocationCalls;
-
-bool failPlannedAllocation(MemoryPoint point) {
-  const int call = ++allocationCalls[point];
-  const auto planned = plannedFailures.find(point);
-  return planned != plannedFailures.end() && call >= planned->second.nth &&
-         call < planned->second.nth + planned->second.times;
-}
-
 class ErrorTrapRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    plannedFailures.clear();
-    allocationCalls.clear();
-    setAllocationFaultHook(failPlannedAllocation);
-  }
-  void TearDown() override {
-    setAllocationFaultHook(nullptr);
-  }
-
   int run(std::string_view tail) {
     platform::Host host{faults_, display_, keyboard_};
     return app::runProgram(tail, host);
@@ -60,12 +36,13 @@ class ErrorTrapRun : public ::testing::Test {
   platform::FaultFileSystem faults_{*posix_};
   platform::FakeDisplay display_;
   platform::FakeKeyboard keyboard_;
+  platform::ScopedAllocationFaults allocations_;  // none fail until a test plans it
 };
 
 TEST_F(ErrorTrapRun, OutOfMemoryInTheNameFieldWritesItsBlankAgainAndForgetsTheNames) {
   writeFile(dir_.path() / "A.BBS", userLog({"ALICE"}));
   writeFile(dir_.path() / "B.BBS", userLog({"ALICE"}));
-  plannedFailures[MemoryPoint::kNameField] = {2, 1};  // while the second file's record is shown
+  allocations_.failCall(MemoryPoint::kNameField, 2);  // while the second file's record is shown
   EXPECT_EQ(run("A.BBS B.BBS"), 0);
   EXPECT_EQ(display_.rowText(5).substr(0, 17), "Record 1   ALICE" + std::string(1, '\0'))
       << "the restarted step stands one column further right";
@@ -98,9 +75,8 @@ TEST_F(ErrorTrapRun, ProgressRowsLeaveExactlyWhatTheRowsBeforeThemShowed) {
     std::filesystem::remove(dir_.path() / "USERLOG.BBS");
     writeFile(dir_.path() / "A.BBS", userLog({"ALICE"}));
     writeFile(dir_.path() / "B.BBS", userLog(c.names));
-    plannedFailures.clear();
-    allocationCalls.clear();
-    if (c.failingNameField != 0) plannedFailures[MemoryPoint::kNameField] = {c.failingNameField, 1};
+    allocations_.clear();
+    if (c.failingNameField != 0) allocations_.failCall(MemoryPoint::kNameField, c.failingNameField);
     platform::FakeDisplay display;
     platform::Host host{faults_, display, keyboard_};
     EXPECT_EQ(app::runProgram("A.BBS B.BBS", host), 0);
@@ -111,7 +87,7 @@ TEST_F(ErrorTrapRun, ProgressRowsLeaveExactlyWhatTheRowsBeforeThemShowed) {
 TEST_F(ErrorTrapRun, OutOfMemoryWhileMarkingStillMarksAndCountsOnce) {
   writeFile(dir_.path() / "A.BBS", userLog({"ALICE", "BOB"}));
   writeFile(dir_.path() / "B.BBS", userLog({"BOB", "BOB"}));
-  plannedFailures[MemoryPoint::kMarkedRecord] = {1, 1};
+  allocations_.failCall(MemoryPoint::kMarkedRecord);
   EXPECT_EQ(run("A.BBS B.BBS"), 0);
   // The first BOB of the second file is marked, then remembered in the fresh
   // table, so the second is marked too.
@@ -122,7 +98,7 @@ TEST_F(ErrorTrapRun, OutOfMemoryWhileMarkingStillMarksAndCountsOnce) {
 TEST_F(ErrorTrapRun, OutOfMemoryThatPersistsEndsWithTheFatalReport) {
   writeFile(dir_.path() / "A.BBS", userLog({"ALICE"}));
   writeFile(dir_.path() / "B.BBS", userLog({"BOB"}));
-  plannedFailures[MemoryPoint::kStoredKey] = {1, 1000};
+  allocations_.failCall(MemoryPoint::kStoredKey, 1, 1000);
   EXPECT_EQ(run("A.BBS B.BBS"), 1);
   const std::string text = screen();
   EXPECT_NE(text.find("\nError 7 while storing a name key\n"), std::string::npos) << text;

@@ -50,7 +50,11 @@ TEST_F(RunEndings, MemoryExhaustedFromTheStartNeverAborts) {
     const BinaryResult r = runBinary(run);
     const std::string at = std::to_string(limit / 1024) + " KiB:\n" + r.err;
     ASSERT_EQ(r.signal, 0) << at;
-    if (r.exitCode == 127 && r.err.find("error while loading shared libraries") != std::string::npos) continue;
+    // The loader itself gave up (the libraries, or the first thread's
+    // thread-local storage, did not fit): the program never started.
+    const bool loaderFailed = r.err.find("error while loading shared libraries") != std::string::npos ||
+                              r.err.find("cannot allocate TLS data structures") != std::string::npos;
+    if (r.exitCode == 127 && loaderFailed) continue;
     ++started;
     ASSERT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << " at " << at;
     EXPECT_EQ(r.err.find("terminate called"), std::string::npos) << at;

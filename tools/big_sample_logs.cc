@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "tools/sample_filler.h"
 #include "tools/sample_logs.h"
 
 namespace dorvane::tools {
@@ -19,18 +20,6 @@ constexpr std::array<std::string_view, 16> kGivenNames{
 constexpr std::array<std::string_view, 16> kFamilyNames{
     "Ward", "Kessler", "Adeyemi", "Voss", "Macallan", "Ortega", "Lindqvist", "Moreau",
     "Novak", "Okafor", "Petrov", "Quinn", "Rossi", "Sato", "Tanaka", "Umarov"};
-
-class Filler {
- public:
-  explicit Filler(std::uint64_t seed) : state_(static_cast<std::uint32_t>(seed ^ (seed >> 32))) {}
-  std::uint8_t next() {
-    state_ = state_ * 1664525U + 1013904223U;
-    return static_cast<std::uint8_t>(state_ >> 24);
-  }
-
- private:
-  std::uint32_t state_;
-};
 
 constexpr std::size_t kNameFieldWidth = 36;
 
@@ -54,6 +43,11 @@ class LogWriter {
 };
 
 }  // namespace
+
+std::string bigSampleRecordsRange() {
+  return "from 1 to " + std::to_string(kMaxBigSampleRecords) +
+         " (a log must stay below 2^31 bytes, the most the merge reads)";
+}
 
 std::string bigSampleName(std::uint64_t index) {
   const std::uint64_t pairs = kGivenNames.size() * kFamilyNames.size();
@@ -83,7 +77,7 @@ std::uint64_t secondBigSampleNameIndex(std::uint64_t records, std::uint64_t over
 
 userlog::RecordBuffer bigSampleRecord(const std::string& name, std::uint32_t logNumber, std::uint64_t position) {
   userlog::RecordBuffer record{};
-  Filler filler((std::uint64_t{logNumber} << 40) + position);
+  SampleFiller filler((std::uint64_t{logNumber} << 40) + position);
   for (std::size_t i = 0; i < record.size(); ++i) {
     if (i < name.size()) {
       record[i] = static_cast<std::uint8_t>(name[i]);
@@ -97,7 +91,7 @@ userlog::RecordBuffer bigSampleRecord(const std::string& name, std::uint32_t log
 
 std::uint64_t writeBigSampleLogs(const std::filesystem::path& directory, std::uint64_t records, double overlap) {
   if (records == 0 || records > kMaxBigSampleRecords) {
-    throw std::invalid_argument("the number of records must be from 1 to " + std::to_string(kMaxBigSampleRecords));
+    throw std::invalid_argument("the number of records must be " + bigSampleRecordsRange());
   }
   const std::uint64_t overlapCount = bigSampleOverlapCount(records, overlap);
   std::filesystem::create_directories(directory);

@@ -11,7 +11,12 @@
 
 namespace dorvane::tools {
 
-inline constexpr std::uint64_t kMaxBigSampleRecords = 10'000'000;  // 4.8 GiB per log
+// The program reads inputs below 2^31 bytes: the largest log is 2^22 - 1
+// records of 512 bytes (2 GiB less one record).
+inline constexpr std::uint64_t kMaxBigSampleRecords = (std::uint64_t{1} << 22) - 1;
+
+// What a count beyond kMaxBigSampleRecords is told: the range and why.
+[[nodiscard]] std::string bigSampleRecordsRange();
 
 // The user name of big sample user number `index`: distinct for every
 // index, at most 35 bytes, never empty.

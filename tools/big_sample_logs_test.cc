@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/testing/file_bytes.h"
 #include "platform/testing/scratch_directory.h"
 #include "tools/sample_logs.h"
 
@@ -16,8 +15,7 @@ namespace dorvane::tools {
 namespace {
 
 std::vector<std::string> namesIn(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = platform::readFile(path);
   EXPECT_EQ(bytes.size() % userlog::kRecordSize, 0U);
   std::vector<std::string> names;
   for (std::size_t at = 0; at + userlog::kRecordSize <= bytes.size(); at += userlog::kRecordSize) {

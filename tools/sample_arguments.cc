@@ -51,7 +51,7 @@ SampleRequest parseSampleArguments(std::span<const std::string_view> arguments) 
         const std::string_view value = optionValue(arguments, at, "--records");
         const auto records = parseNumber<std::uint64_t>(value, "--records");
         if (records == 0 || records > kMaxBigSampleRecords) {
-          throw SampleUsageError("--records: from 1 to " + std::to_string(kMaxBigSampleRecords));
+          throw SampleUsageError("--records: " + bigSampleRecordsRange());
         }
         request.records = records;
       } else if (isOption(argument, "--overlap")) {

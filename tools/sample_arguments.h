@@ -17,7 +17,8 @@ inline constexpr std::string_view kSampleUsage =
     "usage: make_sample_logs [--records N [--overlap F]] DIRECTORY\n"
     "  Writes FIRST.BBS and SECOND.BBS into DIRECTORY (made when absent).\n"
     "  Without --records: the five-record samples shipped with the program.\n"
-    "  --records N   two logs of N records each (1 to 10000000)\n"
+    "  --records N   two logs of N records each, from 1 to 4194303: a log stays\n"
+    "                below 2^31 bytes, the most the merge reads\n"
     "  --overlap F   the share of SECOND.BBS's records, from 0 to 1, that carry\n"
     "                a name of FIRST.BBS (default 0.25)\n";
 

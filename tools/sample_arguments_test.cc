@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "tools/big_sample_logs.h"
 
 namespace dorvane::tools {
 namespace {
@@ -21,7 +24,7 @@ TEST(SampleArguments, ReadsTheDirectoryAndTheBigLogsOptions) {
       {{"--records", "1000", "out"}, "out", 1000, kDefaultOverlap},
       {{"--records=20000", "--overlap=0.5", "out"}, "out", 20000, 0.5},
       {{"out", "--overlap", "1", "--records", "1"}, "out", 1, 1.0},
-      {{"--records", "10000000", "--overlap", "0", "out"}, "out", 10'000'000, 0.0},
+      {{"--records", "4194303", "--overlap", "0", "out"}, "out", kMaxBigSampleRecords, 0.0},
       {{"--", "--help"}, "--help", std::nullopt, kDefaultOverlap},
       {{"--records", "5", "--", "-dir"}, "-dir", 5, kDefaultOverlap},
   };
@@ -52,6 +55,7 @@ TEST(SampleArguments, RefusesWhatItCannotFollow) {
       {"--records"},
       {"--records", "out"},
       {"--records", "0", "out"},
+      {"--records", "4194304", "out"},
       {"--records", "10000001", "out"},
       {"--records", "-5", "out"},
       {"--records", "12x", "out"},
@@ -72,6 +76,19 @@ TEST(SampleArguments, RefusesWhatItCannotFollow) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     EXPECT_THROW((void)parse(arguments), SampleUsageError);
   }
+}
+
+// A log of 2^31 bytes or more is more than the merge reads: the refusal says
+// the largest count and why.
+TEST(SampleArguments, TooManyRecordsNamesTheLimit) {
+  try {
+    (void)parse({"--records", "4194304", "out"});
+    ADD_FAILURE() << "4194304 records were accepted";
+  } catch (const SampleUsageError& refused) {
+    EXPECT_EQ(std::string(refused.what()),
+              "--records: from 1 to 4194303 (a log must stay below 2^31 bytes, the most the merge reads)");
+  }
+  EXPECT_EQ(kMaxBigSampleRecords * 512, (std::uint64_t{1} << 31) - 512);
 }
 
 }  // namespace

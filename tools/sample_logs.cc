@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/sample_filler.h"
+
 namespace dorvane::tools {
 namespace {
 
@@ -34,19 +36,6 @@ constexpr std::array<SampleUser, 5> kSecondUsers{{
     {"Erin Macallan", kNormalFlags},
 }};
 
-// A fixed linear congruential sequence: the same bytes on every machine.
-class Filler {
- public:
-  explicit Filler(std::uint32_t seed) : state_(seed) {}
-  std::uint8_t next() {
-    state_ = state_ * 1664525U + 1013904223U;
-    return static_cast<std::uint8_t>(state_ >> 24);
-  }
-
- private:
-  std::uint32_t state_;
-};
-
 void writeLog(const std::filesystem::path& path, const std::vector<userlog::RecordBuffer>& records) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (const userlog::RecordBuffer& record : records) {
@@ -69,7 +58,7 @@ std::vector<userlog::RecordBuffer> buildSampleLog(std::span<const SampleUser> us
     ++recordNumber;
     if (user.name.size() >= kNameFieldWidth) throw std::invalid_argument("sample name too long");
     userlog::RecordBuffer record{};
-    Filler filler(logNumber * 0x10000U + recordNumber);
+    SampleFiller filler(logNumber * 0x10000U + recordNumber);
     for (std::size_t i = 0; i < record.size(); ++i) {
       if (i < user.name.size()) {
         record[i] = static_cast<std::uint8_t>(user.name[i]);

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
+#include "platform/testing/file_bytes.h"
 #include "platform/testing/scratch_directory.h"
 
 namespace dorvane::tools {
@@ -19,11 +18,6 @@ using userlog::RecordBuffer;
 std::string nameOf(const RecordBuffer& record) {
   const auto* nul = std::find(record.begin(), record.end(), std::uint8_t{0});
   return std::string(record.begin(), nul);
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string bytesOf(const std::vector<RecordBuffer>& records) {
@@ -91,17 +85,17 @@ TEST(SampleLogs, FillerIsFixedAndDiffersBetweenRecords) {
 
 TEST(SampleLogs, WritesBothLogsReplacingOlderFiles) {
   platform::ScratchDirectory dir;
-  std::ofstream(dir.path() / "FIRST.BBS", std::ios::binary) << std::string(5000, 'x');
+  platform::writeFile(dir.path() / "FIRST.BBS", std::string(5000, 'x'));
 
   writeSampleLogs(dir.path());
 
-  EXPECT_EQ(readFile(dir.path() / "FIRST.BBS"), bytesOf(buildSampleLog(firstSampleUsers(), 1)));
-  EXPECT_EQ(readFile(dir.path() / "SECOND.BBS"), bytesOf(buildSampleLog(secondSampleUsers(), 2)));
+  EXPECT_EQ(platform::readFile(dir.path() / "FIRST.BBS"), bytesOf(buildSampleLog(firstSampleUsers(), 1)));
+  EXPECT_EQ(platform::readFile(dir.path() / "SECOND.BBS"), bytesOf(buildSampleLog(secondSampleUsers(), 2)));
 }
 
 TEST(SampleLogs, UnwritablePlacesAreReported) {
   platform::ScratchDirectory dir;
-  std::ofstream(dir.path() / "plain") << "a file, not a directory";
+  platform::writeFile(dir.path() / "plain", "a file, not a directory");
   EXPECT_THROW(writeSampleLogs(dir.path() / "plain"), std::filesystem::filesystem_error);
 
   std::filesystem::create_directory(dir.path() / "FIRST.BBS");

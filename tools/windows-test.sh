@@ -6,9 +6,7 @@
 # JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs="${JOBS:-$(nproc)}"
+export CMAKE_BUILD_PARALLEL_LEVEL="${JOBS:-$(nproc)}" CTEST_PARALLEL_LEVEL="${JOBS:-$(nproc)}"
 
-cmake --preset windows
-cmake --build --preset windows -j "$jobs"
-ctest --preset windows -j "$jobs"
+cmake --workflow --preset windows
 (cd build-windows && cpack -G ZIP)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/posix/posix_file_system.h"
+#include "platform/testing/allocation_faults.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/scratch_directory.h"
 #include "runctl/memory_check.h"
@@ -255,12 +256,12 @@ TEST_F(RecordFileTest, OpenFallsBackToTheFirstAccessThatWorks) {
   EXPECT_EQ(faults.callCount(FileOperation::kCreateNew), 0);
 }
 
-bool failRecordFileAllocation(MemoryPoint point) { return point == MemoryPoint::kRecordFile; }
-
 TEST_F(RecordFileTest, NoMemoryForTheRecordFileIsCodeSevenBeforeAnyFileIsMade) {
-  setAllocationFaultHook(failRecordFileAllocation);
-  const int code = raisedCode<RecordFileError>([&] { (void)files_.openRecordFile("USERLOG.BBS"); });
-  setAllocationFaultHook(nullptr);
+  int code = 0;
+  {
+    platform::ScopedAllocationFaults failure(MemoryPoint::kRecordFile, 1, platform::AllocationFaults::kEveryCall);
+    code = raisedCode<RecordFileError>([&] { (void)files_.openRecordFile("USERLOG.BBS"); });
+  }
   EXPECT_EQ(code, 7);
   EXPECT_FALSE(dir_.exists("USERLOG.BBS"));
 }

@@ -5,11 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/testing/file_bytes.h"
 
 namespace dorvane::platform {
 
@@ -63,14 +64,12 @@ class ScratchDirectory {
 
   // Writes `bytes` as the whole content of the file `name` (relative to the directory).
   void writeFile(const std::string& name, std::string_view bytes) const {
-    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + name);
+    platform::writeFile(path_ / name, bytes);
   }
 
+  // The whole content of the file `name`; empty when there is none.
   [[nodiscard]] std::string readFile(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return readFileIfPresent(path_ / name).value_or("");
   }
 
   [[nodiscard]] bool exists(const std::string& name) const {

@@ -1,8 +1,5 @@
 #include "tests/support/user_logs.h"
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 namespace dorvane::testing {
 
@@ -22,18 +19,6 @@ std::string markedRecord(std::string_view name, std::uint8_t flags) {
   std::string record = userRecord(name, flags);
   record[72] = '\x40';
   return record;
-}
-
-void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 std::string userLog(const std::vector<std::string>& names) {

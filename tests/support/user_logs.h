@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/testing/file_bytes.h"
+
 namespace dorvane::testing {
 
 inline constexpr std::size_t kRecord = 512;
@@ -17,8 +19,8 @@ inline constexpr std::size_t kRecord = 512;
 // The same record as the merge writes it when it marks it deleted.
 [[nodiscard]] std::string markedRecord(std::string_view name, std::uint8_t flags = 0);
 
-void writeFile(const std::filesystem::path& path, std::string_view bytes);
-[[nodiscard]] std::string readFile(const std::filesystem::path& path);
+using platform::readFile;
+using platform::writeFile;
 // Concatenated records of the given names.
 [[nodiscard]] std::string userLog(const std::vector<std::string>& names);
 
