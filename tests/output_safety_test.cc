@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/testing/scratch_directory.h"
@@ -131,6 +132,37 @@ TEST_F(OutputSafety, ASecondRunCannotDeleteTheOutputOfARunningMerge) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find(" 40001 users written."), std::string::npos) << r.err;
   EXPECT_EQ(fs::file_size(dir_ / "USERLOG.BBS"), 40001u * kRecord) << "the first run's output is whole and in place";
+}
+
+// The real binary with every flock call failing as the errno says: a file
+// system without locks still merges (over an old output, after Y), a lock
+// held elsewhere is refused with 70 and the old output stays.
+TEST_F(OutputSafety, AFileSystemWithoutLocksStillMerges) {
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+  constexpr struct {
+    const char* error;
+    bool merges;
+  } kCases[] = {{"ENOLCK", true}, {"EOPNOTSUPP", true}, {"ENOSYS", true}, {"EINVAL", true}, {"EAGAIN", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.error);
+    ScratchDirectory scratch;
+    writeFile(scratch / "A.BBS", userLog({"ALICE"}));
+    writeFile(scratch / "B.BBS", userLog({"BOB"}));
+    writeFile(scratch / "USERLOG.BBS", "old");
+    BinaryRun run = runOf({"A.BBS", "B.BBS"}, "y");
+    run.workingDirectory = scratch.path();
+    run.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", std::string("inject=flock:error=") + c.error};
+    const BinaryResult r = runBinary(run);
+    if (c.merges) {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_NE(r.err.find(" 2 users written."), std::string::npos) << r.err;
+      EXPECT_EQ(readFile(scratch / "USERLOG.BBS"), userLog({"ALICE", "BOB"}));
+    } else {
+      EXPECT_EQ(r.exitCode, 1) << r.err;
+      EXPECT_EQ(r.err, screenText(bannerRows() + kQuestion + std::vector<std::string>{"", "", "", "", "error: 70"}));
+      EXPECT_EQ(readFile(scratch / "USERLOG.BBS"), "old");
+    }
+  }
 }
 
 TEST_F(OutputSafety, TwoRunsStartedTogetherNeverShareTheOutput) {

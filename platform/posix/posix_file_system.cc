@@ -87,14 +87,19 @@ int openRetrying(int base, const std::string& path, int flags, mode_t mode = 0) 
   }
 }
 
-// Takes the lock that marks a file as a running merge's, without waiting.
-// Another run holding it is a lock violation.
-void lockExclusively(int fd) {
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
-    if (errno == EWOULDBLOCK) raise(FileFault::kWriteProtected);
-    if (errno != EINTR) raiseErrno(errno);
-  }
+// flock's answers that say the file system offers no locks at all, as
+// opposed to a lock that another run holds.
+bool meansNoLocksHere(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+// True when `path` (links not followed) is still the file open on `fd`.
+bool stillNamed(int base, const std::string& path, int fd) {
+  struct stat mine {};
+  struct stat named {};
+  if (::fstat(fd, &mine) != 0) raiseErrno(errno);
+  if (::fstatat(base, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
 }
 
 // Calls `visit(name)` for every entry of `dir` except "." and "..", in
@@ -250,8 +255,6 @@ class HostNames {
     return found;
   }
 
-  [[nodiscard]] int base() const noexcept { return base_; }
-
  private:
   std::string resolveDirectoryComponent(const std::string& dir, std::string_view typed,
                                         std::string_view shown) const {
@@ -359,7 +362,8 @@ Descriptor openStartDirectory() {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  PosixFileSystem() : start_(openStartDirectory()), names_(start_.get()) {}
+  explicit PosixFileSystem(PosixSeams seams)
+      : seams_(std::move(seams)), start_(openStartDirectory()), names_(start_.get()) {}
 
   std::unique_ptr<OpenFile> openExisting(const FileName& name, Access access) override {
     const std::string path = names_.resolveName(name);
@@ -399,12 +403,7 @@ class PosixFileSystem final : public FileSystem {
     lockExclusively(fd.get());
     // One that took the lock in the instant before this one may have
     // deleted the file already: writing on into it would be lost.
-    struct stat mine {};
-    struct stat named {};
-    if (::fstat(fd.get(), &mine) != 0) raiseErrno(errno);
-    if (!names_.statOf(path, named, false) || named.st_dev != mine.st_dev || named.st_ino != mine.st_ino) {
-      raise(FileFault::kWriteProtected);
-    }
+    if (!stillNamed(start_.get(), path, fd.get())) raise(FileFault::kWriteProtected);
     return std::make_unique<PosixOpenFile>(std::move(fd), Access::kReadWrite);
   }
 
@@ -431,6 +430,13 @@ class PosixFileSystem final : public FileSystem {
     // Another run's output is locked by that run: refused, nothing deleted.
     // The lock is held until the entry is gone.
     lockExclusively(fd.get());
+    // Between the open and the lock another run may have deleted this file
+    // and created and locked its own output under the name: the name is
+    // removed only while it still leads to the file locked here.
+    duringDeletion(DeletionStage::kLocked);
+    if (!stillNamed(start_.get(), hostPath, fd.get())) raise(FileFault::kWriteProtected);
+    duringDeletion(DeletionStage::kChecked);
+    if (!stillNamed(start_.get(), hostPath, fd.get())) raise(FileFault::kWriteProtected);
     if (::unlinkat(start_.get(), hostPath.c_str(), 0) != 0) raiseErrno(errno);
   }
 
@@ -449,13 +455,33 @@ class PosixFileSystem final : public FileSystem {
   }
 
  private:
+  // Takes the lock that marks a file as a running merge's, without waiting.
+  // Another run holding it is a lock violation; a file system without locks
+  // leaves the file unlocked.
+  void lockExclusively(int fd) const {
+    for (;;) {
+      const int result = seams_.lock ? seams_.lock(fd, LOCK_EX | LOCK_NB) : ::flock(fd, LOCK_EX | LOCK_NB);
+      if (result == 0) return;
+      if (errno == EWOULDBLOCK) raise(FileFault::kWriteProtected);
+      if (meansNoLocksHere(errno)) return;
+      if (errno != EINTR) raiseErrno(errno);
+    }
+  }
+
+  void duringDeletion(DeletionStage stage) const {
+    if (seams_.duringDeletion) seams_.duringDeletion(stage);
+  }
+
   FileSizeSignalGuard signalGuard_;
+  PosixSeams seams_;
   Descriptor start_;
   HostNames names_;
 };
 
 }  // namespace
 
-std::unique_ptr<FileSystem> makePosixFileSystem() { return std::make_unique<PosixFileSystem>(); }
+std::unique_ptr<FileSystem> makePosixFileSystem(PosixSeams seams) {
+  return std::make_unique<PosixFileSystem>(std::move(seams));
+}
 
 }  // namespace dorvane::platform
