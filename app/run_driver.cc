@@ -123,17 +123,18 @@ class RunDriver {
   // An existing USERLOG.BBS is replaced only on the operator's Y, and only
   // the one entry found is deleted. An input that is that very file would
   // be deleted before it is read, so the run refuses it instead of asking;
-  // a pattern could be it too, and can never be opened anyway (64).
+  // a pattern could be it too, and can never be opened anyway (64). One
+  // refusal at a time: every input that is the output is reported first,
+  // whatever the order of the inputs, and only then is a pattern refused.
   void settleExistingOutput() {
     const std::optional<userlog::FoundFile> existing = context_.files.findOrdinaryFile(state_.outputName);
     if (!existing) return;
-    bool inputIsOutput = false;
     const std::pair<const std::string*, const std::string*> inputs[] = {{&state_.firstName, &state_.firstTypedName},
                                                                        {&state_.secondName, &state_.secondTypedName}};
+    bool inputIsOutput = false;
     for (const auto& input : inputs) {
       // Named, not a structured binding: lambdas capture it on every compiler.
       const std::string& name = *input.first;
-      step("checking an input against the output file", [&] { userlog::checkRecordFileName(name); });
       if (!context_.files.namesFoundFile(name, *input.second, *existing)) continue;
       inputIsOutput = true;
       step("reporting an input that is the output file", [&] {
@@ -144,6 +145,10 @@ class RunDriver {
       });
     }
     if (inputIsOutput) helpEnding(kRefusedExitCode);
+    for (const auto& input : inputs) {
+      const std::string& name = *input.first;
+      step("checking an input against the output file", [&] { userlog::checkRecordFileName(name); });
+    }
 
     step("asking to overwrite", [&] {
       console_.writeText("ERROR: ");

@@ -107,6 +107,30 @@ TEST_F(OutputSafety, AnInputLinkedToTheFoundOutputIsRefused) {
   EXPECT_EQ(readFile(dir_ / "userlog.bbs"), "keep");
 }
 
+// One refusal at a time: beside an existing output, every input that is the
+// output is reported, with the help text, before a pattern input could be
+// refused with 64; the order of the inputs changes nothing.
+TEST_F(OutputSafety, AnInputThatIsTheOutputIsReportedBeforeAPatternIsRefused) {
+  log("A.BBS", {"ALICE"});
+  writeFile(dir_ / "USERLOG.BBS", "keep");
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> reported;
+  } cases[] = {
+      {{"./USERLOG.BBS", "*.bbs"}, {"ERROR: ./USERLOG.BBS IS THE OUTPUT FILE."}},
+      {{"*.bbs", "./USERLOG.BBS"}, {"ERROR: ./USERLOG.BBS IS THE OUTPUT FILE."}},
+      {{"userlog.bbs", "./userlog.bbs"},
+       {"ERROR: USERLOG.BBS IS THE OUTPUT FILE.", "ERROR: ./USERLOG.BBS IS THE OUTPUT FILE."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    const BinaryResult r = dorvane(c.arguments, "y");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, screenText(bannerRows() + c.reported + helpRows()));
+    EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), "keep");
+  }
+}
+
 TEST_F(OutputSafety, ASecondRunCannotDeleteTheOutputOfARunningMerge) {
   // Long enough to be caught while it copies: the run is stopped as soon as
   // its first record is written, and goes on only after the second run.
