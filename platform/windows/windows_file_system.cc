@@ -149,6 +149,22 @@ DWORD desiredAccess(Access access) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// How long a creation waits at most for a name pending deletion, and how
+// often it looks again meanwhile.
+constexpr DWORD kDeletePendingMilliseconds = 500;
+constexpr DWORD kDeletePendingStepMilliseconds = 5;
+
+// After a failed creation: true when the failure may be a name whose
+// deletion is still pending (access denied, and no directory of that name).
+bool mayBeDeletePending(const std::string& path) {
+  if (::GetLastError() != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  // The last error stays the creation's, for the report.
+  ::SetLastError(ERROR_ACCESS_DENIED);
+  return !directory;
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
   // Name bytes are code page 437, as the console's text is, not the ANSI
@@ -178,8 +194,21 @@ class WindowsFileSystem final : public FileSystem {
     // CREATE_NEW: only where no entry of that name exists, a link included,
     // which is never followed. Shared for reading only: another run can
     // neither write nor delete the output while this one has it open.
-    Handle handle(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const auto create = [&] {
+      return ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    };
+    HANDLE created = create();
+    // Right after another run deleted a file of this name, the name may
+    // still be pending deletion and refuse every creation (access denied)
+    // until that run's handle is closed: looked at again for a short while.
+    for (DWORD waited = 0; created == INVALID_HANDLE_VALUE && waited < kDeletePendingMilliseconds &&
+                           mayBeDeletePending(path);
+         waited += kDeletePendingStepMilliseconds) {
+      ::Sleep(kDeletePendingStepMilliseconds);
+      created = create();
+    }
+    Handle handle(created);
     if (!handle.valid()) raiseLastError(name);
     return std::make_unique<WindowsOpenFile>(std::move(handle), Access::kReadWrite);
   }
@@ -209,13 +238,29 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   void deleteFound(const std::string& hostPath) override {
-    const DWORD attributes = ::GetFileAttributesA(hostPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) raiseLastError(hostPath);
-    if (!isOrdinary(attributes) || isReadOnly(attributes)) raise(FileFault::kAccessDenied);
-    // A link is deleted as the link itself; what it points to stays. The
-    // output of a run that is still going is open without FILE_SHARE_DELETE:
-    // the deletion is refused with a sharing violation (70).
-    if (!::DeleteFileA(hostPath.c_str())) raiseLastError(hostPath);
+    // The entry itself, never what a link leads to: DELETE on a handle
+    // opened on the reparse point. The output of a run that is still going
+    // is open without FILE_SHARE_DELETE: this open is refused with a sharing
+    // violation (70).
+    const Handle entry(::CreateFileA(hostPath.c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                     nullptr));
+    if (!entry.valid()) raiseLastError(hostPath);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(entry.get(), &info)) raiseLastError(hostPath);
+    const bool link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!isOrdinary(info.dwFileAttributes) || isReadOnly(info.dwFileAttributes)) raise(FileFault::kAccessDenied);
+    // A link that the host does not show as a reparse point (wine's view of
+    // a Unix symbolic link: attributes and file index are the target's) is
+    // told by where the handle really is: not the entry of that name in its
+    // directory. What such a handle would delete is the target, so nothing
+    // is deleted; nor where the host cannot say where the handle is.
+    if (!link && !isTheEntryItself(entry, hostPath)) raise(FileFault::kAccessDenied);
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!::SetFileInformationByHandle(entry.get(), FileDispositionInfo, &disposition, sizeof disposition)) {
+      raiseLastError(hostPath);
+    }
   }
 
   bool sameFile(const FileName& name, const std::string& hostPath) noexcept override {
@@ -223,14 +268,55 @@ class WindowsFileSystem final : public FileSystem {
       BY_HANDLE_FILE_INFORMATION first{};
       BY_HANDLE_FILE_INFORMATION second{};
       if (!identify(name.typedOrShown(), first) || !identify(hostPath, second)) return false;
-      return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-             first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+      return sameIdentity(first, second);
     } catch (...) {
       return false;
     }
   }
 
  private:
+  static bool sameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+  }
+
+  // True when `entry`, opened by `hostPath` without following a reparse
+  // point, is the directory entry of that name itself: its final path is
+  // the final path of the directory the name is in, then the name's last
+  // component.
+  static bool isTheEntryItself(const Handle& entry, const std::string& hostPath) {
+    const std::string_view directory = directoryPart(hostPath);
+    std::string directoryName(directory.empty() ? "." : directory);
+    if (directoryName.back() == ':' || directoryName.back() == '\\' || directoryName.back() == '/') directoryName += '.';
+    const Handle parent(::CreateFileA(directoryName.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!parent.valid()) return false;
+    const std::optional<std::string> where = finalPathOf(entry);
+    const std::optional<std::string> within = finalPathOf(parent);
+    if (!where || !within) return false;
+    const std::string named = *within + (within->back() == '\\' ? "" : "\\") + hostPath.substr(directory.size());
+    return equalIgnoringAsciiCase(*where, named);
+  }
+
+  static std::optional<std::string> finalPathOf(const Handle& handle) {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+      const DWORD length = ::GetFinalPathNameByHandleA(handle.get(), path.data(), static_cast<DWORD>(path.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+      if (length == 0) return std::nullopt;
+      if (length < path.size()) {
+        path.resize(length);
+        return path;
+      }
+      path.resize(length + 1);
+    }
+  }
+
+  static bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return upper(x) == upper(y); });
+  }
+
   // The volume and file index of the file a name leads to (through links).
   static bool identify(std::string_view name, BY_HANDLE_FILE_INFORMATION& info) {
     if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return false;
