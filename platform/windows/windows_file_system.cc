@@ -155,14 +155,21 @@ constexpr DWORD kDeletePendingMilliseconds = 500;
 constexpr DWORD kDeletePendingStepMilliseconds = 5;
 
 // After a failed creation: true when the failure may be a name whose
-// deletion is still pending (access denied, and no directory of that name).
-bool mayBeDeletePending(const std::string& path) {
-  if (::GetLastError() != ERROR_ACCESS_DENIED) return false;
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+// deletion is still pending. Windows refuses such a name with access
+// denied; wine shows it as still there (file exists), which is only looked
+// at again where this run itself has just deleted that name.
+bool mayBeDeletePending(const std::string& path, bool deletedHere) {
+  const DWORD error = ::GetLastError();
+  bool pending = false;
+  if (error == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    pending = attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  } else if (error == ERROR_FILE_EXISTS) {
+    pending = deletedHere;
+  }
   // The last error stays the creation's, for the report.
-  ::SetLastError(ERROR_ACCESS_DENIED);
-  return !directory;
+  ::SetLastError(error);
+  return pending;
 }
 
 class WindowsFileSystem final : public FileSystem {
@@ -198,12 +205,13 @@ class WindowsFileSystem final : public FileSystem {
       return ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     };
+    const bool deletedHere = equalIgnoringAsciiCase(path, lastDeleted_);
     HANDLE created = create();
     // Right after another run deleted a file of this name, the name may
     // still be pending deletion and refuse every creation (access denied)
     // until that run's handle is closed: looked at again for a short while.
     for (DWORD waited = 0; created == INVALID_HANDLE_VALUE && waited < kDeletePendingMilliseconds &&
-                           mayBeDeletePending(path);
+                           mayBeDeletePending(path, deletedHere);
          waited += kDeletePendingStepMilliseconds) {
       ::Sleep(kDeletePendingStepMilliseconds);
       created = create();
@@ -261,6 +269,7 @@ class WindowsFileSystem final : public FileSystem {
     if (!::SetFileInformationByHandle(entry.get(), FileDispositionInfo, &disposition, sizeof disposition)) {
       raiseLastError(hostPath);
     }
+    lastDeleted_ = hostPath;
   }
 
   bool sameFile(const FileName& name, const std::string& hostPath) noexcept override {
@@ -275,6 +284,10 @@ class WindowsFileSystem final : public FileSystem {
   }
 
  private:
+  // The name that this host deleted last: its creation may find it still
+  // pending deletion.
+  std::string lastDeleted_;
+
   static bool sameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
     return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
            a.nFileIndexLow == b.nFileIndexLow;

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/scratch_directory.h"
@@ -149,6 +150,51 @@ TEST_F(WindowsFiles, AnOutputInUseCannotBeDeletedOrWrittenByAnotherRun) {
   other.closeAllFiles();
   files_.deleteFile(*found);
   EXPECT_FALSE(dir_.exists("USERLOG.BBS"));
+}
+
+// Y deletes the old output while another program still has it open: its
+// name stays pending deletion until that handle is closed, and the creation
+// that follows waits for it a short while instead of failing.
+TEST_F(WindowsFiles, TheOutputIsCreatedOnceANamePendingDeletionIsGone) {
+  dir_.writeFile("USERLOG.BBS", "old");
+  const HANDLE reader = ::CreateFileA("USERLOG.BBS", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  const std::optional<userlog::FoundFile> found = files_.findOrdinaryFile("USERLOG.BBS");
+  ASSERT_TRUE(found.has_value());
+  files_.deleteFile(*found);
+  std::thread closer([reader] {
+    ::Sleep(100);
+    ::CloseHandle(reader);
+  });
+  RecordFile& out = files_.createRecordFile("USERLOG.BBS");
+  closer.join();
+  userlog::assignIntoRecord(out.buffer(), recordBytes('n'));
+  files_.writeNextRecord(out);
+  files_.closeAllFiles();
+  EXPECT_EQ(dir_.readFile("USERLOG.BBS"), recordBytes('n'));
+}
+
+// A USERLOG.BBS that is a symbolic link: Y removes the link itself or
+// refuses (75), and what it leads to stays.
+TEST_F(WindowsFiles, YesNeverDeletesWhatALinkLeadsTo) {
+  std::filesystem::create_directory("ELSE");
+  dir_.writeFile("ELSE\\PRECIOUS.DAT", "precious");
+  // Wine makes no links of its own (its view of a Unix link is tried by the
+  // whole-program tests); Windows needs the right to make one.
+  // (wine 8 reports success and makes nothing).
+  if (!::CreateSymbolicLinkA("USERLOG.BBS", "ELSE\\PRECIOUS.DAT", 0) || !dir_.exists("USERLOG.BBS")) {
+    GTEST_SKIP() << "no symbolic links here";
+  }
+  const std::optional<userlog::FoundFile> found = files_.findOrdinaryFile("USERLOG.BBS");
+  ASSERT_TRUE(found.has_value());
+  try {
+    files_.deleteFile(*found);
+    EXPECT_FALSE(dir_.exists("USERLOG.BBS"));
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code(), 75);
+  }
+  EXPECT_EQ(dir_.readFile("ELSE\\PRECIOUS.DAT"), "precious");
 }
 
 TEST_F(WindowsFiles, TheOutputIsCreatedNewOnlyAndNeverThroughADirectory) {
