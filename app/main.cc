@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     if (std::optional<std::string> whole = dorvane::platform::processCommandTail()) {
       tail = std::move(*whole);
     } else {
-      tail = dorvane::app::commandTailOf(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+      tail = dorvane::app::joinArgumentsAsTail(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     }
     auto fileSystem = dorvane::platform::makeRealFileSystem();
     dorvane::platform::RealConsole console = dorvane::platform::openRealConsole();

@@ -241,7 +241,7 @@ class RunDriver {
 
 }  // namespace
 
-std::string commandTailOf(const std::vector<std::string>& arguments) {
+std::string joinArgumentsAsTail(const std::vector<std::string>& arguments) {
   std::string tail;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (i > 0) tail += ' ';

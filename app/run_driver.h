@@ -17,7 +17,7 @@ namespace dorvane::app {
 
 // The command-line tail as one text: the arguments joined with single
 // blanks, leading blanks removed.
-[[nodiscard]] std::string commandTailOf(const std::vector<std::string>& arguments);
+[[nodiscard]] std::string joinArgumentsAsTail(const std::vector<std::string>& arguments);
 
 struct DriverContext {
   RunState& state;

@@ -7,7 +7,7 @@ bool isSeparator(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-std::string commandTailOf(std::string_view commandLine) {
+std::string tailAfterProgramName(std::string_view commandLine) {
   std::size_t i = 0;
   // The program's name, as the system's own parser of command lines reads
   // it: a quoted name runs to the closing quote, blanks and all.

@@ -11,6 +11,6 @@ namespace dorvane::platform {
 // The tail of `commandLine`: everything after the program's name (a quoted
 // name ends at its closing quote, an unquoted one at the first blank or
 // tab), without the blanks and tabs that lead it.
-[[nodiscard]] std::string commandTailOf(std::string_view commandLine);
+[[nodiscard]] std::string tailAfterProgramName(std::string_view commandLine);
 
 }  // namespace dorvane::platform

@@ -23,7 +23,7 @@ TEST(CommandTail, IsTheCommandLineAfterTheProgramsNameAsTyped) {
       {R"("C:\BBS\DORVANE.EXE)", ""},
       {"", ""},
   };
-  for (const auto& c : kCases) EXPECT_EQ(commandTailOf(c.commandLine), c.tail) << c.commandLine;
+  for (const auto& c : kCases) EXPECT_EQ(tailAfterProgramName(c.commandLine), c.tail) << c.commandLine;
 }
 
 }  // namespace

@@ -48,6 +48,6 @@ RealConsole openRealConsole() {
   return console;
 }
 
-std::optional<std::string> processCommandTail() { return commandTailOf(::GetCommandLineA()); }
+std::optional<std::string> processCommandTail() { return tailAfterProgramName(::GetCommandLineA()); }
 
 }  // namespace dorvane::platform

@@ -27,14 +27,17 @@ bool namesMissingDrive(std::string_view name) {
 
 [[noreturn]] void raise(FileFault fault) { throw FileSystemError(fault); }
 
-// Raises the fault of GetLastError() for an operation on `name`.
-[[noreturn]] void raiseLastError(std::string_view name = {}) {
-  const DWORD error = ::GetLastError();
-  if ((error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) && namesMissingDrive(name)) {
-    raise(FileFault::kNoSuchDrive);
-  }
-  raise(faultFromWin32Error(error));
+// The fault of a host error of an operation on `name`. The host reports a
+// missing drive as a missing file or path (or, for a search, as no more
+// files); it is told apart here, and only here.
+FileFault faultOfError(DWORD error, std::string_view name) {
+  const bool missing = error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES;
+  if (missing && namesMissingDrive(name)) return FileFault::kNoSuchDrive;
+  return faultFromWin32Error(error);
 }
+
+// Raises the fault of GetLastError() for an operation on `name`.
+[[noreturn]] void raiseLastError(std::string_view name = {}) { raise(faultOfError(::GetLastError(), name)); }
 
 // ---------------------------------------------------------------------------
 // Owned host handles.
@@ -230,12 +233,10 @@ class WindowsFileSystem final : public FileSystem {
     Search search(::FindFirstFileA(pattern.c_str(), &entry));
     if (search.get() == INVALID_HANDLE_VALUE) {
       search.release();
-      const DWORD error = ::GetLastError();
       // No match is an empty answer, not a failed search.
-      if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) && !namesMissingDrive(pattern)) {
-        return std::nullopt;
-      }
-      raiseLastError(pattern);
+      const FileFault fault = faultOfError(::GetLastError(), pattern);
+      if (fault == FileFault::kNotFound) return std::nullopt;
+      raise(fault);
     }
     do {
       const std::string_view entryName(entry.cFileName);
