@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     auto fileSystem = dorvane::platform::makeRealFileSystem();
     dorvane::platform::RealConsole console = dorvane::platform::openRealConsole();
     dorvane::platform::Host host{*fileSystem, *console.display, *console.keyboard};
-    return dorvane::app::runProgram(tail, host);
+    return dorvane::app::runProgram(dorvane::platform::showCommandTail(tail), host);
   } catch (const std::bad_alloc&) {
     // Before the run's own error trap is armed: taking the arguments or
     // setting up the host found no memory.

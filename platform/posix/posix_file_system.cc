@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/locale_text.h"
 #include "platform/posix/system_name.h"
 #include "platform/posix/wildcard_match.h"
 
@@ -354,6 +355,15 @@ int openFlags(Access access) {
 // The directory the program started in, held open so that every relative
 // name means the same directory for the whole run. O_PATH: a directory the
 // program may enter but not list will do.
+// A name's shown spelling as this host spells it: the run shows names in
+// code page 437, the host's names are in the locale's codeset.
+struct HostSpelling {
+  explicit HostSpelling(const FileName& name) : shown(hostSpellingOf(name.shown, name.typedOrShown())), typed(name.typed) {}
+  [[nodiscard]] FileName view() const noexcept { return {shown, typed}; }
+  std::string shown;
+  std::string_view typed;
+};
+
 Descriptor openStartDirectory() {
   Descriptor dir(openRetrying(AT_FDCWD, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) raiseErrno(errno);
@@ -365,8 +375,9 @@ class PosixFileSystem final : public FileSystem {
   explicit PosixFileSystem(PosixSeams seams)
       : seams_(std::move(seams)), start_(openStartDirectory()), names_(start_.get()) {}
 
-  std::unique_ptr<OpenFile> openExisting(const FileName& name, Access access) override {
-    const std::string path = names_.resolveName(name);
+  std::unique_ptr<OpenFile> openExisting(const FileName& shownName, Access access) override {
+    const HostSpelling name(shownName);
+    const std::string path = names_.resolveName(name.view());
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and
     // is then refused below like every other file that is not regular.
     Descriptor fd(openRetrying(start_.get(), path, openFlags(access) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -407,8 +418,10 @@ class PosixFileSystem final : public FileSystem {
     return std::make_unique<PosixOpenFile>(std::move(fd), Access::kReadWrite);
   }
 
-  std::optional<std::string> findOrdinaryFile(const FileName& name) override {
-    if (name.shown.empty()) raise(FileFault::kNotFound);
+  std::optional<std::string> findOrdinaryFile(const FileName& shownName) override {
+    if (shownName.shown.empty()) raise(FileFault::kNotFound);
+    const HostSpelling host(shownName);
+    const FileName name = host.view();
     const SystemName parts = splitSystemName(name.shown);
     const std::string dir = names_.resolveDirectory(parts, name);
     if (parts.last.empty()) return std::nullopt;
@@ -445,7 +458,8 @@ class PosixFileSystem final : public FileSystem {
       if (name.shown.empty() || hasWildcard(name.shown)) return false;
       struct stat first {};
       struct stat second {};
-      if (!names_.statOf(names_.resolveName(name), first, true) || !names_.statOf(hostPath, second, true)) {
+      const HostSpelling host(name);
+      if (!names_.statOf(names_.resolveName(host.view()), first, true) || !names_.statOf(hostPath, second, true)) {
         return false;
       }
       return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
