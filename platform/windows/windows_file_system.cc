@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/windows/wide_names.h"
 #include "platform/windows/win32_error.h"
 
 namespace dorvane::platform {
@@ -165,7 +166,7 @@ bool mayBeDeletePending(const std::string& path, bool deletedHere) {
   const DWORD error = ::GetLastError();
   bool pending = false;
   if (error == ERROR_ACCESS_DENIED) {
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    const DWORD attributes = ::GetFileAttributesW(wideName(path).c_str());
     pending = attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   } else if (error == ERROR_FILE_EXISTS) {
     pending = deletedHere;
@@ -177,9 +178,9 @@ bool mayBeDeletePending(const std::string& path, bool deletedHere) {
 
 class WindowsFileSystem final : public FileSystem {
  public:
-  // Name bytes are code page 437, as the console's text is, not the ANSI
-  // code page of the A functions' default.
-  WindowsFileSystem() noexcept { ::SetFileApisToOEM(); }
+  // Names go to the wide functions: a typed name as the UTF-8 of its
+  // characters, a shown one as code page 437 (see wideName).
+  WindowsFileSystem() noexcept = default;
 
   std::unique_ptr<OpenFile> openExisting(const FileName& name, Access access) override {
     // Names match without regard to case here: the typed spelling finds
@@ -187,7 +188,7 @@ class WindowsFileSystem final : public FileSystem {
     const std::string path(name.typedOrShown());
     // Inputs are shared without restriction: another program may go on
     // using a user log while it is read.
-    Handle handle(::CreateFileA(path.c_str(), desiredAccess(access), kShareAll, nullptr, OPEN_EXISTING,
+    Handle handle(::CreateFileW(wideName(path).c_str(), desiredAccess(access), kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) raiseLastError(path);
     if (::GetFileType(handle.get()) != FILE_TYPE_DISK) raise(FileFault::kAccessDenied);
@@ -204,8 +205,9 @@ class WindowsFileSystem final : public FileSystem {
     // CREATE_NEW: only where no entry of that name exists, a link included,
     // which is never followed. Shared for reading only: another run can
     // neither write nor delete the output while this one has it open.
+    const std::wstring wide = wideName(path);
     const auto create = [&] {
-      return ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+      return ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     };
     const bool deletedHere = equalIgnoringAsciiCase(path, lastDeleted_);
@@ -229,8 +231,8 @@ class WindowsFileSystem final : public FileSystem {
     if (pattern.empty()) raise(FileFault::kNotFound);
     // The system's own search: its wildcards, and names matched without
     // regard to case.
-    WIN32_FIND_DATAA entry{};
-    Search search(::FindFirstFileA(pattern.c_str(), &entry));
+    WIN32_FIND_DATAW entry{};
+    Search search(::FindFirstFileW(wideName(pattern).c_str(), &entry));
     if (search.get() == INVALID_HANDLE_VALUE) {
       search.release();
       // No match is an empty answer, not a failed search.
@@ -239,10 +241,10 @@ class WindowsFileSystem final : public FileSystem {
       raise(fault);
     }
     do {
-      const std::string_view entryName(entry.cFileName);
-      if (entryName == "." || entryName == ".." || !isOrdinary(entry.dwFileAttributes)) continue;
-      return std::string(directoryPart(pattern)) + std::string(entryName);
-    } while (::FindNextFileA(search.get(), &entry));
+      const std::wstring_view entryName(entry.cFileName);
+      if (entryName == L"." || entryName == L".." || !isOrdinary(entry.dwFileAttributes)) continue;
+      return std::string(directoryPart(pattern)) + utf8Name(entryName);
+    } while (::FindNextFileW(search.get(), &entry));
     return std::nullopt;
   }
 
@@ -251,7 +253,7 @@ class WindowsFileSystem final : public FileSystem {
     // opened on the reparse point. The output of a run that is still going
     // is open without FILE_SHARE_DELETE: this open is refused with a sharing
     // violation (70).
-    const Handle entry(::CreateFileA(hostPath.c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+    const Handle entry(::CreateFileW(wideName(hostPath).c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
                                      nullptr));
     if (!entry.valid()) raiseLastError(hostPath);
@@ -302,7 +304,7 @@ class WindowsFileSystem final : public FileSystem {
     const std::string_view directory = directoryPart(hostPath);
     std::string directoryName(directory.empty() ? "." : directory);
     if (directoryName.back() == ':' || directoryName.back() == '\\' || directoryName.back() == '/') directoryName += '.';
-    const Handle parent(::CreateFileA(directoryName.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+    const Handle parent(::CreateFileW(wideName(directoryName).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!parent.valid()) return false;
     const std::optional<std::string> where = finalPathOf(entry);
@@ -313,14 +315,14 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   static std::optional<std::string> finalPathOf(const Handle& handle) {
-    std::string path(MAX_PATH, '\0');
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-      const DWORD length = ::GetFinalPathNameByHandleA(handle.get(), path.data(), static_cast<DWORD>(path.size()),
+      const DWORD length = ::GetFinalPathNameByHandleW(handle.get(), path.data(), static_cast<DWORD>(path.size()),
                                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
       if (length == 0) return std::nullopt;
       if (length < path.size()) {
         path.resize(length);
-        return path;
+        return utf8Name(path);
       }
       path.resize(length + 1);
     }
@@ -335,7 +337,7 @@ class WindowsFileSystem final : public FileSystem {
   static bool identify(std::string_view name, BY_HANDLE_FILE_INFORMATION& info) {
     if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return false;
     const std::string path(name);
-    const Handle handle(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+    const Handle handle(::CreateFileW(wideName(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return handle.valid() && ::GetFileInformationByHandle(handle.get(), &info);
   }
