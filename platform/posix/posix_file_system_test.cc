@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/testing/file_system_contract.h"
 #include "platform/testing/scratch_directory.h"
 
 namespace dorvane::platform {
@@ -59,6 +60,24 @@ TEST(FaultFromErrnoTest, MapsHostErrorsOntoFaults) {
   };
   for (const auto& c : kCases) EXPECT_EQ(faultFromErrno(c.error), c.fault) << "errno " << c.error;
 }
+
+// The contract of every host, with this host's hidden files (names that
+// begin with ".") and system files (anything neither a regular file nor a
+// directory: a FIFO here).
+INSTANTIATE_TEST_SUITE_P(
+    , FileSystemContract,
+    ::testing::Values(HostUnderContract{
+        "Posix", [] { return makePosixFileSystem(); },
+        [](ScratchDirectory& dir, const std::string& stem) {
+          dir.writeFile("." + stem, "");
+          return "." + stem;
+        },
+        [](ScratchDirectory&, const std::string& stem) {
+          EXPECT_EQ(::mkfifo(stem.c_str(), 0666), 0);
+          return stem;
+        },
+        [](const std::string& name) { fs::permissions(name, fs::perms::owner_read); }}),
+    hostName);
 
 TEST_F(PosixFileSystemTest, MatchesEveryComponentWithoutRegardToCase) {
   fs::create_directories("Data/sub");

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/testing/fault_file_system.h"
+#include "platform/testing/file_system_contract.h"
 #include "platform/testing/scratch_directory.h"
 #include "platform/windows/win32_error.h"
 #include "runctl/run_error_test_support.h"
@@ -38,30 +39,29 @@ class WindowsFiles : public ::testing::Test {
   RecordFiles files_{*host_};
 };
 
-TEST_F(WindowsFiles, OrdinaryFilesAreTheOnesNeitherHiddenNorSystemNorADirectory) {
-  dir_.writeFile("USERS.BBS", "");
-  dir_.writeFile("RO.BBS", "");
-  dir_.writeFile("HIDDEN.BBS", "");
-  dir_.writeFile("SYSTEM.BBS", "");
+// The contract of every host, with this host's hidden and system files:
+// those of that attribute.
+INSTANTIATE_TEST_SUITE_P(
+    , FileSystemContract,
+    ::testing::Values(HostUnderContract{
+        "Windows", [] { return makeWindowsFileSystem(); },
+        [](ScratchDirectory& dir, const std::string& stem) {
+          dir.writeFile(stem, "");
+          setAttributes(stem, FILE_ATTRIBUTE_HIDDEN);
+          return stem;
+        },
+        [](ScratchDirectory& dir, const std::string& stem) {
+          dir.writeFile(stem, "");
+          setAttributes(stem, FILE_ATTRIBUTE_SYSTEM);
+          return stem;
+        },
+        [](const std::string& name) { setAttributes(name, FILE_ATTRIBUTE_READONLY); }}),
+    hostName);
+
+TEST_F(WindowsFiles, AnArchivedFileIsAnOrdinaryOne) {
   dir_.writeFile("ARCHIVE.LOG", "");
-  std::filesystem::create_directories("DIR.BBS/INNER");
-  dir_.writeFile("DIR.BBS/INNER/DEEP.LOG", "");
-  setAttributes("RO.BBS", FILE_ATTRIBUTE_READONLY);
-  setAttributes("HIDDEN.BBS", FILE_ATTRIBUTE_HIDDEN);
-  setAttributes("SYSTEM.BBS", FILE_ATTRIBUTE_SYSTEM);
   setAttributes("ARCHIVE.LOG", FILE_ATTRIBUTE_ARCHIVE);
-  constexpr struct {
-    const char* name;
-    bool exists;
-  } kCases[] = {
-      {"USERS.BBS", true},       {"users.bbs", true},      {"RO.BBS", true},
-      {"ARCHIVE.LOG", true},     {"*.LOG", true},          {"DIR.BBS\\INNER\\DEEP.LOG", true},
-      {"DIR.BBS/INNER/", true},  {"HIDDEN.BBS", false},    {"SYSTEM.BBS", false},
-      {"DIR.BBS", false},        {"NONE.BBS", false},      {"", false},
-      {"NODIR\\USERS.BBS", false}, {"Q:USERS.BBS", false}, {"Q:", false},
-      {"DIR.BBS\\*.*", false},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(files_.ordinaryFileExists(c.name), c.exists) << c.name;
+  for (const char* name : {"ARCHIVE.LOG", "*.LOG"}) EXPECT_TRUE(files_.ordinaryFileExists(name)) << name;
 }
 
 TEST_F(WindowsFiles, APatternFindsTheFirstOrdinaryFileItFits) {
