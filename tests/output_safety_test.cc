@@ -189,6 +189,27 @@ TEST_F(OutputSafety, AFileSystemWithoutLocksStillMerges) {
   }
 }
 
+// The second run has opened the old output when its lock call is held up
+// (as a busy scheduler could): meanwhile the first run deletes the old file
+// and writes its merge under the name. The second run's lock is then on a
+// dead file, and its Y must not delete the first run's output.
+TEST_F(OutputSafety, ALockTakenLateNeverDeletesTheOutputPutInPlaceMeanwhile) {
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+  log("A.BBS", {"ALICE"});
+  log("B.BBS", {"BOB"});
+  writeFile(dir_ / "USERLOG.BBS", "old");
+  BinaryRun late = runOf({"A.BBS", "B.BBS"}, "y");
+  late.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=flock:delay_enter=2000000:when=1"};
+  RunningBinary second(late);
+  sleepMilliseconds(300);  // it has found, asked and opened the old file
+  const BinaryResult first = dorvane({"A.BBS", "B.BBS"}, "y");
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  const BinaryResult r = second.finish();
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err, screenText(bannerRows() + kQuestion + std::vector<std::string>{"", "", "", "", "error: 70"}));
+  EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), userLog({"ALICE", "BOB"})) << "the first run's merge is in place";
+}
+
 TEST_F(OutputSafety, TwoRunsStartedTogetherNeverShareTheOutput) {
   std::vector<std::string> names;
   for (int i = 0; i < 5000; ++i) names.push_back("USER" + std::to_string(i));
