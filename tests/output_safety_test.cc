@@ -54,6 +54,14 @@ class OutputSafety : public ::testing::Test {
   ScratchDirectory dir_;
 };
 
+// The wrapper that runs the binary under strace with `inject` (its -e
+// argument). A sanitizer's leak check cannot run under ptrace and is left out.
+std::vector<std::string> underStrace(const std::string& inject) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+  return {"strace", "-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=" + options, "-e", inject};
+}
+
 const std::vector<std::string> kQuestion = {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) Yes"};
 
 TEST_F(OutputSafety, YesDeletesOnlyTheEntryFoundAndALinkAsALink) {
@@ -175,7 +183,7 @@ TEST_F(OutputSafety, AFileSystemWithoutLocksStillMerges) {
     writeFile(scratch / "USERLOG.BBS", "old");
     BinaryRun run = runOf({"A.BBS", "B.BBS"}, "y");
     run.workingDirectory = scratch.path();
-    run.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", std::string("inject=flock:error=") + c.error};
+    run.wrapper = underStrace(std::string("inject=flock:error=") + c.error);
     const BinaryResult r = runBinary(run);
     if (c.merges) {
       EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -199,7 +207,7 @@ TEST_F(OutputSafety, ALockTakenLateNeverDeletesTheOutputPutInPlaceMeanwhile) {
   log("B.BBS", {"BOB"});
   writeFile(dir_ / "USERLOG.BBS", "old");
   BinaryRun late = runOf({"A.BBS", "B.BBS"}, "y");
-  late.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "inject=flock:delay_enter=2000000:when=1"};
+  late.wrapper = underStrace("inject=flock:delay_enter=2000000:when=1");
   RunningBinary second(late);
   sleepMilliseconds(300);  // it has found, asked and opened the old file
   const BinaryResult first = dorvane({"A.BBS", "B.BBS"}, "y");
