@@ -176,7 +176,9 @@ TEST_F(NoTerminalRun, NamesOutsideAsciiAreFoundAndShownAsTyped) {
        0,
        {"Reading \u253c\u00c9\u00f3D\u253c\u2551.BBS: 1 records found.", "Reading M\u00dcLLER.BBS: 1 records found.",
         "Record 1  ALICE", " 2 users written."}},
-      {{"M\u00fcller.bbs", "n\u00e9ant.bbs"}, 2, std::vector<std::string>{"ERROR: N\u00c9ANT.BBSFILE NOT FOUND."} + helpRows()},
+      {{"M\u00fcller.bbs", "n\u00e9ant.bbs"},
+       2,
+       std::vector<std::string>{"ERROR: N\u00c9ANT.BBSFILE NOT FOUND."} + helpRows()},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);

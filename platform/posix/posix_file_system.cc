@@ -358,7 +358,8 @@ int openFlags(Access access) {
 // A name's shown spelling as this host spells it: the run shows names in
 // code page 437, the host's names are in the locale's codeset.
 struct HostSpelling {
-  explicit HostSpelling(const FileName& name) : shown(hostSpellingOf(name.shown, name.typedOrShown())), typed(name.typed) {}
+  explicit HostSpelling(const FileName& name)
+      : shown(hostSpellingOf(name.shown, name.typedOrShown())), typed(name.typed) {}
   [[nodiscard]] FileName view() const noexcept { return {shown, typed}; }
   std::string shown;
   std::string_view typed;

@@ -303,9 +303,10 @@ class WindowsFileSystem final : public FileSystem {
   static bool isTheEntryItself(const Handle& entry, const std::string& hostPath) {
     const std::string_view directory = directoryPart(hostPath);
     std::string directoryName(directory.empty() ? "." : directory);
-    if (directoryName.back() == ':' || directoryName.back() == '\\' || directoryName.back() == '/') directoryName += '.';
-    const Handle parent(::CreateFileW(wideName(directoryName).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const char end = directoryName.back();
+    if (end == ':' || end == '\\' || end == '/') directoryName += '.';
+    const Handle parent(::CreateFileW(wideName(directoryName).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!parent.valid()) return false;
     const std::optional<std::string> where = finalPathOf(entry);
     const std::optional<std::string> within = finalPathOf(parent);

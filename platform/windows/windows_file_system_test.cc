@@ -157,8 +157,9 @@ TEST_F(WindowsFiles, AnOutputInUseCannotBeDeletedOrWrittenByAnotherRun) {
 // that follows waits for it a short while instead of failing.
 TEST_F(WindowsFiles, TheOutputIsCreatedOnceANamePendingDeletionIsGone) {
   dir_.writeFile("USERLOG.BBS", "old");
-  const HANDLE reader = ::CreateFileA("USERLOG.BBS", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE reader = ::CreateFileA("USERLOG.BBS", GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                      nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   const std::optional<userlog::FoundFile> found = files_.findOrdinaryFile("USERLOG.BBS");
   ASSERT_TRUE(found.has_value());
