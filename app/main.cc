@@ -45,12 +45,12 @@ int main(int argc, char** argv) {
     if (std::optional<std::string> whole = dorvane::platform::processCommandTail()) {
       tail = std::move(*whole);
     } else {
-      tail = dorvane::app::commandTailOf(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+      tail = dorvane::app::joinArgumentsAsTail(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     }
     auto fileSystem = dorvane::platform::makeRealFileSystem();
     dorvane::platform::RealConsole console = dorvane::platform::openRealConsole();
     dorvane::platform::Host host{*fileSystem, *console.display, *console.keyboard};
-    return dorvane::app::runProgram(tail, host);
+    return dorvane::app::runProgram(dorvane::platform::showCommandTail(tail), host);
   } catch (const std::bad_alloc&) {
     // Before the run's own error trap is armed: taking the arguments or
     // setting up the host found no memory.

@@ -10,7 +10,7 @@
 
 namespace dorvane::app {
 
-int runProgram(std::string_view commandTail, platform::Host& host, merge::NameLookup lookup) {
+int runProgram(const platform::TypedText& commandTail, platform::Host& host, merge::NameLookup lookup) {
   RunState state;
   userlog::RecordFiles files(host.files);
   runctl::RunEnder ender(state, files);
@@ -27,6 +27,10 @@ int runProgram(std::string_view commandTail, platform::Host& host, merge::NameLo
   // Every ending came through the run ender, which has closed all files.
   console.finish();
   return exitCode;
+}
+
+int runProgram(std::string_view commandTail, platform::Host& host, merge::NameLookup lookup) {
+  return runProgram(platform::TypedText::ofBytes(commandTail), host, lookup);
 }
 
 }  // namespace dorvane::app

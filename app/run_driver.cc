@@ -21,12 +21,13 @@ constexpr std::array<std::string_view, 6> kHelpText = {
 
 constexpr std::uint8_t kRefusedExitCode = 2;
 
-// Where a name stands in the tail. The upper-cased tail and the tail as
-// typed have the same length, so one cut serves both.
+// Where a name stands in the shown tail; the typed tail knows the bytes
+// that each shown code stands for.
 struct NameSpan {
   std::size_t start = 0;
   std::size_t length = 0;
   [[nodiscard]] std::string of(std::string_view tail) const { return std::string(tail.substr(start, length)); }
+  [[nodiscard]] std::string typedOf(const platform::TypedText& tail) const { return tail.typedOf(start, length); }
 };
 
 // The part of tail[from, to) without blanks at either end.
@@ -54,7 +55,7 @@ class RunDriver {
  public:
   explicit RunDriver(DriverContext& context) : context_(context), state_(context.state), console_(context.console) {}
 
-  [[noreturn]] void run(std::string_view rawTail) {
+  [[noreturn]] void run(const platform::TypedText& rawTail) {
     state_.versionText = "0.1";
     state_.outputName = "USERLOG.BBS";
     context_.trap.onReset([this] { if (names_) names_->resetNameTable(); },
@@ -64,7 +65,7 @@ class RunDriver {
       console_.clearScreen();
       console_.drawBanner(state_.versionText);
     });
-    step("taking the command line", [&] { state_.commandTail = console::upperCase(rawTail); });
+    step("taking the command line", [&] { state_.commandTail = console::upperCase(rawTail.shown()); });
     const bool helpAsked = state_.commandTail.find('?') != std::string::npos;
     takeInputNames(rawTail);
     // A missing input is a refusal that a script must see; help asked for,
@@ -82,7 +83,7 @@ class RunDriver {
     context_.trap.run(where, body);
   }
 
-  void takeInputNames(std::string_view rawTail) {
+  void takeInputNames(const platform::TypedText& rawTail) {
     if (state_.commandTail.find(' ') == std::string::npos) {
       state_.commandTail = "?";
       return;
@@ -91,8 +92,8 @@ class RunDriver {
       const InputSpans spans = splitCommandTail(state_.commandTail);
       state_.firstName = spans.first.of(state_.commandTail);
       state_.secondName = spans.second.of(state_.commandTail);
-      state_.firstTypedName = spans.first.of(rawTail);
-      state_.secondTypedName = spans.second.of(rawTail);
+      state_.firstTypedName = spans.first.typedOf(rawTail);
+      state_.secondTypedName = spans.second.typedOf(rawTail);
     });
     lookUpInput(state_.firstName, state_.firstTypedName);
     lookUpInput(state_.secondName, state_.secondTypedName);
@@ -123,17 +124,18 @@ class RunDriver {
   // An existing USERLOG.BBS is replaced only on the operator's Y, and only
   // the one entry found is deleted. An input that is that very file would
   // be deleted before it is read, so the run refuses it instead of asking;
-  // a pattern could be it too, and can never be opened anyway (64).
+  // a pattern could be it too, and can never be opened anyway (64). One
+  // refusal at a time: every input that is the output is reported first,
+  // whatever the order of the inputs, and only then is a pattern refused.
   void settleExistingOutput() {
     const std::optional<userlog::FoundFile> existing = context_.files.findOrdinaryFile(state_.outputName);
     if (!existing) return;
-    bool inputIsOutput = false;
     const std::pair<const std::string*, const std::string*> inputs[] = {{&state_.firstName, &state_.firstTypedName},
                                                                        {&state_.secondName, &state_.secondTypedName}};
+    bool inputIsOutput = false;
     for (const auto& input : inputs) {
       // Named, not a structured binding: lambdas capture it on every compiler.
       const std::string& name = *input.first;
-      step("checking an input against the output file", [&] { userlog::checkRecordFileName(name); });
       if (!context_.files.namesFoundFile(name, *input.second, *existing)) continue;
       inputIsOutput = true;
       step("reporting an input that is the output file", [&] {
@@ -144,6 +146,10 @@ class RunDriver {
       });
     }
     if (inputIsOutput) helpEnding(kRefusedExitCode);
+    for (const auto& input : inputs) {
+      const std::string& name = *input.first;
+      step("checking an input against the output file", [&] { userlog::checkRecordFileName(name); });
+    }
 
     step("asking to overwrite", [&] {
       console_.writeText("ERROR: ");
@@ -236,7 +242,7 @@ class RunDriver {
 
 }  // namespace
 
-std::string commandTailOf(const std::vector<std::string>& arguments) {
+std::string joinArgumentsAsTail(const std::vector<std::string>& arguments) {
   std::string tail;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     if (i > 0) tail += ' ';
@@ -246,6 +252,8 @@ std::string commandTailOf(const std::vector<std::string>& arguments) {
   return first == std::string::npos ? std::string() : tail.substr(first);
 }
 
-void runDriver(DriverContext& context, std::string_view commandTail) { RunDriver(context).run(commandTail); }
+void runDriver(DriverContext& context, const platform::TypedText& commandTail) {
+  RunDriver(context).run(commandTail);
+}
 
 }  // namespace dorvane::app

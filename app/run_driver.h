@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "merge/name_table.h"
+#include "platform/cp437/cp437.h"
 #include "runctl/error_trap.h"
 #include "runctl/run_ender.h"
 #include "runctl/run_state.h"
@@ -17,7 +18,7 @@ namespace dorvane::app {
 
 // The command-line tail as one text: the arguments joined with single
 // blanks, leading blanks removed.
-[[nodiscard]] std::string commandTailOf(const std::vector<std::string>& arguments);
+[[nodiscard]] std::string joinArgumentsAsTail(const std::vector<std::string>& arguments);
 
 struct DriverContext {
   RunState& state;
@@ -30,6 +31,7 @@ struct DriverContext {
 
 // Runs the whole run; every road ends through the run ender, so this returns
 // only by unwinding.
-[[noreturn]] void runDriver(DriverContext& context, std::string_view commandTail);
+// `commandTail` is the tail as typed and as the screen shows it.
+[[noreturn]] void runDriver(DriverContext& context, const platform::TypedText& commandTail);
 
 }  // namespace dorvane::app

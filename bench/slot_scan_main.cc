@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     auto fileSystem = dorvane::platform::makePosixFileSystem();
     dorvane::platform::ConsoleHost consoleHost = dorvane::platform::openConsoleHost();
     dorvane::platform::Host host{*fileSystem, *consoleHost.display, *consoleHost.keyboard};
-    return dorvane::app::runProgram(dorvane::app::commandTailOf(arguments), host,
+    return dorvane::app::runProgram(dorvane::app::joinArgumentsAsTail(arguments), host,
                                     dorvane::merge::NameLookup::kLinearScan);
   } catch (const std::exception&) {
     std::fputs("dorvane_slot_scan: cannot set up the screen, keyboard or file system\n", stderr);

@@ -71,9 +71,11 @@ class OpenFile {
   virtual void close() noexcept = 0;
 };
 
-// A file name as the run shows it (upper-cased) and as the operator typed
-// it. Upper-casing keeps every length, so both spellings cut into the same
-// components; an empty `typed` is the shown spelling.
+// A file name as the run shows it (upper-cased, in code page 437) and as the
+// operator typed it (the host's own bytes). For an ASCII name both have the
+// same length and cut into the same components; a host turns the shown
+// spelling of any other name into its own before it compares names. An
+// empty `typed` is the shown spelling.
 struct FileName {
   FileName(std::string_view shownName, std::string_view typedName = {}) noexcept  // NOLINT: brace-made
       : shown(shownName), typed(typedName) {}
@@ -97,9 +99,9 @@ class FileSystem {
   // Creates a new empty file under exactly `name`, open for reading and
   // writing, only when no entry of that spelling exists (a link, a
   // directory, anything) and never through a link. The file is held under
-  // an exclusive lock between runs of this program until it is closed; when
-  // another run takes the lock first the creation fails (kWriteProtected).
-  // Throws FileSystemError.
+  // an exclusive lock between runs of this program until it is closed
+  // (where the host has locks at all); when another run takes the lock
+  // first the creation fails (kWriteProtected). Throws FileSystemError.
   [[nodiscard]] virtual std::unique_ptr<OpenFile> createNew(std::string_view name) = 0;
   // The host path of the ordinary file (not hidden, system or a directory)
   // that `name` matches. A name without "*" or "?" matches the entry of its
@@ -110,8 +112,11 @@ class FileSystem {
   // no file matches; throws FileSystemError when a directory of the name is
   // missing, a drive is named or the name is empty.
   [[nodiscard]] virtual std::optional<std::string> findOrdinaryFile(const FileName& name) = 0;
-  // Deletes exactly the entry found by findOrdinaryFile; a link is removed
-  // as a link and what it leads to stays. A read-only file is refused with
+  // Deletes exactly the entry found by findOrdinaryFile, and only while the
+  // name still leads to the file the deletion holds (else kWriteProtected,
+  // nothing deleted); a link is removed as a link and what it leads to
+  // stays, or, where the host cannot tell the link from its target, it is
+  // refused with kAccessDenied. A read-only file is refused with
   // kAccessDenied, a file that another run of this program holds locked
   // with kWriteProtected. Throws FileSystemError.
   virtual void deleteFound(const std::string& hostPath) = 0;

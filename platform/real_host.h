@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "platform/cp437/cp437.h"
 #include "platform/display.h"
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
@@ -34,5 +36,10 @@ struct RealConsole {
 // whole; nothing where the host hands over only the arguments, whose tail
 // the caller then joins from them.
 [[nodiscard]] std::optional<std::string> processCommandTail();
+
+// The tail as typed and as the screen shows it: on POSIX hosts the typed
+// bytes are text in the locale's codeset, on Windows the UTF-8 form of the
+// UTF-16 command line.
+[[nodiscard]] TypedText showCommandTail(std::string_view typed);
 
 }  // namespace dorvane::platform

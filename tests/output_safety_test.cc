@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/testing/scratch_directory.h"
@@ -52,6 +53,14 @@ class OutputSafety : public ::testing::Test {
 
   ScratchDirectory dir_;
 };
+
+// The wrapper that runs the binary under strace with `inject` (its -e
+// argument). A sanitizer's leak check cannot run under ptrace and is left out.
+std::vector<std::string> underStrace(const std::string& inject) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+  return {"strace", "-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=" + options, "-e", inject};
+}
 
 const std::vector<std::string> kQuestion = {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) Yes"};
 
@@ -106,6 +115,30 @@ TEST_F(OutputSafety, AnInputLinkedToTheFoundOutputIsRefused) {
   EXPECT_EQ(readFile(dir_ / "userlog.bbs"), "keep");
 }
 
+// One refusal at a time: beside an existing output, every input that is the
+// output is reported, with the help text, before a pattern input could be
+// refused with 64; the order of the inputs changes nothing.
+TEST_F(OutputSafety, AnInputThatIsTheOutputIsReportedBeforeAPatternIsRefused) {
+  log("A.BBS", {"ALICE"});
+  writeFile(dir_ / "USERLOG.BBS", "keep");
+  const struct {
+    std::vector<std::string> arguments;
+    std::vector<std::string> reported;
+  } cases[] = {
+      {{"./USERLOG.BBS", "*.bbs"}, {"ERROR: ./USERLOG.BBS IS THE OUTPUT FILE."}},
+      {{"*.bbs", "./USERLOG.BBS"}, {"ERROR: ./USERLOG.BBS IS THE OUTPUT FILE."}},
+      {{"userlog.bbs", "./userlog.bbs"},
+       {"ERROR: USERLOG.BBS IS THE OUTPUT FILE.", "ERROR: ./USERLOG.BBS IS THE OUTPUT FILE."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    const BinaryResult r = dorvane(c.arguments, "y");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, screenText(bannerRows() + c.reported + helpRows()));
+    EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), "keep");
+  }
+}
+
 TEST_F(OutputSafety, ASecondRunCannotDeleteTheOutputOfARunningMerge) {
   // Long enough to be caught while it copies: the run is stopped as soon as
   // its first record is written, and goes on only after the second run.
@@ -131,6 +164,58 @@ TEST_F(OutputSafety, ASecondRunCannotDeleteTheOutputOfARunningMerge) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find(" 40001 users written."), std::string::npos) << r.err;
   EXPECT_EQ(fs::file_size(dir_ / "USERLOG.BBS"), 40001u * kRecord) << "the first run's output is whole and in place";
+}
+
+// The real binary with every flock call failing as the errno says: a file
+// system without locks still merges (over an old output, after Y), a lock
+// held elsewhere is refused with 70 and the old output stays.
+TEST_F(OutputSafety, AFileSystemWithoutLocksStillMerges) {
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+  constexpr struct {
+    const char* error;
+    bool merges;
+  } kCases[] = {{"ENOLCK", true}, {"EOPNOTSUPP", true}, {"ENOSYS", true}, {"EINVAL", true}, {"EAGAIN", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.error);
+    ScratchDirectory scratch;
+    writeFile(scratch / "A.BBS", userLog({"ALICE"}));
+    writeFile(scratch / "B.BBS", userLog({"BOB"}));
+    writeFile(scratch / "USERLOG.BBS", "old");
+    BinaryRun run = runOf({"A.BBS", "B.BBS"}, "y");
+    run.workingDirectory = scratch.path();
+    run.wrapper = underStrace(std::string("inject=flock:error=") + c.error);
+    const BinaryResult r = runBinary(run);
+    if (c.merges) {
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_NE(r.err.find(" 2 users written."), std::string::npos) << r.err;
+      EXPECT_EQ(readFile(scratch / "USERLOG.BBS"), userLog({"ALICE", "BOB"}));
+    } else {
+      EXPECT_EQ(r.exitCode, 1) << r.err;
+      EXPECT_EQ(r.err, screenText(bannerRows() + kQuestion + std::vector<std::string>{"", "", "", "", "error: 70"}));
+      EXPECT_EQ(readFile(scratch / "USERLOG.BBS"), "old");
+    }
+  }
+}
+
+// The second run has opened the old output when its lock call is held up
+// (as a busy scheduler could): meanwhile the first run deletes the old file
+// and writes its merge under the name. The second run's lock is then on a
+// dead file, and its Y must not delete the first run's output.
+TEST_F(OutputSafety, ALockTakenLateNeverDeletesTheOutputPutInPlaceMeanwhile) {
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+  log("A.BBS", {"ALICE"});
+  log("B.BBS", {"BOB"});
+  writeFile(dir_ / "USERLOG.BBS", "old");
+  BinaryRun late = runOf({"A.BBS", "B.BBS"}, "y");
+  late.wrapper = underStrace("inject=flock:delay_enter=2000000:when=1");
+  RunningBinary second(late);
+  sleepMilliseconds(300);  // it has found, asked and opened the old file
+  const BinaryResult first = dorvane({"A.BBS", "B.BBS"}, "y");
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  const BinaryResult r = second.finish();
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err, screenText(bannerRows() + kQuestion + std::vector<std::string>{"", "", "", "", "error: 70"}));
+  EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), userLog({"ALICE", "BOB"})) << "the first run's merge is in place";
 }
 
 TEST_F(OutputSafety, TwoRunsStartedTogetherNeverShareTheOutput) {

@@ -1,6 +1,8 @@
 // The output's creation against an entry planted on the POSIX host just
-// before it, after the look-up found nothing: the program run in-process on
-// the real files through the fault double's hook.
+// before it, after the look-up found nothing, and the deletion of an old
+// output against another run's output put in its place after the lock: the
+// program run in-process on the real files through the fault double's hook
+// and the host's own stages.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/program.h"
@@ -54,6 +57,38 @@ TEST(PlantedOutput, AnEntryPlantedBeforeTheCreationRefusesItAndNothingIsWritten)
     EXPECT_FALSE(fs::exists(dir.path() / "nowhere")) << c.what;
     EXPECT_EQ(faults.callCount(platform::FileOperation::kWriteAt), 0) << c.what;
   }
+}
+
+// Another run deleted the old output and created its own under the name
+// just before this run's lock on the old one: Y must not delete it.
+TEST(PlantedOutput, YesNeverDeletesAnOutputPutInPlaceOfTheOneLocked) {
+  namespace fs = std::filesystem;
+  platform::ScratchDirectory dir;
+  writeFile(dir.path() / "A.BBS", userLog({"ALICE"}));
+  writeFile(dir.path() / "B.BBS", userLog({"BOB"}));
+  writeFile(dir.path() / "USERLOG.BBS", "old");
+  const std::unique_ptr<platform::FileSystem> other = platform::makePosixFileSystem();
+  std::unique_ptr<platform::OpenFile> theirs;
+  platform::PosixSeams seams;
+  seams.duringDeletion = [&](platform::DeletionStage stage) {
+    if (stage != platform::DeletionStage::kLocked || theirs) return;
+    fs::remove(dir.path() / "USERLOG.BBS");
+    theirs = other->createNew("USERLOG.BBS");
+    const std::string bytes = "theirs";
+    EXPECT_EQ(theirs->writeAt(0, std::as_bytes(std::span(bytes))), 6u);
+  };
+  const std::unique_ptr<platform::FileSystem> posix = platform::makePosixFileSystem(std::move(seams));
+  platform::FaultFileSystem faults(*posix);
+  platform::FakeDisplay display;
+  platform::FakeKeyboard keyboard;
+  keyboard.type("y");
+  platform::Host host{faults, display, keyboard};
+  EXPECT_EQ(app::runProgram("A.BBS B.BBS", host), 1);
+  const std::string text = display.screenText();
+  EXPECT_NE(text.find("Yes\n\n\n\n\nerror: 70\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Reading"), std::string::npos) << "no pass runs";
+  EXPECT_EQ(readFile(dir.path() / "USERLOG.BBS"), "theirs");
+  EXPECT_EQ(faults.callCount(platform::FileOperation::kCreateNew), 0);
 }
 
 }  // namespace

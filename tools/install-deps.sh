@@ -32,6 +32,7 @@ test_packages=(
   g++-mingw-w64-x86-64-posix # the Windows build
   wine wine64                # running the Windows tests
   lintian                    # the Debian package's checks
+  strace                     # a file system without locks, played under the real binary
 )
 
 say() { echo "install-deps: $*" >&2; }

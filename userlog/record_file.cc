@@ -19,10 +19,20 @@ using platform::FileSystemError;
 // Record numbers from here on would put the record's offset past 32 bits.
 constexpr std::uint32_t kRecordNumberBound = std::uint32_t{1} << 23;
 
+// The codes of this layer, one for each condition the host tells apart.
+constexpr int kHostFailure = 51;  // anything the host gives no condition of ours
+constexpr int kFileNotFound = 53;
+constexpr int kDeviceFailure = 57;
+constexpr int kDiskFull = 61;
 constexpr int kBadRecordNumber = 63;
 constexpr int kBadFileName = 64;
-constexpr int kFileNotFound = 53;
-constexpr int kDiskFull = 61;
+constexpr int kTooManyOpen = 67;
+constexpr int kNoSuchDrive = 68;
+constexpr int kWriteProtected = 70;  // also a lock or sharing violation: another run's file
+constexpr int kNotReady = 71;
+constexpr int kMediaFault = 72;
+constexpr int kAccessDenied = 75;
+constexpr int kPathNotFound = 76;
 
 [[noreturn]] void raise(int code) { throw RecordFileError(code); }
 
@@ -82,29 +92,29 @@ int recordFileCode(FileFault fault) noexcept {
     case FileFault::kNotFound:
       return kFileNotFound;
     case FileFault::kPathNotFound:
-      return 76;
+      return kPathNotFound;
     case FileFault::kNoSuchDrive:
-      return 68;
+      return kNoSuchDrive;
     case FileFault::kAccessDenied:
-      return 75;
+      return kAccessDenied;
     case FileFault::kWriteProtected:
-      return 70;
+      return kWriteProtected;
     case FileFault::kTooManyOpen:
-      return 67;
+      return kTooManyOpen;
     case FileFault::kOutOfMemory:
       return codes::kOutOfMemory;
     case FileFault::kDiskFull:
       return kDiskFull;
     case FileFault::kNotReady:
-      return 71;
+      return kNotReady;
     case FileFault::kMediaFault:
-      return 72;
+      return kMediaFault;
     case FileFault::kDeviceFailure:
-      return 57;
+      return kDeviceFailure;
     case FileFault::kOther:
       break;
   }
-  return 51;
+  return kHostFailure;
 }
 
 void checkRecordFileName(std::string_view name) {

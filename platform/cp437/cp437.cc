@@ -1,5 +1,6 @@
 #include "platform/cp437/cp437.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -86,6 +87,35 @@ std::optional<std::uint8_t> cp437FromUnicode(char32_t codePoint) noexcept {
     if (kHighGlyphs[i] == codePoint) return static_cast<std::uint8_t>(128 + i);
   }
   return std::nullopt;
+}
+
+char32_t unicodeFromCp437(std::uint8_t code) noexcept { return codePointOf(code); }
+
+std::optional<std::uint8_t> cp437CodeOf(char32_t codePoint) noexcept {
+  if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<std::uint8_t>(codePoint);
+  return cp437FromUnicode(codePoint);
+}
+
+TypedText TypedText::ofBytes(std::string_view bytes) {
+  TypedText text;
+  text.appendBytes(bytes);
+  return text;
+}
+
+void TypedText::appendCharacter(std::uint8_t code, std::string_view typedBytes) {
+  typed_.append(typedBytes);
+  shown_.push_back(static_cast<char>(code));
+  typedStart_.push_back(typed_.size());
+}
+
+void TypedText::appendBytes(std::string_view typedBytes) {
+  for (const char byte : typedBytes) appendCharacter(static_cast<std::uint8_t>(byte), std::string_view(&byte, 1));
+}
+
+std::string TypedText::typedOf(std::size_t start, std::size_t length) const {
+  const std::size_t first = typedStart_[std::min(start, shown_.size())];
+  const std::size_t end = typedStart_[std::min(start + length, shown_.size())];
+  return typed_.substr(first, end - first);
 }
 
 }  // namespace dorvane::platform

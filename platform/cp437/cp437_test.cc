@@ -42,5 +42,36 @@ TEST(Cp437Test, TypedLettersMapBackToTheirCodes) {
   }
 }
 
+TEST(Cp437Test, TypedCharactersAreShownAsTheirCodesOnly) {
+  const struct {
+    char32_t typed;
+    std::optional<std::uint8_t> code;
+  } kCases[] = {
+      {U'A', 0x41}, {U' ', 0x20}, {U'~', 0x7E}, {U'ü', 0x81}, {U'Ü', 0x9A}, {U'é', 0x82},
+      {U'\t', std::nullopt}, {U'\x7F', std::nullopt}, {U'€', std::nullopt}, {U'ł', std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(c.typed));
+    EXPECT_EQ(cp437CodeOf(c.typed), c.code);
+    if (c.code && *c.code >= 0x80) {
+      EXPECT_EQ(unicodeFromCp437(*c.code), c.typed);
+    }
+  }
+  for (const char notStandIn : {'?', '*', ' '}) EXPECT_NE(kCp437StandIn, static_cast<std::uint8_t>(notStandIn));
+}
+
+TEST(Cp437Test, ATypedTextKeepsTheBytesEachShownCodeStandsFor) {
+  TypedText text = TypedText::ofBytes("a ");
+  text.appendCharacter(0x81, "\xC3\xBC");  // ü in UTF-8
+  text.appendBytes("\xFF" "b");
+  EXPECT_EQ(text.shown(), "a \x81\xFF" "b");
+  EXPECT_EQ(text.typed(), "a \xC3\xBC\xFF" "b");
+  EXPECT_EQ(text.typedOf(2, 1), "\xC3\xBC");
+  EXPECT_EQ(text.typedOf(2, 3), "\xC3\xBC\xFF" "b");
+  EXPECT_EQ(text.typedOf(0, 1), "a");
+  EXPECT_EQ(text.typedOf(4, 0), "");
+  EXPECT_EQ(text.typedOf(3, 99), "\xFF" "b") << "a range past the end ends at the end";
+}
+
 }  // namespace
 }  // namespace dorvane::platform

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/posix/locale_text.h"
 #include "platform/posix/system_name.h"
 #include "platform/posix/wildcard_match.h"
 
@@ -87,14 +88,19 @@ int openRetrying(int base, const std::string& path, int flags, mode_t mode = 0) 
   }
 }
 
-// Takes the lock that marks a file as a running merge's, without waiting.
-// Another run holding it is a lock violation.
-void lockExclusively(int fd) {
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
-    if (errno == EWOULDBLOCK) raise(FileFault::kWriteProtected);
-    if (errno != EINTR) raiseErrno(errno);
-  }
+// flock's answers that say the file system offers no locks at all, as
+// opposed to a lock that another run holds.
+bool meansNoLocksHere(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+// True when `path` (links not followed) is still the file open on `fd`.
+bool stillNamed(int base, const std::string& path, int fd) {
+  struct stat mine {};
+  struct stat named {};
+  if (::fstat(fd, &mine) != 0) raiseErrno(errno);
+  if (::fstatat(base, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
 }
 
 // Calls `visit(name)` for every entry of `dir` except "." and "..", in
@@ -250,8 +256,6 @@ class HostNames {
     return found;
   }
 
-  [[nodiscard]] int base() const noexcept { return base_; }
-
  private:
   std::string resolveDirectoryComponent(const std::string& dir, std::string_view typed,
                                         std::string_view shown) const {
@@ -351,6 +355,16 @@ int openFlags(Access access) {
 // The directory the program started in, held open so that every relative
 // name means the same directory for the whole run. O_PATH: a directory the
 // program may enter but not list will do.
+// A name's shown spelling as this host spells it: the run shows names in
+// code page 437, the host's names are in the locale's codeset.
+struct HostSpelling {
+  explicit HostSpelling(const FileName& name)
+      : shown(hostSpellingOf(name.shown, name.typedOrShown())), typed(name.typed) {}
+  [[nodiscard]] FileName view() const noexcept { return {shown, typed}; }
+  std::string shown;
+  std::string_view typed;
+};
+
 Descriptor openStartDirectory() {
   Descriptor dir(openRetrying(AT_FDCWD, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) raiseErrno(errno);
@@ -359,10 +373,12 @@ Descriptor openStartDirectory() {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  PosixFileSystem() : start_(openStartDirectory()), names_(start_.get()) {}
+  explicit PosixFileSystem(PosixSeams seams)
+      : seams_(std::move(seams)), start_(openStartDirectory()), names_(start_.get()) {}
 
-  std::unique_ptr<OpenFile> openExisting(const FileName& name, Access access) override {
-    const std::string path = names_.resolveName(name);
+  std::unique_ptr<OpenFile> openExisting(const FileName& shownName, Access access) override {
+    const HostSpelling name(shownName);
+    const std::string path = names_.resolveName(name.view());
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and
     // is then refused below like every other file that is not regular.
     Descriptor fd(openRetrying(start_.get(), path, openFlags(access) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -399,17 +415,14 @@ class PosixFileSystem final : public FileSystem {
     lockExclusively(fd.get());
     // One that took the lock in the instant before this one may have
     // deleted the file already: writing on into it would be lost.
-    struct stat mine {};
-    struct stat named {};
-    if (::fstat(fd.get(), &mine) != 0) raiseErrno(errno);
-    if (!names_.statOf(path, named, false) || named.st_dev != mine.st_dev || named.st_ino != mine.st_ino) {
-      raise(FileFault::kWriteProtected);
-    }
+    if (!stillNamed(start_.get(), path, fd.get())) raise(FileFault::kWriteProtected);
     return std::make_unique<PosixOpenFile>(std::move(fd), Access::kReadWrite);
   }
 
-  std::optional<std::string> findOrdinaryFile(const FileName& name) override {
-    if (name.shown.empty()) raise(FileFault::kNotFound);
+  std::optional<std::string> findOrdinaryFile(const FileName& shownName) override {
+    if (shownName.shown.empty()) raise(FileFault::kNotFound);
+    const HostSpelling host(shownName);
+    const FileName name = host.view();
     const SystemName parts = splitSystemName(name.shown);
     const std::string dir = names_.resolveDirectory(parts, name);
     if (parts.last.empty()) return std::nullopt;
@@ -431,6 +444,13 @@ class PosixFileSystem final : public FileSystem {
     // Another run's output is locked by that run: refused, nothing deleted.
     // The lock is held until the entry is gone.
     lockExclusively(fd.get());
+    // Between the open and the lock another run may have deleted this file
+    // and created and locked its own output under the name: the name is
+    // removed only while it still leads to the file locked here.
+    duringDeletion(DeletionStage::kLocked);
+    if (!stillNamed(start_.get(), hostPath, fd.get())) raise(FileFault::kWriteProtected);
+    duringDeletion(DeletionStage::kChecked);
+    if (!stillNamed(start_.get(), hostPath, fd.get())) raise(FileFault::kWriteProtected);
     if (::unlinkat(start_.get(), hostPath.c_str(), 0) != 0) raiseErrno(errno);
   }
 
@@ -439,7 +459,8 @@ class PosixFileSystem final : public FileSystem {
       if (name.shown.empty() || hasWildcard(name.shown)) return false;
       struct stat first {};
       struct stat second {};
-      if (!names_.statOf(names_.resolveName(name), first, true) || !names_.statOf(hostPath, second, true)) {
+      const HostSpelling host(name);
+      if (!names_.statOf(names_.resolveName(host.view()), first, true) || !names_.statOf(hostPath, second, true)) {
         return false;
       }
       return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
@@ -449,13 +470,33 @@ class PosixFileSystem final : public FileSystem {
   }
 
  private:
+  // Takes the lock that marks a file as a running merge's, without waiting.
+  // Another run holding it is a lock violation; a file system without locks
+  // leaves the file unlocked.
+  void lockExclusively(int fd) const {
+    for (;;) {
+      const int result = seams_.lock ? seams_.lock(fd, LOCK_EX | LOCK_NB) : ::flock(fd, LOCK_EX | LOCK_NB);
+      if (result == 0) return;
+      if (errno == EWOULDBLOCK) raise(FileFault::kWriteProtected);
+      if (meansNoLocksHere(errno)) return;
+      if (errno != EINTR) raiseErrno(errno);
+    }
+  }
+
+  void duringDeletion(DeletionStage stage) const {
+    if (seams_.duringDeletion) seams_.duringDeletion(stage);
+  }
+
   FileSizeSignalGuard signalGuard_;
+  PosixSeams seams_;
   Descriptor start_;
   HostNames names_;
 };
 
 }  // namespace
 
-std::unique_ptr<FileSystem> makePosixFileSystem() { return std::make_unique<PosixFileSystem>(); }
+std::unique_ptr<FileSystem> makePosixFileSystem(PosixSeams seams) {
+  return std::make_unique<PosixFileSystem>(std::move(seams));
+}
 
 }  // namespace dorvane::platform

@@ -15,9 +15,19 @@
 //
 // A created file holds an exclusive flock(2) lock until it is closed: the
 // output of a run is marked as in use to every other run of this program
-// (the lock is advisory; other programs do not see it).
+// (the lock is advisory; other programs do not see it). Where the file
+// system offers no locks at all (flock fails with ENOLCK, EOPNOTSUPP, ENOSYS
+// or EINVAL: NFS without a lock service, some FUSE file systems) the run goes
+// on without one; the exclusive creation still keeps two runs from writing
+// one file.
+//
+// A deletion removes only the file it locked: after taking the lock, and
+// again just before removing the name, the name must still lead to that
+// file (device and inode, links not followed), else nothing is deleted and
+// the deletion fails as if another run held the lock.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/file_system.h"
@@ -29,7 +39,20 @@ namespace dorvane::platform {
 // the process, so that a write past a file-size limit fails (a full disk)
 // instead of killing the program; the last one destroyed restores the
 // disposition it found.
-[[nodiscard]] std::unique_ptr<FileSystem> makePosixFileSystem();
+//
+// `seams` stand in for the host where a test must stage what it cannot
+// time: the lock call, and what happens inside a deletion.
+enum class DeletionStage {
+  kLocked,   // the old file is open and locked; its name not yet checked
+  kChecked,  // the name was checked once; it is checked again next
+};
+struct PosixSeams {
+  // In place of flock(2): same arguments, result and errno. Empty: flock.
+  std::function<int(int descriptor, int operation)> lock;
+  // Runs at each stage of every deletion of a regular file.
+  std::function<void(DeletionStage)> duringDeletion;
+};
+[[nodiscard]] std::unique_ptr<FileSystem> makePosixFileSystem(PosixSeams seams = {});
 
 // The host's errno value as the fault the record-file layer tells apart. The
 // one place where errno values are interpreted.

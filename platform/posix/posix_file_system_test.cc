@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/testing/file_system_contract.h"
 #include "platform/testing/scratch_directory.h"
 
 namespace dorvane::platform {
@@ -59,6 +60,24 @@ TEST(FaultFromErrnoTest, MapsHostErrorsOntoFaults) {
   };
   for (const auto& c : kCases) EXPECT_EQ(faultFromErrno(c.error), c.fault) << "errno " << c.error;
 }
+
+// The contract of every host, with this host's hidden files (names that
+// begin with ".") and system files (anything neither a regular file nor a
+// directory: a FIFO here).
+INSTANTIATE_TEST_SUITE_P(
+    , FileSystemContract,
+    ::testing::Values(HostUnderContract{
+        "Posix", [] { return makePosixFileSystem(); },
+        [](ScratchDirectory& dir, const std::string& stem) {
+          dir.writeFile("." + stem, "");
+          return "." + stem;
+        },
+        [](ScratchDirectory&, const std::string& stem) {
+          EXPECT_EQ(::mkfifo(stem.c_str(), 0666), 0);
+          return stem;
+        },
+        [](const std::string& name) { fs::permissions(name, fs::perms::owner_read); }}),
+    hostName);
 
 TEST_F(PosixFileSystemTest, MatchesEveryComponentWithoutRegardToCase) {
   fs::create_directories("Data/sub");
@@ -167,6 +186,82 @@ TEST_F(PosixFileSystemTest, ACreatedFileIsLockedAgainstDeletionUntilClosed) {
   file->close();
   other->deleteFound(*found);
   EXPECT_FALSE(dir_.exists("USERLOG.BBS"));
+}
+
+// What flock answers decides between a lock held by another run (refused),
+// a file system without locks (the file is used unlocked), and any other
+// failure (reported as its fault).
+TEST_F(PosixFileSystemTest, ALockThatCannotBeHadIsToldApartFromOneHeldByAnotherRun) {
+  constexpr struct {
+    const char* what;
+    int error;
+    bool goesOn;     // creation and deletion succeed without a lock
+    FileFault fault;  // else both fail with this
+  } kCases[] = {
+      {"NFS without a lock service", ENOLCK, true, FileFault::kOther},
+      {"locks not supported", EOPNOTSUPP, true, FileFault::kOther},
+      {"no lock call at all", ENOSYS, true, FileFault::kOther},
+      {"no locks on this kind of file", EINVAL, true, FileFault::kOther},
+      {"held by another run", EWOULDBLOCK, false, FileFault::kWriteProtected},
+      {"an I/O error", EIO, false, FileFault::kDeviceFailure},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch;
+    PosixSeams seams;
+    seams.lock = [error = c.error](int, int) {
+      errno = error;
+      return -1;
+    };
+    const std::unique_ptr<FileSystem> host = makePosixFileSystem(std::move(seams));
+    scratch.writeFile("OLD.BBS", "old");
+    if (c.goesOn) {
+      host->deleteFound("./OLD.BBS");
+      EXPECT_FALSE(scratch.exists("OLD.BBS"));
+      const std::unique_ptr<OpenFile> file = host->createNew("NEW.BBS");
+      const std::string bytes = "new";
+      EXPECT_EQ(file->writeAt(0, std::as_bytes(std::span(bytes))), 3u);
+      file->close();
+      EXPECT_EQ(scratch.readFile("NEW.BBS"), "new");
+    } else {
+      EXPECT_EQ(faultOf([&] { host->deleteFound("./OLD.BBS"); }), c.fault);
+      EXPECT_EQ(scratch.readFile("OLD.BBS"), "old");
+      EXPECT_EQ(faultOf([&] { (void)host->createNew("NEW.BBS"); }), c.fault);
+    }
+  }
+}
+
+// Another run deleted the old file between this deletion's open and its
+// lock, and put its own output in its place: the name no longer
+// leads to the locked file, and nothing is deleted.
+TEST_F(PosixFileSystemTest, ADeletionRemovesOnlyTheFileItLocked) {
+  constexpr struct {
+    const char* what;
+    DeletionStage stage;
+  } kCases[] = {
+      {"replaced before the first check", DeletionStage::kLocked},
+      {"replaced between the checks", DeletionStage::kChecked},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch;
+    scratch.writeFile("USERLOG.BBS", "old");
+    std::unique_ptr<OpenFile> theirs;
+    std::unique_ptr<FileSystem> other = makePosixFileSystem();
+    PosixSeams seams;
+    seams.duringDeletion = [&, stage = c.stage](DeletionStage now) {
+      if (now != stage) return;
+      // The other run's deletion went through before this one's lock.
+      fs::remove("USERLOG.BBS");
+      theirs = other->createNew("USERLOG.BBS");
+      const std::string bytes = "theirs";
+      EXPECT_EQ(theirs->writeAt(0, std::as_bytes(std::span(bytes))), 6u);
+    };
+    const std::unique_ptr<FileSystem> host = makePosixFileSystem(std::move(seams));
+    EXPECT_EQ(faultOf([&] { host->deleteFound("./USERLOG.BBS"); }), FileFault::kWriteProtected);
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(scratch.readFile("USERLOG.BBS"), "theirs");
+  }
 }
 
 TEST_F(PosixFileSystemTest, CreatedFileTakesTransfersAtOffsets) {

@@ -32,6 +32,8 @@ TEST(HandleKeyboard, APipesBytesAreKeysInOrderUntilItsWriterHasGone) {
   keyboard.discardPending();
   EXPECT_FALSE(keyboard.keyPending());
   ::CloseHandle(writer);
+  // A look says nothing about the end; the read of the wait tells it.
+  keyboard.waitForInput(0);
   EXPECT_TRUE(keyboard.inputEnded());
   EXPECT_FALSE(keyboard.breakRequested());
   ::CloseHandle(reader);

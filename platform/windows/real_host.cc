@@ -10,6 +10,7 @@
 #include "platform/windows/console_state.h"
 #include "platform/windows/handle_keyboard.h"
 #include "platform/windows/text_display.h"
+#include "platform/windows/wide_names.h"
 #include "platform/windows/windows_file_system.h"
 
 namespace dorvane::platform {
@@ -48,6 +49,10 @@ RealConsole openRealConsole() {
   return console;
 }
 
-std::optional<std::string> processCommandTail() { return commandTailOf(::GetCommandLineA()); }
+// The command line as the operator typed it, in UTF-16, never through the
+// ANSI code page (which lacks characters and turns them into "?").
+std::optional<std::string> processCommandTail() { return tailAfterProgramName(utf8Name(::GetCommandLineW())); }
+
+TypedText showCommandTail(std::string_view typed) { return showUtf8Text(typed); }
 
 }  // namespace dorvane::platform

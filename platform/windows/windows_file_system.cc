@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/windows/wide_names.h"
 #include "platform/windows/win32_error.h"
 
 namespace dorvane::platform {
@@ -27,14 +28,17 @@ bool namesMissingDrive(std::string_view name) {
 
 [[noreturn]] void raise(FileFault fault) { throw FileSystemError(fault); }
 
-// Raises the fault of GetLastError() for an operation on `name`.
-[[noreturn]] void raiseLastError(std::string_view name = {}) {
-  const DWORD error = ::GetLastError();
-  if ((error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) && namesMissingDrive(name)) {
-    raise(FileFault::kNoSuchDrive);
-  }
-  raise(faultFromWin32Error(error));
+// The fault of a host error of an operation on `name`. The host reports a
+// missing drive as a missing file or path (or, for a search, as no more
+// files); it is told apart here, and only here.
+FileFault faultOfError(DWORD error, std::string_view name) {
+  const bool missing = error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES;
+  if (missing && namesMissingDrive(name)) return FileFault::kNoSuchDrive;
+  return faultFromWin32Error(error);
 }
+
+// Raises the fault of GetLastError() for an operation on `name`.
+[[noreturn]] void raiseLastError(std::string_view name = {}) { raise(faultOfError(::GetLastError(), name)); }
 
 // ---------------------------------------------------------------------------
 // Owned host handles.
@@ -149,11 +153,34 @@ DWORD desiredAccess(Access access) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// How long a creation waits at most for a name pending deletion, and how
+// often it looks again meanwhile.
+constexpr DWORD kDeletePendingMilliseconds = 500;
+constexpr DWORD kDeletePendingStepMilliseconds = 5;
+
+// After a failed creation: true when the failure may be a name whose
+// deletion is still pending. Windows refuses such a name with access
+// denied; wine shows it as still there (file exists), which is only looked
+// at again where this run itself has just deleted that name.
+bool mayBeDeletePending(const std::string& path, bool deletedHere) {
+  const DWORD error = ::GetLastError();
+  bool pending = false;
+  if (error == ERROR_ACCESS_DENIED) {
+    const DWORD attributes = ::GetFileAttributesW(wideName(path).c_str());
+    pending = attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  } else if (error == ERROR_FILE_EXISTS) {
+    pending = deletedHere;
+  }
+  // The last error stays the creation's, for the report.
+  ::SetLastError(error);
+  return pending;
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
-  // Name bytes are code page 437, as the console's text is, not the ANSI
-  // code page of the A functions' default.
-  WindowsFileSystem() noexcept { ::SetFileApisToOEM(); }
+  // Names go to the wide functions: a typed name as the UTF-8 of its
+  // characters, a shown one as code page 437 (see wideName).
+  WindowsFileSystem() noexcept = default;
 
   std::unique_ptr<OpenFile> openExisting(const FileName& name, Access access) override {
     // Names match without regard to case here: the typed spelling finds
@@ -161,7 +188,7 @@ class WindowsFileSystem final : public FileSystem {
     const std::string path(name.typedOrShown());
     // Inputs are shared without restriction: another program may go on
     // using a user log while it is read.
-    Handle handle(::CreateFileA(path.c_str(), desiredAccess(access), kShareAll, nullptr, OPEN_EXISTING,
+    Handle handle(::CreateFileW(wideName(path).c_str(), desiredAccess(access), kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle.valid()) raiseLastError(path);
     if (::GetFileType(handle.get()) != FILE_TYPE_DISK) raise(FileFault::kAccessDenied);
@@ -178,8 +205,23 @@ class WindowsFileSystem final : public FileSystem {
     // CREATE_NEW: only where no entry of that name exists, a link included,
     // which is never followed. Shared for reading only: another run can
     // neither write nor delete the output while this one has it open.
-    Handle handle(::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const std::wstring wide = wideName(path);
+    const auto create = [&] {
+      return ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    };
+    const bool deletedHere = equalIgnoringAsciiCase(path, lastDeleted_);
+    HANDLE created = create();
+    // Right after another run deleted a file of this name, the name may
+    // still be pending deletion and refuse every creation (access denied)
+    // until that run's handle is closed: looked at again for a short while.
+    for (DWORD waited = 0; created == INVALID_HANDLE_VALUE && waited < kDeletePendingMilliseconds &&
+                           mayBeDeletePending(path, deletedHere);
+         waited += kDeletePendingStepMilliseconds) {
+      ::Sleep(kDeletePendingStepMilliseconds);
+      created = create();
+    }
+    Handle handle(created);
     if (!handle.valid()) raiseLastError(name);
     return std::make_unique<WindowsOpenFile>(std::move(handle), Access::kReadWrite);
   }
@@ -189,33 +231,48 @@ class WindowsFileSystem final : public FileSystem {
     if (pattern.empty()) raise(FileFault::kNotFound);
     // The system's own search: its wildcards, and names matched without
     // regard to case.
-    WIN32_FIND_DATAA entry{};
-    Search search(::FindFirstFileA(pattern.c_str(), &entry));
+    WIN32_FIND_DATAW entry{};
+    Search search(::FindFirstFileW(wideName(pattern).c_str(), &entry));
     if (search.get() == INVALID_HANDLE_VALUE) {
       search.release();
-      const DWORD error = ::GetLastError();
       // No match is an empty answer, not a failed search.
-      if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) && !namesMissingDrive(pattern)) {
-        return std::nullopt;
-      }
-      raiseLastError(pattern);
+      const FileFault fault = faultOfError(::GetLastError(), pattern);
+      if (fault == FileFault::kNotFound) return std::nullopt;
+      raise(fault);
     }
     do {
-      const std::string_view entryName(entry.cFileName);
-      if (entryName == "." || entryName == ".." || !isOrdinary(entry.dwFileAttributes)) continue;
-      return std::string(directoryPart(pattern)) + std::string(entryName);
-    } while (::FindNextFileA(search.get(), &entry));
+      const std::wstring_view entryName(entry.cFileName);
+      if (entryName == L"." || entryName == L".." || !isOrdinary(entry.dwFileAttributes)) continue;
+      return std::string(directoryPart(pattern)) + utf8Name(entryName);
+    } while (::FindNextFileW(search.get(), &entry));
     return std::nullopt;
   }
 
   void deleteFound(const std::string& hostPath) override {
-    const DWORD attributes = ::GetFileAttributesA(hostPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) raiseLastError(hostPath);
-    if (!isOrdinary(attributes) || isReadOnly(attributes)) raise(FileFault::kAccessDenied);
-    // A link is deleted as the link itself; what it points to stays. The
-    // output of a run that is still going is open without FILE_SHARE_DELETE:
-    // the deletion is refused with a sharing violation (70).
-    if (!::DeleteFileA(hostPath.c_str())) raiseLastError(hostPath);
+    // The entry itself, never what a link leads to: DELETE on a handle
+    // opened on the reparse point. The output of a run that is still going
+    // is open without FILE_SHARE_DELETE: this open is refused with a sharing
+    // violation (70).
+    const Handle entry(::CreateFileW(wideName(hostPath).c_str(), DELETE | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                     nullptr));
+    if (!entry.valid()) raiseLastError(hostPath);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(entry.get(), &info)) raiseLastError(hostPath);
+    const bool link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!isOrdinary(info.dwFileAttributes) || isReadOnly(info.dwFileAttributes)) raise(FileFault::kAccessDenied);
+    // A link that the host does not show as a reparse point (wine's view of
+    // a Unix symbolic link: attributes and file index are the target's) is
+    // told by where the handle really is: not the entry of that name in its
+    // directory. What such a handle would delete is the target, so nothing
+    // is deleted; nor where the host cannot say where the handle is.
+    if (!link && !isTheEntryItself(entry, hostPath)) raise(FileFault::kAccessDenied);
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!::SetFileInformationByHandle(entry.get(), FileDispositionInfo, &disposition, sizeof disposition)) {
+      raiseLastError(hostPath);
+    }
+    lastDeleted_ = hostPath;
   }
 
   bool sameFile(const FileName& name, const std::string& hostPath) noexcept override {
@@ -223,19 +280,65 @@ class WindowsFileSystem final : public FileSystem {
       BY_HANDLE_FILE_INFORMATION first{};
       BY_HANDLE_FILE_INFORMATION second{};
       if (!identify(name.typedOrShown(), first) || !identify(hostPath, second)) return false;
-      return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-             first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+      return sameIdentity(first, second);
     } catch (...) {
       return false;
     }
   }
 
  private:
+  // The name that this host deleted last: its creation may find it still
+  // pending deletion.
+  std::string lastDeleted_;
+
+  static bool sameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+  }
+
+  // True when `entry`, opened by `hostPath` without following a reparse
+  // point, is the directory entry of that name itself: its final path is
+  // the final path of the directory the name is in, then the name's last
+  // component.
+  static bool isTheEntryItself(const Handle& entry, const std::string& hostPath) {
+    const std::string_view directory = directoryPart(hostPath);
+    std::string directoryName(directory.empty() ? "." : directory);
+    const char end = directoryName.back();
+    if (end == ':' || end == '\\' || end == '/') directoryName += '.';
+    const Handle parent(::CreateFileW(wideName(directoryName).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!parent.valid()) return false;
+    const std::optional<std::string> where = finalPathOf(entry);
+    const std::optional<std::string> within = finalPathOf(parent);
+    if (!where || !within) return false;
+    const std::string named = *within + (within->back() == '\\' ? "" : "\\") + hostPath.substr(directory.size());
+    return equalIgnoringAsciiCase(*where, named);
+  }
+
+  static std::optional<std::string> finalPathOf(const Handle& handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+      const DWORD length = ::GetFinalPathNameByHandleW(handle.get(), path.data(), static_cast<DWORD>(path.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+      if (length == 0) return std::nullopt;
+      if (length < path.size()) {
+        path.resize(length);
+        return utf8Name(path);
+      }
+      path.resize(length + 1);
+    }
+  }
+
+  static bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return upper(x) == upper(y); });
+  }
+
   // The volume and file index of the file a name leads to (through links).
   static bool identify(std::string_view name, BY_HANDLE_FILE_INFORMATION& info) {
     if (name.empty() || name.find_first_of("*?") != std::string_view::npos) return false;
     const std::string path(name);
-    const Handle handle(::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+    const Handle handle(::CreateFileW(wideName(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return handle.valid() && ::GetFileInformationByHandle(handle.get(), &info);
   }

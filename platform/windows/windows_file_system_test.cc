@@ -10,8 +10,10 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/testing/fault_file_system.h"
+#include "platform/testing/file_system_contract.h"
 #include "platform/testing/scratch_directory.h"
 #include "platform/windows/win32_error.h"
 #include "runctl/run_error_test_support.h"
@@ -37,30 +39,29 @@ class WindowsFiles : public ::testing::Test {
   RecordFiles files_{*host_};
 };
 
-TEST_F(WindowsFiles, OrdinaryFilesAreTheOnesNeitherHiddenNorSystemNorADirectory) {
-  dir_.writeFile("USERS.BBS", "");
-  dir_.writeFile("RO.BBS", "");
-  dir_.writeFile("HIDDEN.BBS", "");
-  dir_.writeFile("SYSTEM.BBS", "");
+// The contract of every host, with this host's hidden and system files:
+// those of that attribute.
+INSTANTIATE_TEST_SUITE_P(
+    , FileSystemContract,
+    ::testing::Values(HostUnderContract{
+        "Windows", [] { return makeWindowsFileSystem(); },
+        [](ScratchDirectory& dir, const std::string& stem) {
+          dir.writeFile(stem, "");
+          setAttributes(stem, FILE_ATTRIBUTE_HIDDEN);
+          return stem;
+        },
+        [](ScratchDirectory& dir, const std::string& stem) {
+          dir.writeFile(stem, "");
+          setAttributes(stem, FILE_ATTRIBUTE_SYSTEM);
+          return stem;
+        },
+        [](const std::string& name) { setAttributes(name, FILE_ATTRIBUTE_READONLY); }}),
+    hostName);
+
+TEST_F(WindowsFiles, AnArchivedFileIsAnOrdinaryOne) {
   dir_.writeFile("ARCHIVE.LOG", "");
-  std::filesystem::create_directories("DIR.BBS/INNER");
-  dir_.writeFile("DIR.BBS/INNER/DEEP.LOG", "");
-  setAttributes("RO.BBS", FILE_ATTRIBUTE_READONLY);
-  setAttributes("HIDDEN.BBS", FILE_ATTRIBUTE_HIDDEN);
-  setAttributes("SYSTEM.BBS", FILE_ATTRIBUTE_SYSTEM);
   setAttributes("ARCHIVE.LOG", FILE_ATTRIBUTE_ARCHIVE);
-  constexpr struct {
-    const char* name;
-    bool exists;
-  } kCases[] = {
-      {"USERS.BBS", true},       {"users.bbs", true},      {"RO.BBS", true},
-      {"ARCHIVE.LOG", true},     {"*.LOG", true},          {"DIR.BBS\\INNER\\DEEP.LOG", true},
-      {"DIR.BBS/INNER/", true},  {"HIDDEN.BBS", false},    {"SYSTEM.BBS", false},
-      {"DIR.BBS", false},        {"NONE.BBS", false},      {"", false},
-      {"NODIR\\USERS.BBS", false}, {"Q:USERS.BBS", false}, {"Q:", false},
-      {"DIR.BBS\\*.*", false},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(files_.ordinaryFileExists(c.name), c.exists) << c.name;
+  for (const char* name : {"ARCHIVE.LOG", "*.LOG"}) EXPECT_TRUE(files_.ordinaryFileExists(name)) << name;
 }
 
 TEST_F(WindowsFiles, APatternFindsTheFirstOrdinaryFileItFits) {
@@ -149,6 +150,52 @@ TEST_F(WindowsFiles, AnOutputInUseCannotBeDeletedOrWrittenByAnotherRun) {
   other.closeAllFiles();
   files_.deleteFile(*found);
   EXPECT_FALSE(dir_.exists("USERLOG.BBS"));
+}
+
+// Y deletes the old output while another program still has it open: its
+// name stays pending deletion until that handle is closed, and the creation
+// that follows waits for it a short while instead of failing.
+TEST_F(WindowsFiles, TheOutputIsCreatedOnceANamePendingDeletionIsGone) {
+  dir_.writeFile("USERLOG.BBS", "old");
+  const HANDLE reader = ::CreateFileA("USERLOG.BBS", GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                      nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  const std::optional<userlog::FoundFile> found = files_.findOrdinaryFile("USERLOG.BBS");
+  ASSERT_TRUE(found.has_value());
+  files_.deleteFile(*found);
+  std::thread closer([reader] {
+    ::Sleep(100);
+    ::CloseHandle(reader);
+  });
+  RecordFile& out = files_.createRecordFile("USERLOG.BBS");
+  closer.join();
+  userlog::assignIntoRecord(out.buffer(), recordBytes('n'));
+  files_.writeNextRecord(out);
+  files_.closeAllFiles();
+  EXPECT_EQ(dir_.readFile("USERLOG.BBS"), recordBytes('n'));
+}
+
+// A USERLOG.BBS that is a symbolic link: Y removes the link itself or
+// refuses (75), and what it leads to stays.
+TEST_F(WindowsFiles, YesNeverDeletesWhatALinkLeadsTo) {
+  std::filesystem::create_directory("ELSE");
+  dir_.writeFile("ELSE\\PRECIOUS.DAT", "precious");
+  // Wine makes no links of its own (its view of a Unix link is tried by the
+  // whole-program tests); Windows needs the right to make one.
+  // (wine 8 reports success and makes nothing).
+  if (!::CreateSymbolicLinkA("USERLOG.BBS", "ELSE\\PRECIOUS.DAT", 0) || !dir_.exists("USERLOG.BBS")) {
+    GTEST_SKIP() << "no symbolic links here";
+  }
+  const std::optional<userlog::FoundFile> found = files_.findOrdinaryFile("USERLOG.BBS");
+  ASSERT_TRUE(found.has_value());
+  try {
+    files_.deleteFile(*found);
+    EXPECT_FALSE(dir_.exists("USERLOG.BBS"));
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code(), 75);
+  }
+  EXPECT_EQ(dir_.readFile("ELSE\\PRECIOUS.DAT"), "precious");
 }
 
 TEST_F(WindowsFiles, TheOutputIsCreatedNewOnlyAndNeverThroughADirectory) {

@@ -43,11 +43,23 @@ RunningBinary::RunningBinary(const BinaryRun& run)
     err[0] = -1;
   }
 
+  int keyPipe[2] = {-1, -1};
+  if (run.keys && run.keysThroughPipe) {
+    makePipe(keyPipe);
+    // A few keys fit in the pipe's buffer at once.
+    if (write(keyPipe[1], run.keys->data(), run.keys->size()) != static_cast<ssize_t>(run.keys->size())) {
+      throw std::runtime_error("keys");
+    }
+    close(keyPipe[1]);
+  }
+
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork");
   if (pid_ == 0) {
     setsid();  // no controlling terminal
-    if (run.keys) {
+    if (keyPipe[0] >= 0) {
+      dup2(keyPipe[0], 0);
+    } else if (run.keys) {
       // The keys stand in a file, all there from the start, so that which
       // record sees which key does not depend on timing.
       const int keys = memfd_create("keys", 0);
@@ -71,6 +83,7 @@ RunningBinary::RunningBinary(const BinaryRun& run)
     execvp(cargv[0], cargv.data());
     _exit(127);
   }
+  if (keyPipe[0] >= 0) close(keyPipe[0]);
   close(out[1]);
   close(err[1]);
   out_ = out[0];

@@ -18,6 +18,9 @@ struct BinaryRun {
   std::filesystem::path workingDirectory;
   // Bytes fed to standard input, which is then closed; nullopt: /dev/null.
   std::optional<std::string> keys;
+  // The keys come through a pipe (all written at the start, then its end)
+  // instead of a file.
+  bool keysThroughPipe = false;
   // A file-size limit for the run (RLIMIT_FSIZE), in bytes.
   std::optional<long> fileSizeLimit;
   // A command that runs the binary (setpriv, prlimit): its words come

@@ -57,5 +57,108 @@ TEST(WindowsCommandLine, HelpTextMissingInputsAndQuotesAsTyped) {
   }
 }
 
+// Names outside ASCII: taken from the UTF-16 command line, found by the
+// name as typed, shown in code page 437 upper-cased; a character the code
+// page lacks is shown as the stand-in (never "?", which would bring the help
+// text and match as a wildcard).
+TEST(WindowsCommandLine, NamesOutsideAsciiAreFoundAndShownAsTyped) {
+  platform::ScratchDirectory dir;
+  writeFile(dir / "M\u00fcller.bbs", userLog({"ALICE"}));       // Müller.bbs
+  writeFile(dir / "CAF\u00c9.BBS", userLog({"BOB"}));           // CAFÉ.BBS
+  writeFile(dir / "\u0142\u00f3d\u017a.bbs", userLog({"CAROL"}));  // łódź.bbs
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::vector<std::string> rows;
+  } kCases[] = {
+      {{"M\u00fcller.bbs", "caf\u00e9.bbs"},
+       0,
+       {"Reading M\u00dcLLER.BBS: 1 records found.", "Reading CAF\u00c9.BBS: 1 records found.", "Record 1  BOB",
+        " 2 users written."}},
+      {{"\u0142\u00f3d\u017a.bbs", "M\u00fcller.bbs"},
+       0,
+       {"Reading \u25a0\u00f3D\u25a0.BBS: 1 records found.", "Reading M\u00dcLLER.BBS: 1 records found.",
+        "Record 1  ALICE", " 2 users written."}},
+      {{"M\u00fcller.bbs", "n\u00e9ant.bbs"},
+       2,
+       std::vector<std::string>{"ERROR: N\u00c9ANT.BBSFILE NOT FOUND."} + helpRows()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    std::error_code ignored;
+    std::filesystem::remove(dir / "USERLOG.BBS", ignored);
+    BinaryRun run;
+    run.arguments = c.arguments;
+    run.workingDirectory = dir.path();
+    run.wrapper = {"env", "LC_ALL=C.UTF-8"};
+    const BinaryResult r = runBinary(run);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, screenText(bannerRows() + c.rows));
+  }
+}
+
+const std::vector<std::string> kYes = {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) Yes"};
+const std::vector<std::string> kMerged = {"Reading A.BBS: 1 records found.", "Reading B.BBS: 1 records found.",
+                                          "Record 1  BOB", " 2 users written."};
+
+// The answer typed into a pipe (as "printf y | dorvane.exe A B" sends it) is
+// read, whether or not the host can look into the pipe first.
+TEST(WindowsCommandLine, AnAnswerPipedIntoStandardInputIsRead) {
+  platform::ScratchDirectory dir;
+  writeFile(dir / "A.BBS", userLog({"ALICE"}));
+  writeFile(dir / "B.BBS", userLog({"BOB"}));
+  const struct {
+    const char* keys;
+    int exitCode;
+    std::vector<std::string> rows;
+  } kCases[] = {
+      {"xy", 0, kYes + kMerged},
+      {"n", 2, {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) No"}},
+      {"", 2, {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) No"}},  // the end is N
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string("keys ") + c.keys);
+    writeFile(dir / "USERLOG.BBS", "old");
+    BinaryRun run;
+    run.arguments = {"A.BBS", "B.BBS"};
+    run.workingDirectory = dir.path();
+    run.keys = c.keys;
+    run.keysThroughPipe = true;
+    const BinaryResult r = runBinary(run);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, screenText(bannerRows() + c.rows));
+    EXPECT_EQ(readFile(dir / "USERLOG.BBS"), c.exitCode == 0 ? userLog({"ALICE", "BOB"}) : "old");
+  }
+}
+
+// Y on a USERLOG.BBS that is a symbolic link to a file elsewhere removes the
+// link or refuses (75); what it leads to is never deleted.
+TEST(WindowsCommandLine, YesNeverDeletesWhatALinkedOutputLeadsTo) {
+  namespace fs = std::filesystem;
+  platform::ScratchDirectory dir;
+  writeFile(dir / "A.BBS", userLog({"ALICE"}));
+  writeFile(dir / "B.BBS", userLog({"BOB"}));
+  fs::create_directory(dir / "else");
+  writeFile(dir / "else" / "precious.dat", "precious");
+  fs::create_symlink("else/precious.dat", dir / "USERLOG.BBS");
+  BinaryRun run;
+  run.arguments = {"A.BBS", "B.BBS"};
+  run.workingDirectory = dir.path();
+  run.keys.emplace(1, 'y');
+  const BinaryResult r = runBinary(run);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(readFile(dir / "else" / "precious.dat"), "precious");
+  if (r.exitCode == 0) {
+    EXPECT_EQ(r.err, screenText(bannerRows() + kYes + kMerged));
+    EXPECT_FALSE(fs::is_symlink(dir / "USERLOG.BBS"));
+  } else {
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, screenText(bannerRows() + kYes + std::vector<std::string>{"", "", "", "", "error: 75"}));
+    EXPECT_TRUE(fs::is_symlink(dir / "USERLOG.BBS")) << "the link stays as it was";
+  }
+}
+
 }  // namespace
 }  // namespace dorvane::testing
