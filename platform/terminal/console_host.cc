@@ -25,7 +25,9 @@ OwnedDescriptor::~OwnedDescriptor() {
 
 ConsoleHost openConsoleHost() {
   ConsoleHost host;
-  const int tty = openTerminal(O_RDWR);
+  // Never blocking: no stop, signal or spell in the background can leave
+  // the run asleep in a read of the terminal.
+  const int tty = openTerminal(O_RDWR | O_NONBLOCK);
   if (tty < 0) {
     auto display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO, false),
                                                    GlyphTable::forLocale());

@@ -33,7 +33,13 @@ class InputReader {
   [[nodiscard]] bool ended() const noexcept { return ended_; }
   // Blocks until input arrives, or for at most `maxMilliseconds`.
   void waitForInput(int maxMilliseconds);
-  [[nodiscard]] int descriptor() const noexcept { return fd_; }
+  // Forgets that input arrived, for a reader that may not read now.
+  void setAside() noexcept {
+    arrived_ = 0;
+    checkAgain_ = false;
+  }
+  // Looks at the descriptor again at the next read.
+  void lookAgain() noexcept { checkAgain_ = true; }
 
  private:
   void release() noexcept;

@@ -21,6 +21,23 @@ RawModes gRaw;
 // Set by a resume or a resize; the display clears it when it redraws.
 volatile std::sig_atomic_t gRedraw = 0;
 
+// Whether the run holds the terminal, as last asked.
+struct Foreground {
+  bool (*query)() = nullptr;  // a test's answer in place of the terminal's
+  bool known = true;          // the last answer
+  unsigned returns = 0;
+  // Set by every resume: the answer may have changed.
+  volatile std::sig_atomic_t resumed = 0;
+  // Counted by every resume, to tell a stop that happened from one refused.
+  volatile std::sig_atomic_t resumes = 0;
+};
+Foreground gForeground;
+
+bool askTerminal() noexcept {
+  if (gForeground.query != nullptr) return gForeground.query();
+  return gRaw.armed == 0 || isForegroundOf(gRaw.fd);
+}
+
 constexpr std::array<int, 3> kSignals = {SIGTSTP, SIGCONT, SIGWINCH};
 std::array<struct sigaction, kSignals.size()> gPrevious{};
 std::array<bool, kSignals.size()> gInstalled{};
@@ -30,7 +47,7 @@ std::array<bool, kSignals.size()> gInstalled{};
 // from the shell. The next resume into the foreground puts them back.
 void reenterRawMode() noexcept {
   if (gRaw.armed == 0) return;
-  if (::tcgetpgrp(gRaw.fd) != ::getpgrp()) return;
+  if (!isForegroundOf(gRaw.fd)) return;
   while (::tcsetattr(gRaw.fd, TCSANOW, &gRaw.raw) != 0 && errno == EINTR) {
   }
 }
@@ -39,6 +56,8 @@ void onResume(int /*sig*/) {
   const int savedErrno = errno;
   reenterRawMode();
   gRedraw = 1;
+  gForeground.resumed = 1;
+  gForeground.resumes = gForeground.resumes + 1;
   errno = savedErrno;
 }
 
@@ -60,6 +79,7 @@ void onSuspend(int /*sig*/) {
   installSuspend();
   reenterRawMode();
   gRedraw = 1;
+  gForeground.resumed = 1;
   errno = savedErrno;
 }
 
@@ -88,11 +108,58 @@ void installSuspend() {
 
 }  // namespace
 
+bool isForegroundOf(int fd) noexcept {
+  if (fd < 0) return true;
+  const pid_t group = ::tcgetpgrp(fd);
+  return group < 0 || group == ::getpgrp();
+}
+
+bool inForeground() noexcept {
+  const bool resumed = gForeground.resumed != 0;
+  gForeground.resumed = 0;
+  const bool now = askTerminal();
+  if (now && (resumed || !gForeground.known)) {
+    // Raw mode again from here too: the shell may set its own modes just
+    // after the resume that brought the run back.
+    reenterRawMode();
+    gRedraw = 1;
+    ++gForeground.returns;
+  }
+  gForeground.known = now;
+  return now;
+}
+
+bool mayBeForeground() noexcept {
+  if (gForeground.resumed != 0) return inForeground();
+  return gForeground.known;
+}
+
+unsigned returnsToForeground() noexcept { return gForeground.returns; }
+
+void waitForForeground() noexcept {
+  while (!inForeground()) {
+    struct sigaction current {};
+    if (::sigaction(SIGTTOU, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+    if (gForeground.query != nullptr) return;
+    const std::sig_atomic_t before = gForeground.resumes;
+    // The stop the terminal gives a background job that would draw; the
+    // resume that ends it comes before kill() returns.
+    ::kill(0, SIGTTOU);
+    if (gForeground.resumes == before) return;
+  }
+}
+
+void setForegroundQuery(bool (*query)()) noexcept {
+  gForeground.query = query;
+  gForeground.resumed = 1;
+}
+
 void watch(int fd, const termios& raw) noexcept {
   gRaw.fd = fd;
   gRaw.raw = raw;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   gRaw.armed = 1;
+  gForeground.known = askTerminal();
   // An ignored SIGTSTP (a shell without job control) stays ignored.
   install(0, onSuspend, true);
   install(1, onResume, false);

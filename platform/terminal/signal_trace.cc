@@ -63,7 +63,7 @@ void onTracedSignal(int sig) {
       (void)writeAll(gTrace.fd, gTrace.buffer.data(), length);  // a closed standard error loses only the trace
     }
   }
-  restore::restoreAll();
+  restore::restoreAllAfterSignal();
   errno = savedErrno;
   for (std::size_t i = 0; i < kTracedSignals.size(); ++i) {
     if (kTracedSignals[i] == sig) return handOn(sig, i);

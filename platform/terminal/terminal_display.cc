@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <utility>
 
+#include "platform/cp437/screen_text.h"
 #include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_restore.h"
 
@@ -12,6 +13,16 @@ namespace {
 
 // CAN: ends a sequence that a signal cut short, before the reset follows.
 constexpr std::string_view kCancelSequence = "\x18";
+// CR LF: the start of the next row, scrolling at the bottom.
+constexpr std::string_view kNextRowStart = "\r\n";
+
+// The last row that holds anything but blanks; 0 for a blank screen.
+int lastUsedRowOf(const ScreenGrid& grid) {
+  for (int row = grid.rows(); row >= 1; --row) {
+    if (lastUsedColumn(grid, row) > 0) return row;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -57,6 +68,11 @@ void TerminalDisplay::update(ScreenGrid& grid) {
   if (finished_ || lost_) return;
   // The deadline first: during fast output it is the one test that fails.
   if (!firstFrame_ && !nextFrame_->passed()) return;
+  if (!jobcontrol::inForeground()) {
+    // The terminal is the shell's: the frame waits, asked again a frame later.
+    nextFrame_->start(kFrameMilliseconds);
+    return;
+  }
   if (jobcontrol::takeRedraw()) startOver();
   if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return;
   if (!output_->ready()) {
@@ -70,6 +86,7 @@ void TerminalDisplay::update(ScreenGrid& grid) {
 
 void TerminalDisplay::flush(ScreenGrid& grid) {
   if (finished_ || lost_) return;
+  if (!jobcontrol::inForeground()) return;
   if (jobcontrol::takeRedraw()) startOver();
   if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return;
   // A terminal that takes nothing is not waited for: the caller flushes
@@ -81,6 +98,9 @@ void TerminalDisplay::flush(ScreenGrid& grid) {
 void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
+  // The final screen is shown in the foreground only: a run that ends in
+  // the background waits stopped until it is brought back.
+  jobcontrol::waitForForeground();
   // A resize just before the end still gets the whole screen at its size.
   if (jobcontrol::takeRedraw()) startOver();
   jobcontrol::release();
@@ -146,9 +166,11 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
   grid.clearChanged();
   firstFrame_ = false;
   if (!last) nextFrame_->start(kFrameMilliseconds);
-  if (row != shownCursorRow_ || column != shownCursorColumn_ || !resetArmed_) {
+  const int lastUsedRow = std::min(lastUsedRowOf(grid), terminalRows_);
+  if (row != shownCursorRow_ || column != shownCursorColumn_ || lastUsedRow != shownLastUsedRow_ || !resetArmed_) {
     shownCursorRow_ = row;
     shownCursorColumn_ = column;
+    shownLastUsedRow_ = lastUsedRow;
     if (!last) armReset();
   }
 }
@@ -198,7 +220,16 @@ void TerminalDisplay::armReset() {
   reset += caps.moveTo(shownCursorRow_, shownCursorColumn_);
   reset += caps.autowrapOn;
   reset += caps.showCursor;
-  restore::armScreen(look_.restoreFd, reset);
+  // After a signal from outside, the shell's message goes on a row of its
+  // own below the screen, which stays as it was.
+  std::string afterSignal;
+  afterSignal += kCancelSequence;
+  afterSignal += caps.resetAttributes;
+  afterSignal += caps.moveTo(std::max(shownLastUsedRow_, 1), 1);
+  if (shownLastUsedRow_ > 0) afterSignal += kNextRowStart;
+  afterSignal += caps.autowrapOn;
+  afterSignal += caps.showCursor;
+  restore::armScreen(look_.restoreFd, reset, afterSignal);
   resetArmed_ = true;
 }
 

@@ -92,6 +92,7 @@ class TerminalDisplay final : public Display {
   int terminalColumn_ = 0;
   int shownCursorRow_ = 0;  // where the visible cursor was last put
   int shownCursorColumn_ = 0;
+  int shownLastUsedRow_ = 0;  // where the screen's text ends, for a signal ending
   bool resetArmed_ = false;
   bool finished_ = false;
   bool lost_ = false;  // a write failed: the terminal is gone

@@ -242,6 +242,50 @@ TEST(TerminalDisplayRedrawTest, ARedrawDrawsEveryCellAtTheNewSize) {
   EXPECT_EQ(sent.take().rfind(kFirstFrameStart, 0), 0U) << "a resize just before the end is drawn too";
 }
 
+// In the terminal's background nothing is drawn, however the grid changes
+// and however long the wait; back in the foreground the next frame draws
+// the whole screen from the grid, and Ctrl+L's request does the same.
+bool gInForeground = true;
+
+class ForegroundRuleTest : public TerminalDisplayTest {
+ protected:
+  ForegroundRuleTest() { jobcontrol::setForegroundQuery([] { return gInForeground; }); }
+  ~ForegroundRuleTest() override {
+    gInForeground = true;
+    jobcontrol::setForegroundQuery(nullptr);
+  }
+};
+
+TEST_F(ForegroundRuleTest, NothingIsDrawnInTheBackgroundAndAllOnTheReturn) {
+  put(1, 1, 'A');
+  settle();
+  gInForeground = false;
+  const unsigned returns = jobcontrol::returnsToForeground();
+  for (int i = 0; i < 3; ++i) {
+    put(1, 2, static_cast<std::uint8_t>('b' + i));
+    now_ += 10 * TerminalDisplay::kFrameMilliseconds;
+    display_->update(grid_);
+    display_->flush(grid_);
+  }
+  EXPECT_EQ(sent_->take(), "") << "the shell's lines stay as they are";
+  EXPECT_FALSE(jobcontrol::mayBeForeground());
+
+  gInForeground = true;
+  now_ += TerminalDisplay::kFrameMilliseconds - 1;
+  display_->update(grid_);
+  EXPECT_EQ(sent_->take(), "") << "the frame's pace holds";
+  now_ += 1;
+  display_->update(grid_);
+  const std::string back = sent_->take();
+  EXPECT_EQ(back.rfind(kFirstFrameStart, 0), 0U) << back;
+  EXPECT_NE(back.find("Ad"), std::string::npos) << "the grid as it is now: " << back;
+  EXPECT_EQ(jobcontrol::returnsToForeground(), returns + 1) << "the keyboard looks again";
+
+  jobcontrol::requestRedraw();  // as Ctrl+L does
+  display_->flush(grid_);
+  EXPECT_EQ(sent_->take().rfind(kFirstFrameStart, 0), 0U);
+}
+
 class RefusingOutput final : public TerminalOutput {
  public:
   void send(std::string_view /*bytes*/) override { throw std::system_error(EIO, std::generic_category(), "refused"); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -10,6 +11,11 @@
 #include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform {
+namespace {
+
+constexpr std::uint8_t kRedrawKey = 0x0C;  // Ctrl+L
+
+}  // namespace
 
 TerminalKeyboard::RawMode::RawMode(int fd) {
   termios saved{};
@@ -30,12 +36,16 @@ TerminalKeyboard::RawMode::RawMode(int fd) {
   raw.c_cc[VTIME] = 0;
   // Armed before the change, so that a signal in between puts it back.
   restore::armModes(fd, saved);
+  jobcontrol::watch(fd, raw);
+  // A run started in the background gets raw mode once it is brought to
+  // the foreground; setting it now would stop the run (SIGTTOU).
+  if (!jobcontrol::isForegroundOf(fd)) return;
   if (::tcsetattr(fd, TCSANOW, &raw) != 0) {
     const int error = errno;
+    jobcontrol::release();
     restore::restoreModes();
     throw std::system_error(error, std::generic_category(), "keyboard raw mode");
   }
-  jobcontrol::watch(fd, raw);
 }
 
 TerminalKeyboard::RawMode::~RawMode() {
@@ -46,9 +56,21 @@ TerminalKeyboard::RawMode::~RawMode() {
 TerminalKeyboard::TerminalKeyboard(int fd, Clock clock) : clock_(std::move(clock)), rawMode_(fd), reader_(fd) {}
 
 void TerminalKeyboard::takeArrived() {
+  if (seenReturns_ != jobcontrol::returnsToForeground()) {
+    // Back in the foreground: what was left unread belongs to the run now.
+    seenReturns_ = jobcontrol::returnsToForeground();
+    reader_.lookAgain();
+  }
   if (reader_.mayHaveInput()) {
+    if (!jobcontrol::mayBeForeground()) {
+      // The terminal's input is the shell's now; reading it would stop the run.
+      reader_.setAside();
+      return;
+    }
     bytes_.clear();
     reader_.readArrived(bytes_);
+    // Ctrl+L draws the whole screen again; as a key it means nothing.
+    if (std::find(bytes_.begin(), bytes_.end(), kRedrawKey) != bytes_.end()) jobcontrol::requestRedraw();
     decoder_.feed(bytes_, clock_());
     if (reader_.ended()) decoder_.endOfInput();
   }
@@ -70,6 +92,11 @@ bool TerminalKeyboard::inputEnded() { return !keyPending() && reader_.ended(); }
 
 void TerminalKeyboard::waitForInput(int maxMilliseconds) {
   if (keyPending() || reader_.ended()) return;
+  if (!jobcontrol::mayBeForeground()) {
+    // Nothing to read in the background: a plain wait, which a resume ends.
+    ::poll(nullptr, 0, std::max(maxMilliseconds, 0));
+    return;
+  }
   int wait = maxMilliseconds;
   if (decoder_.holding()) {
     // Wake up when a held ESC turns into the ESC key.

@@ -1,7 +1,8 @@
 // The keyboard of the operator's terminal: raw mode (no echo, no line
 // editing, Ctrl+C as the key 3, Enter as 13, the suspend character still
 // stopping the job), escape sequences decoded into PC keys, Ctrl+\ as the
-// break key.
+// break key, Ctrl+L asking for the whole screen again. Nothing is read
+// while the run is in the background.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "platform/keyboard.h"
 #include "platform/terminal/clock.h"
 #include "platform/terminal/input_reader.h"
+#include "platform/terminal/job_control.h"
 #include "platform/terminal/key_decoder.h"
 
 namespace dorvane::platform {
@@ -52,13 +54,16 @@ class TerminalKeyboard final : public Keyboard {
   void takeArrived();
   // True when takeArrived() has something to do: the one test on the path
   // where nothing has arrived.
-  [[nodiscard]] bool arrivalToTake() const noexcept { return reader_.mayHaveInput() || decoder_.holding(); }
+  [[nodiscard]] bool arrivalToTake() const noexcept {
+    return reader_.mayHaveInput() || decoder_.holding() || seenReturns_ != jobcontrol::returnsToForeground();
+  }
 
   Clock clock_;
   RawMode rawMode_;
   InputReader reader_;
   KeyDecoder decoder_;
   std::vector<std::uint8_t> bytes_;
+  unsigned seenReturns_ = 0;  // returns to the foreground already taken in
 };
 
 }  // namespace dorvane::platform

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/terminal/console_host.h"
+#include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_restore.h"
@@ -152,9 +153,47 @@ TEST_F(PtyTest, WaitForInputReturnsWhenAKeyArrivesOrTheTimeIsUp) {
   EXPECT_TRUE(keyboard.keyPending());
 }
 
+// In the background no key is read, so the shell gets what is typed for
+// it; back in the foreground the keys still waiting are read at once. The
+// key Ctrl+L also asks for the whole screen again.
+bool gKeyboardInForeground = true;
+
+TEST_F(PtyTest, NoKeyIsReadInTheBackground) {
+  jobcontrol::setForegroundQuery([] { return gKeyboardInForeground; });
+  {
+    TerminalKeyboard keyboard(slave_);
+    gKeyboardInForeground = false;
+    jobcontrol::setForegroundQuery([] { return gKeyboardInForeground; });
+    const auto start = std::chrono::steady_clock::now();
+    keyboard.waitForInput(100);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90)) << "a plain wait";
+    type("ls\r");
+    keyboard.waitForInput(100);
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(keyboard.keyPending());
+    int queued = 0;
+    ASSERT_EQ(::ioctl(slave_, FIONREAD, &queued), 0);
+    EXPECT_EQ(queued, 3) << "the bytes stay for the shell";
+
+    gKeyboardInForeground = true;
+    ASSERT_TRUE(jobcontrol::inForeground());
+    (void)jobcontrol::takeRedraw();
+    ASSERT_TRUE(awaitKey(keyboard));
+    for (const KeyPress key : {KeyPress{'l', 0}, KeyPress{'s', 0}, KeyPress{13, 0}}) {
+      ASSERT_TRUE(awaitKey(keyboard));
+      EXPECT_EQ(keyboard.takeKey(), key);
+    }
+    type("\x0c");
+    ASSERT_TRUE(awaitKey(keyboard));
+    EXPECT_EQ(keyboard.takeKey(), (KeyPress{12, 0})) << "still a key, which the run drops";
+    EXPECT_TRUE(jobcontrol::takeRedraw()) << "Ctrl+L";
+  }
+  jobcontrol::setForegroundQuery(nullptr);
+}
+
 // A run on the pseudo-terminal that SIGTERM ends midway: the terminal comes
-// back with its modes, the cursor shown and autowrap on, and the process
-// dies of SIGTERM.
+// back with its modes, the cursor shown and autowrap on, the cursor at the
+// start of the row below the last one used (so that the shell's message
+// stands below the screen), and the process dies of SIGTERM.
 TEST_F(PtyTest, EndingSignalPutsTheTerminalBack) {
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -195,7 +234,8 @@ TEST_F(PtyTest, EndingSignalPutsTheTerminalBack) {
   const auto drawn = shown.find("\x1b[?7l");
   ASSERT_NE(drawn, std::string::npos) << shown;
   const std::string end = shown.substr(shown.rfind('R'));
-  EXPECT_NE(end.find("\x1b[0m\x1b[3;2H\x1b[?7h\x1b[?25h"), std::string::npos) << end;
+  const std::regex belowTheScreen("\x1b\\[0m\x1b\\[3;1H\r+\n\x1b\\[\\?7h\x1b\\[\\?25h");
+  EXPECT_TRUE(std::regex_search(end, belowTheScreen)) << end;
 }
 
 // The entry point in a child: `setup` gives it its terminal (or none); it
