@@ -215,6 +215,121 @@ TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
   }
 }
 
+// The state letter of a process ("R", "S", "T" for stopped), from the kernel.
+std::string processState(pid_t pid) {
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto end = stat.rfind(')');
+  return end == std::string::npos || end + 2 >= stat.size() ? "" : stat.substr(end + 2, 1);
+}
+
+// An interactive shell in a pane, with the run started from its prompt.
+struct ShellRun {
+  explicit ShellRun(const std::filesystem::path& directory)
+      : pane("PS1='$ ' exec bash --norc --noprofile -i", directory) {}
+  bool start(const std::string& arguments) {
+    if (!pane.waitForText("$")) return false;
+    pane.sendKeys(shellQuote(dorvane() + " " + arguments) + " Enter");
+    return pane.waitForText("Record");
+  }
+  // The run's process: the shell's one child.
+  pid_t run() {
+    const std::vector<pid_t> children = childrenOf(pane.paneFormat("#{pane_pid}"));
+    return children.empty() ? 0 : children.front();
+  }
+  TmuxSession pane;
+};
+
+std::uintmax_t sizeOf(const std::filesystem::path& file) {
+  std::error_code ignored;
+  const std::uintmax_t size = std::filesystem::file_size(file, ignored);
+  return size == static_cast<std::uintmax_t>(-1) ? 0 : size;
+}
+
+// The shell's job control with the run in the background: the merge goes
+// on quietly (a line the shell prints stays intact while USERLOG.BBS
+// grows), never waits in a read of the terminal, and comes back whole.
+TEST_F(TerminalEtiquette, ABackgroundRunGoesOnQuietlyAndComesBackWhole) {
+  const struct {
+    const char* name;
+    std::uintmax_t records;
+    std::function<void(ShellRun&, const std::filesystem::path&)> inTheBackground;
+    bool escapeAfterFg;  // else the run ends by itself
+  } kCases[] = {
+      {"bg, a line of the shell, fg, ESC", 4'000'000,
+       [](ShellRun& shell, const std::filesystem::path& dir) {
+         shell.pane.sendKeys("bg Enter");
+         ASSERT_TRUE(shell.pane.waitForText("&")) << shell.pane.text();
+         shell.pane.sendKeys(shellQuote("echo hello-from-the-shell") + " Enter");
+         ASSERT_TRUE(shell.pane.waitForText("\nhello-from-the-shell\n$")) << shell.pane.text();
+         const std::uintmax_t before = sizeOf(dir / "USERLOG.BBS");
+         ASSERT_TRUE(waitFor([&] { return sizeOf(dir / "USERLOG.BBS") > before + 50'000'000; }, 60s))
+             << "the merge stopped in the background";
+         const std::string screen = shell.pane.text();
+         const std::vector<std::string> rows = lines(screen);
+         const auto line = std::find(rows.begin(), rows.end(), "hello-from-the-shell");
+         ASSERT_NE(line, rows.end()) << screen;
+         EXPECT_EQ(rows.back(), "$") << screen;
+         EXPECT_EQ(std::count_if(line, rows.end(), [](const std::string& row) {
+                     return row.find("Record") != std::string::npos;
+                   }),
+                   0)
+             << "nothing drawn over the shell:\n" << screen;
+       },
+       true},
+      {"bg; sleep 3, a line typed meanwhile, fg", 4'000'000,
+       [](ShellRun& shell, const std::filesystem::path&) {
+         shell.pane.sendKeys(shellQuote("bg; sleep 3") + " Enter");
+         ASSERT_TRUE(shell.pane.waitForText("&")) << shell.pane.text();
+         shell.pane.sendKeys(shellQuote("echo typed-during-the-sleep") + " Enter");
+         ASSERT_TRUE(shell.pane.waitForText("\ntyped-during-the-sleep\n$", 60s)) << shell.pane.text();
+       },
+       false},
+      {"bg until the run ends, fg", 2'000'000,
+       [](ShellRun& shell, const std::filesystem::path&) {
+         const pid_t run = shell.run();
+         shell.pane.sendKeys("bg Enter");
+         ASSERT_TRUE(shell.pane.waitForText("&")) << shell.pane.text();
+         // The end waits, stopped, for the terminal.
+         ASSERT_TRUE(waitFor([&] { return processState(run) == "T"; }, 120s)) << shell.pane.text();
+         EXPECT_EQ(shell.pane.text().find("users written"), std::string::npos) << shell.pane.text();
+       },
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory dir;
+    writeLargeLog(dir / "BIG.BBS", c.records);
+    writeFile(dir / "B.BBS", userLog({"BOB"}));
+    ShellRun shell(dir.path());
+    ASSERT_TRUE(shell.start("BIG.BBS B.BBS")) << shell.pane.text();
+    shell.pane.sendKeys("C-z");
+    ASSERT_TRUE(shell.pane.waitForText("Stopped")) << shell.pane.text();
+    c.inTheBackground(shell, dir.path());
+    if (::testing::Test::HasFatalFailure()) return;
+    shell.pane.sendKeys("fg Enter");
+    if (c.escapeAfterFg) {
+      ASSERT_TRUE(waitFor([&] { return lines(shell.pane.text()).front() == bannerRows()[0]; }, 30s))
+          << "redrawn from the grid:\n" << shell.pane.text();
+      shell.pane.sendKeys("Escape");
+      ASSERT_TRUE(shell.pane.waitForText("\nAbort\n", 30s)) << shell.pane.text();
+    } else {
+      ASSERT_TRUE(shell.pane.waitForText("users written.", 120s)) << shell.pane.text();
+    }
+    ASSERT_TRUE(shell.pane.waitForText("\n$")) << shell.pane.text();
+    shell.pane.sendKeys(shellQuote("echo status=$?") + " Enter");
+    ASSERT_TRUE(shell.pane.waitForText("status=0")) << shell.pane.text();
+    const std::vector<std::string> rows = lines(shell.pane.text());
+    ASSERT_GE(rows.size(), 5U);
+    EXPECT_EQ(rows[0], bannerRows()[0]);
+    EXPECT_EQ(rows[2], "Reading BIG.BBS: " + std::to_string(c.records) + " records found.");
+    if (!c.escapeAfterFg) {
+      EXPECT_EQ(rows[3], "Reading B.BBS: 1 records found.");
+      EXPECT_EQ(sizeOf(dir / "USERLOG.BBS"), (c.records + 1) * kRecord) << "the whole output";
+    }
+    EXPECT_EQ(shell.pane.text().find("^["), std::string::npos) << "ESC was a key, not echoed";
+  }
+}
+
 // Shrunk and grown back mid-run, the screen ends exactly as the run's
 // screen text, with the prompt below it and nothing left beside.
 TEST_F(TerminalEtiquette, ResizedMidRunTheFinalScreenIsExact) {
