@@ -330,6 +330,81 @@ TEST_F(TerminalEtiquette, ABackgroundRunGoesOnQuietlyAndComesBackWhole) {
   }
 }
 
+// The code points of a UTF-8 row: the cells it takes.
+std::size_t cellsOf(const std::string& row) {
+  return static_cast<std::size_t>(
+      std::count_if(row.begin(), row.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A locale without the code page's glyphs gets one stand-in per code: the
+// progress row with a name of double exclamation mark, arrows, ae and one
+// half takes as many cells as in UTF-8, and nothing after it shifts.
+TEST_F(TerminalEtiquette, EveryCodeIsOneCellInEveryLocale) {
+  const std::string name = "A\x13\x1A\x1D\x91\xABZ";
+  std::vector<std::string> progress;
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    ScratchDirectory dir;
+    writeFile(dir / "A.BBS", userLog({"ALICE"}));
+    writeFile(dir / "B.BBS", userLog({name}));
+    TmuxSession pane("LC_ALL=" + std::string(locale) + " " + dorvane() +
+                         " A.BBS B.BBS; printf '[done]'; exec sleep 600",
+                     dir.path());
+    ASSERT_TRUE(pane.waitForText("[done]")) << pane.text();
+    const std::vector<std::string> rows = lines(pane.text());
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("Record", 0) == 0; });
+    ASSERT_NE(row, rows.end()) << pane.text();
+    progress.push_back(*row);
+    EXPECT_EQ(*std::next(row), " 2 users written.") << pane.text();
+  }
+  EXPECT_EQ(progress[0], "Record 1  A‼→↔æ½Z");
+  EXPECT_EQ(progress[1], "Record 1  A?????Z");
+  EXPECT_EQ(cellsOf(progress[0]), cellsOf(progress[1]));
+}
+
+// A signal from outside ends the run with the screen as it was and the
+// shell's message on a row of its own below it.
+TEST_F(TerminalEtiquette, ASignalEndingLeavesTheShellARowBelowTheScreen) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    ScratchDirectory dir;
+    writeLargeLog(dir / "BIG.BBS", 4'000'000);
+    writeFile(dir / "B.BBS", userLog({"BOB"}));
+    ShellRun shell(dir.path());
+    ASSERT_TRUE(shell.start("BIG.BBS B.BBS; echo status=$?")) << shell.pane.text();
+    ASSERT_GT(shell.run(), 0);
+    ASSERT_EQ(::kill(shell.run(), sig), 0);
+    ASSERT_TRUE(shell.pane.waitForText("status=")) << shell.pane.text();
+    const std::vector<std::string> rows = lines(shell.pane.text());
+    ASSERT_GE(rows.size(), 5U) << shell.pane.text();
+    EXPECT_EQ(rows[0], bannerRows()[0]);
+    EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.");
+    EXPECT_TRUE(std::regex_match(rows[3], std::regex("Record \\d+"))) << "the progress row whole: " << rows[3];
+    const auto status = std::find_if(rows.begin() + 4, rows.end(),
+                                     [](const std::string& r) { return r.rfind("status=", 0) == 0; });
+    ASSERT_NE(status, rows.end()) << shell.pane.text();
+    EXPECT_EQ(*status, "status=" + std::to_string(128 + sig));
+  }
+}
+
+// A terminal that gets the screen's text sees each row once the cursor has
+// left it: the count of the first file shows while the merge runs.
+TEST_F(TerminalEtiquette, ATextTerminalSeesRowsAsTheyFinish) {
+  writeLargeLog(dir_ / "BIG.BBS", 4'000'000);
+  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+  TmuxSession pane("TERM=dumb " + dorvane() + " BIG.BBS B.BBS; printf '[done]'; exec sleep 600", dir_.path());
+  ASSERT_TRUE(pane.waitForText("Reading BIG.BBS: 4000000 records found.\n")) << pane.text();
+  EXPECT_EQ(pane.text().find("[done]"), std::string::npos) << "the merge still runs";
+  pane.sendKeys("Escape");
+  ASSERT_TRUE(pane.waitForText("[done]")) << pane.text();
+  const std::vector<std::string> rows = lines(pane.text());
+  ASSERT_GE(rows.size(), 5U) << pane.text();
+  EXPECT_EQ(rows[0], bannerRows()[0]);
+  EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.");
+  EXPECT_EQ(rows[3].rfind("Record ", 0), 0U) << rows[3];
+  EXPECT_EQ(rows[4], "Abort");
+}
+
 // Shrunk and grown back mid-run, the screen ends exactly as the run's
 // screen text, with the prompt below it and nothing left beside.
 TEST_F(TerminalEtiquette, ResizedMidRunTheFinalScreenIsExact) {
