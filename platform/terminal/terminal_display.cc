@@ -178,26 +178,62 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
 void TerminalDisplay::appendCells(ScreenGrid& grid, bool& cursorHidden) {
   const int lastRow = std::min({grid.lastChanged(), grid.rows(), terminalRows_});
   for (int row = std::max(grid.firstChanged(), 1); row <= lastRow; ++row) {
-    // Where the cursor wraps by itself, the bottom right cell would scroll
-    // the screen: it is left alone.
-    const bool bottomRight = look_.capabilities.wrapsUnstoppably && row == terminalRows_;
-    const int lastColumn = bottomRight && columns_ == terminalColumns_ ? columns_ - 1 : columns_;
+    // Where the cursor wraps by itself, writing the bottom right cell would
+    // scroll the screen: it is put in place by an insert instead.
+    const bool bottomRight =
+        look_.capabilities.wrapsUnstoppably && row == terminalRows_ && columns_ == terminalColumns_;
+    const int lastColumn = bottomRight ? columns_ - 1 : columns_;
     for (int column = 1; column <= lastColumn; ++column) {
       const Cell cell = grid.at(row, column);
-      Cell& shown = shown_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+      Cell& shown = shownCell(row, column);
       if (!firstFrame_ && cell == shown) continue;
-      if (!cursorHidden) {
-        frame_ += look_.capabilities.hideCursor;
-        cursorHidden = true;
-      }
-      if (row != terminalRow_ || column != terminalColumn_) appendMoveTo(row, column);
-      if (cell.attribute != shownAttribute_) appendColours(cell.attribute);
-      frame_ += look_.glyphs[cell.character];
+      appendCell(cell, row, column, cursorHidden);
       shown = cell;
-      // In the terminal's last column the cursor's place is not certain.
-      terminalColumn_ = column < terminalColumns_ ? column + 1 : 0;
+    }
+    if (bottomRight && look_.capabilities.canInsert() &&
+        (firstFrame_ || grid.at(row, columns_) != shownCell(row, columns_))) {
+      appendBottomRightCell(grid, row, cursorHidden);
     }
   }
+}
+
+Cell& TerminalDisplay::shownCell(int row, int column) {
+  return shown_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+}
+
+void TerminalDisplay::appendCell(Cell cell, int row, int column, bool& cursorHidden) {
+  if (!cursorHidden) {
+    frame_ += look_.capabilities.hideCursor;
+    cursorHidden = true;
+  }
+  if (row != terminalRow_ || column != terminalColumn_) appendMoveTo(row, column);
+  if (cell.attribute != shownAttribute_) appendColours(cell.attribute);
+  frame_ += look_.glyphs[cell.character];
+  // In the terminal's last column the cursor's place is not certain.
+  terminalColumn_ = column < terminalColumns_ ? column + 1 : 0;
+}
+
+// The last cell is written one column to its left, and its left neighbour
+// is then inserted before it, which pushes it into the last column without
+// the cursor ever passing the edge.
+void TerminalDisplay::appendBottomRightCell(ScreenGrid& grid, int row, bool& cursorHidden) {
+  const TerminalCapabilities& caps = look_.capabilities;
+  const Cell last = grid.at(row, columns_);
+  const Cell neighbour = grid.at(row, columns_ - 1);
+  appendCell(last, row, columns_ - 1, cursorHidden);
+  appendMoveTo(row, columns_ - 1);
+  if (neighbour.attribute != shownAttribute_) appendColours(neighbour.attribute);
+  if (!caps.insertCharacter.empty()) {
+    frame_ += caps.insertCharacter;
+    frame_ += look_.glyphs[neighbour.character];
+  } else {
+    frame_ += caps.insertModeOn;
+    frame_ += look_.glyphs[neighbour.character];
+    frame_ += caps.insertModeOff;
+  }
+  shownCell(row, columns_ - 1) = neighbour;
+  shownCell(row, columns_) = last;
+  terminalRow_ = 0;  // where an insert leaves the cursor differs among terminals
 }
 
 void TerminalDisplay::appendMoveTo(int row, int column) {

@@ -70,6 +70,9 @@ class TerminalDisplay final : public Display {
   // the terminal has now.
   void startOver();
   void appendCells(ScreenGrid& grid, bool& cursorHidden);
+  void appendCell(Cell cell, int row, int column, bool& cursorHidden);
+  void appendBottomRightCell(ScreenGrid& grid, int row, bool& cursorHidden);
+  [[nodiscard]] Cell& shownCell(int row, int column);
   void appendMoveTo(int row, int column);
   void appendColours(std::uint8_t attribute);
   void armReset();
