@@ -405,6 +405,27 @@ TEST_F(TerminalEtiquette, ATextTerminalSeesRowsAsTheyFinish) {
   EXPECT_EQ(rows[4], "Abort");
 }
 
+// A run started in a window under 80 columns gets the text; once the window
+// is made 80 columns wide, the full screen comes, progress row included.
+TEST_F(TerminalEtiquette, AWindowWidenedMidRunGetsTheFullScreen) {
+  writeLargeLog(dir_ / "BIG.BBS", 4'000'000);
+  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+  TmuxSession pane(dorvane() + " BIG.BBS B.BBS; printf '[done]'; exec sleep 600", dir_.path(), 60, 25);
+  ASSERT_TRUE(pane.waitForText("Reading BIG.BBS: 4000000 records found.")) << pane.text();
+  EXPECT_EQ(pane.text().find("Record"), std::string::npos) << "the text shows finished rows only";
+  pane.resize(80, 25);
+  ASSERT_TRUE(pane.waitForText("\nRecord ")) << pane.text();
+  pane.sendKeys("Escape");
+  ASSERT_TRUE(pane.waitForText("[done]")) << pane.text();
+  const std::vector<std::string> rows = lines(pane.text());
+  ASSERT_GE(rows.size(), 6U) << pane.text();
+  EXPECT_EQ(rows[0], bannerRows()[0]) << pane.text();
+  EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.");
+  EXPECT_EQ(rows[3].rfind("Record ", 0), 0U) << rows[3];
+  EXPECT_EQ(rows[4], "Abort");
+  EXPECT_EQ(rows[5], "[done]");
+}
+
 // Shrunk and grown back mid-run, the screen ends exactly as the run's
 // screen text, with the prompt below it and nothing left beside.
 TEST_F(TerminalEtiquette, ResizedMidRunTheFinalScreenIsExact) {

@@ -61,7 +61,13 @@ void onResume(int /*sig*/) {
   errno = savedErrno;
 }
 
-void onResize(int /*sig*/) { gRedraw = 1; }
+// Counted by every resize.
+volatile std::sig_atomic_t gResizes = 0;
+
+void onResize(int /*sig*/) {
+  gRedraw = 1;
+  gResizes = gResizes + 1;
+}
 
 void installSuspend();
 
@@ -173,6 +179,8 @@ void release() noexcept {
     gInstalled[i] = false;
   }
 }
+
+unsigned resizes() noexcept { return static_cast<unsigned>(gResizes); }
 
 bool takeRedraw() noexcept {
   if (gRedraw == 0) return false;

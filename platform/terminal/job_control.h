@@ -46,6 +46,9 @@ void waitForForeground() noexcept;
 // Replaces the question to the terminal, for tests; nullptr: ask it again.
 void setForegroundQuery(bool (*query)()) noexcept;
 
+// Counts the resizes (SIGWINCH) so far.
+[[nodiscard]] unsigned resizes() noexcept;
+
 // True once after each resume or resize since the last call.
 [[nodiscard]] bool takeRedraw() noexcept;
 // Asks for a redraw as a resize would, for tests.
