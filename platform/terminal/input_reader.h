@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/posix/signal_action.h"
+
 namespace dorvane::platform {
 
 class InputReader {
@@ -52,7 +54,7 @@ class InputReader {
   bool ended_ = false;
   bool checkAgain_ = true;  // read on: a file gives no signal
   bool signalled_ = false;  // O_ASYNC is set on the descriptor
-  bool handlerInstalled_ = false;
+  ScopedSignalAction arrivalHandler_;
 };
 
 }  // namespace dorvane::platform

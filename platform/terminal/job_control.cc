@@ -1,11 +1,11 @@
 #include "platform/terminal/job_control.h"
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
+#include "platform/posix/signal_action.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform::jobcontrol {
@@ -38,9 +38,13 @@ bool askTerminal() noexcept {
   return gRaw.armed == 0 || isForegroundOf(gRaw.fd);
 }
 
-constexpr std::array<int, 3> kSignals = {SIGTSTP, SIGCONT, SIGWINCH};
-std::array<struct sigaction, kSignals.size()> gPrevious{};
-std::array<bool, kSignals.size()> gInstalled{};
+// SIGTSTP, SIGCONT and SIGWINCH, while a terminal is watched.
+struct Handlers {
+  ScopedSignalAction suspend;
+  ScopedSignalAction resume;
+  ScopedSignalAction resize;
+};
+Handlers gHandlers;
 
 // Raw mode again, but only while the process is in the foreground: in the
 // background, setting modes would stop it (SIGTTOU) and take the terminal
@@ -69,47 +73,23 @@ void onResize(int /*sig*/) {
   gResizes = gResizes + 1;
 }
 
-void installSuspend();
-
 // The terminal as the shell left it, then the stop that SIGTSTP stands for;
 // execution goes on here after the resume.
 void onSuspend(int /*sig*/) {
   const int savedErrno = errno;
   restore::suspendAll();
-  std::signal(SIGTSTP, SIG_DFL);
+  // The default action, which was the one found, stops the process.
+  gHandlers.suspend.restore();
   sigset_t tstp;
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   std::raise(SIGTSTP);
-  installSuspend();
+  gHandlers.suspend = ScopedSignalAction(SIGTSTP, onSuspend);
   reenterRawMode();
   gRedraw = 1;
   gForeground.resumed = 1;
   errno = savedErrno;
-}
-
-void install(std::size_t i, void (*handler)(int), bool onlyOverDefault) noexcept {
-  struct sigaction current {};
-  if (::sigaction(kSignals[i], nullptr, &current) != 0) return;
-  if (onlyOverDefault && ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL)) return;
-  struct sigaction mine {};
-  mine.sa_handler = handler;
-  sigemptyset(&mine.sa_mask);
-  // Interrupted reads and writes carry on; only a wait returns early.
-  mine.sa_flags = SA_RESTART;
-  struct sigaction previous {};
-  if (::sigaction(kSignals[i], &mine, &previous) != 0) return;
-  if (!gInstalled[i]) gPrevious[i] = previous;
-  gInstalled[i] = true;
-}
-
-void installSuspend() {
-  struct sigaction mine {};
-  mine.sa_handler = onSuspend;
-  sigemptyset(&mine.sa_mask);
-  mine.sa_flags = SA_RESTART;
-  ::sigaction(SIGTSTP, &mine, nullptr);
 }
 
 }  // namespace
@@ -167,17 +147,18 @@ void watch(int fd, const termios& raw) noexcept {
   gRaw.armed = 1;
   gForeground.known = askTerminal();
   // An ignored SIGTSTP (a shell without job control) stays ignored.
-  install(0, onSuspend, true);
-  install(1, onResume, false);
-  install(2, onResize, false);
+  if (!gHandlers.suspend.installed()) {
+    gHandlers.suspend = ScopedSignalAction(SIGTSTP, onSuspend, ScopedSignalAction::Over::kDefaultOnly);
+  }
+  if (!gHandlers.resume.installed()) gHandlers.resume = ScopedSignalAction(SIGCONT, onResume);
+  if (!gHandlers.resize.installed()) gHandlers.resize = ScopedSignalAction(SIGWINCH, onResize);
 }
 
 void release() noexcept {
   gRaw.armed = 0;
-  for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    if (gInstalled[i]) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
-    gInstalled[i] = false;
-  }
+  gHandlers.suspend.restore();
+  gHandlers.resume.restore();
+  gHandlers.resize.restore();
 }
 
 unsigned resizes() noexcept { return static_cast<unsigned>(gResizes); }

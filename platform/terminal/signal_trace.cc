@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/posix/signal_action.h"
 #include "platform/terminal/terminal_output.h"
 #include "platform/terminal/terminal_restore.h"
 
@@ -18,8 +19,7 @@ struct Trace {
   int fd = -1;
   const GlyphTable* glyphs = nullptr;
   std::vector<char> buffer;  // reserved when armed; the handler never allocates
-  std::array<struct sigaction, kTracedSignals.size()> previous{};
-  std::array<bool, kTracedSignals.size()> installed{};
+  std::array<ScopedSignalAction, kTracedSignals.size()> actions{};
   volatile std::sig_atomic_t armed = 0;
 };
 Trace gTrace;
@@ -43,13 +43,14 @@ std::size_t longestGlyph(const GlyphTable& glyphs) {
 }
 
 void handOn(int sig, std::size_t index) {
-  const struct sigaction& before = gTrace.previous[index];
-  if (gTrace.installed[index] && (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL &&
+  const ScopedSignalAction& action = gTrace.actions[index];
+  const struct sigaction& before = action.previous();
+  if (action.installed() && (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL &&
       before.sa_handler != SIG_IGN) {
     before.sa_handler(sig);  // someone else's ending: it ends the process its own way
     return;
   }
-  std::signal(sig, SIG_DFL);
+  restoreDefaultAction(sig);
   std::raise(sig);  // delivered as the handler returns, with the default action
 }
 
@@ -101,23 +102,17 @@ void arm(int fd, int rows, const GlyphTable& glyphs) {
   gTrace.glyphs = &glyphs;
   detail::shownGrid.store(nullptr);
 
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGPIPE, &ignore, nullptr);
+  // For the rest of the process's life: the final text may still meet a
+  // reader that went away.
+  static ScopedSignalAction ignorePipe(SIGPIPE, SIG_IGN);
 
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int other : kTracedSignals) sigaddset(&blocked, other);
   for (std::size_t i = 0; i < kTracedSignals.size(); ++i) {
-    struct sigaction current {};
-    gTrace.installed[i] = false;
-    if (::sigaction(kTracedSignals[i], nullptr, &current) != 0) continue;
     // An ignored signal (nohup) stays ignored.
-    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
-    struct sigaction mine {};
-    mine.sa_handler = onTracedSignal;
-    sigemptyset(&mine.sa_mask);
-    for (int other : kTracedSignals) sigaddset(&mine.sa_mask, other);
-    mine.sa_flags = SA_RESTART;
-    gTrace.installed[i] = ::sigaction(kTracedSignals[i], &mine, &gTrace.previous[i]) == 0;
+    gTrace.actions[i] =
+        ScopedSignalAction(kTracedSignals[i], onTracedSignal, ScopedSignalAction::Over::kAllButIgnored, &blocked);
   }
   std::atomic_signal_fence(std::memory_order_seq_cst);
   gTrace.armed = 1;
@@ -125,10 +120,7 @@ void arm(int fd, int rows, const GlyphTable& glyphs) {
 
 void disarm() noexcept {
   gTrace.armed = 0;
-  for (std::size_t i = 0; i < kTracedSignals.size(); ++i) {
-    if (gTrace.installed[i]) ::sigaction(kTracedSignals[i], &gTrace.previous[i], nullptr);
-    gTrace.installed[i] = false;
-  }
+  for (ScopedSignalAction& action : gTrace.actions) action.restore();
 }
 
 }  // namespace dorvane::platform::signaltrace

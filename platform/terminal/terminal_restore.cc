@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 
+#include "platform/posix/signal_action.h"
 #include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_output.h"
 
@@ -53,8 +54,7 @@ ModesPiece gModes;
 FileStatusPiece gFileStatus;
 
 struct SignalState {
-  std::array<struct sigaction, kEndingSignals.size()> previous{};
-  std::array<bool, kEndingSignals.size()> installed{};
+  std::array<ScopedSignalAction, kEndingSignals.size()> actions{};
   bool active = false;
   bool exitHookRegistered = false;
 };
@@ -66,7 +66,7 @@ void onEndingSignal(int sig) {
   const int savedErrno = errno;
   restoreAllAfterSignal();
   errno = savedErrno;
-  std::signal(sig, SIG_DFL);
+  restoreDefaultAction(sig);
   std::raise(sig);
 }
 
@@ -79,26 +79,19 @@ void installHandlers() noexcept {
   }
   if (gSignals.active) return;
   gSignals.active = true;
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int other : kEndingSignals) sigaddset(&blocked, other);
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    struct sigaction current {};
-    if (::sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
     // An ignored signal (nohup) or someone else's handler stays as it is.
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction mine {};
-    mine.sa_handler = onEndingSignal;
-    sigemptyset(&mine.sa_mask);
-    for (int other : kEndingSignals) sigaddset(&mine.sa_mask, other);
-    mine.sa_flags = SA_RESTART;
-    gSignals.installed[i] = ::sigaction(kEndingSignals[i], &mine, &gSignals.previous[i]) == 0;
+    gSignals.actions[i] =
+        ScopedSignalAction(kEndingSignals[i], onEndingSignal, ScopedSignalAction::Over::kDefaultOnly, &blocked);
   }
 }
 
 void removeHandlersWhenIdle() noexcept {
   if (!gSignals.active || anyArmed()) return;
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if (gSignals.installed[i]) ::sigaction(kEndingSignals[i], &gSignals.previous[i], nullptr);
-    gSignals.installed[i] = false;
-  }
+  for (ScopedSignalAction& action : gSignals.actions) action.restore();
   gSignals.active = false;
 }
 
