@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cp437/screen_text.h"
 #include "platform/posix/signal_action.h"
 #include "platform/terminal/terminal_output.h"
 #include "platform/terminal/terminal_restore.h"
@@ -23,15 +24,6 @@ struct Trace {
   volatile std::sig_atomic_t armed = 0;
 };
 Trace gTrace;
-
-bool isBlank(const Cell& cell) { return cell.character == 0x20 || cell.character == 0x00; }
-
-int lastUsedColumn(const ScreenGrid& grid, int row) {
-  for (int column = kScreenColumns; column >= 1; --column) {
-    if (!isBlank(grid.at(row, column))) return column;
-  }
-  return 0;
-}
 
 std::size_t longestGlyph(const GlyphTable& glyphs) {
   std::size_t longest = 1;
@@ -74,10 +66,9 @@ void onTracedSignal(int sig) {
 }  // namespace
 
 std::size_t render(const ScreenGrid& grid, const GlyphTable& glyphs, char* buffer, std::size_t capacity) noexcept {
-  int lastRow = 0;
-  for (int row = 1; row <= grid.rows(); ++row) {
-    if (lastUsedColumn(grid, row) > 0) lastRow = row;
-  }
+  // The rule of screenText (platform/cp437/screen_text.h), into a buffer
+  // reserved beforehand: no allocation in a handler.
+  const int lastRow = lastUsedRow(grid);
   std::size_t length = 0;
   const auto put = [&](const char* bytes, std::size_t count) {
     if (count > capacity - length) count = capacity - length;

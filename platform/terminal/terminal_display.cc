@@ -16,14 +16,6 @@ constexpr std::string_view kCancelSequence = "\x18";
 // CR LF: the start of the next row, scrolling at the bottom.
 constexpr std::string_view kNextRowStart = "\r\n";
 
-// The last row that holds anything but blanks; 0 for a blank screen.
-int lastUsedRowOf(const ScreenGrid& grid) {
-  for (int row = grid.rows(); row >= 1; --row) {
-    if (lastUsedColumn(grid, row) > 0) return row;
-  }
-  return 0;
-}
-
 }  // namespace
 
 TerminalSize readTerminalSize(int fd) noexcept {
@@ -166,11 +158,11 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
   grid.clearChanged();
   firstFrame_ = false;
   if (!last) nextFrame_->start(kFrameMilliseconds);
-  const int lastUsedRow = std::min(lastUsedRowOf(grid), terminalRows_);
-  if (row != shownCursorRow_ || column != shownCursorColumn_ || lastUsedRow != shownLastUsedRow_ || !resetArmed_) {
+  const int lastRowUsed = std::min(lastUsedRow(grid), terminalRows_);
+  if (row != shownCursorRow_ || column != shownCursorColumn_ || lastRowUsed != shownLastUsedRow_ || !resetArmed_) {
     shownCursorRow_ = row;
     shownCursorColumn_ = column;
-    shownLastUsedRow_ = lastUsedRow;
+    shownLastUsedRow_ = lastRowUsed;
     if (!last) armReset();
   }
 }
