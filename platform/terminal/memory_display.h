@@ -21,7 +21,7 @@ namespace dorvane::platform {
 
 class MemoryDisplay final : public Display {
  public:
-  static constexpr int kRows = 25;
+  static constexpr int kRows = kScreenRows;
 
   // The text goes to `output`: standard error with no terminal, or the
   // terminal itself. On a terminal (`showWhileWaiting`) each row goes out as

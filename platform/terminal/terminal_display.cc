@@ -35,7 +35,7 @@ TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalOutput> output, Termina
 TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size,
                                  std::unique_ptr<FrameDeadline> nextFrame, TerminalLook look)
     : output_(std::move(output)),
-      rows_(size.rows > 0 ? size.rows : 25),
+      rows_(size.rows > 0 ? size.rows : kScreenRows),
       nextFrame_(std::move(nextFrame)),
       look_(std::move(look)) {
   takeSize(size);
@@ -46,7 +46,7 @@ TerminalDisplay::~TerminalDisplay() {
 }
 
 void TerminalDisplay::takeSize(TerminalSize size) {
-  terminalRows_ = size.rows > 0 ? size.rows : 25;
+  terminalRows_ = size.rows > 0 ? size.rows : kScreenRows;
   terminalColumns_ = size.columns > 0 ? size.columns : kScreenColumns;
   columns_ = std::min(terminalColumns_, kScreenColumns);
 }

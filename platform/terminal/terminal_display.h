@@ -20,8 +20,8 @@
 namespace dorvane::platform {
 
 struct TerminalSize {
-  int rows = 25;
-  int columns = 80;
+  int rows = kScreenRows;
+  int columns = kScreenColumns;
 };
 
 // The size of the terminal open at `fd`; 25 rows and 80 columns for what
@@ -41,9 +41,6 @@ struct TerminalLook {
 
 class TerminalDisplay final : public Display {
  public:
-  // Frames never come closer together than this, except for flush and finish.
-  static constexpr std::int64_t kFrameMilliseconds = 20;
-
   // Sends frames to `output`, paced by `clock`.
   TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock, TerminalLook look = {});
   // The same, paced by `nextFrame` (makeFrameTimer() on the real host).

@@ -194,7 +194,7 @@ TEST_F(TerminalDisplayTest, AFrameTheTerminalHasNotTakenHoldsBackTheNext) {
   now_ += 5;
   display_->update(grid_);
   EXPECT_EQ(sent.text, "") << "the next try comes a frame later";
-  now_ += TerminalDisplay::kFrameMilliseconds;
+  now_ += kFrameMilliseconds;
   display_->update(grid_);
   EXPECT_EQ(sent.text, kHide + "ab\x1b[1;1H" + kShow) << "both changes in one frame";
   sent.taking = false;
@@ -263,7 +263,7 @@ TEST_F(ForegroundRuleTest, NothingIsDrawnInTheBackgroundAndAllOnTheReturn) {
   const unsigned returns = jobcontrol::returnsToForeground();
   for (int i = 0; i < 3; ++i) {
     put(1, 2, static_cast<std::uint8_t>('b' + i));
-    now_ += 10 * TerminalDisplay::kFrameMilliseconds;
+    now_ += 10 * kFrameMilliseconds;
     display_->update(grid_);
     display_->flush(grid_);
   }
@@ -271,7 +271,7 @@ TEST_F(ForegroundRuleTest, NothingIsDrawnInTheBackgroundAndAllOnTheReturn) {
   EXPECT_FALSE(jobcontrol::mayBeForeground());
 
   gInForeground = true;
-  now_ += TerminalDisplay::kFrameMilliseconds - 1;
+  now_ += kFrameMilliseconds - 1;
   display_->update(grid_);
   EXPECT_EQ(sent_->take(), "") << "the frame's pace holds";
   now_ += 1;
@@ -372,7 +372,7 @@ TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
     grid.markChanged(1);
     while (sent.sends() == 1 && steady_clock::now() - started < seconds(5)) display.update(grid);
     EXPECT_EQ(sent.sends(), 2);
-    EXPECT_GE(steady_clock::now() - started, milliseconds(TerminalDisplay::kFrameMilliseconds));
+    EXPECT_GE(steady_clock::now() - started, milliseconds(kFrameMilliseconds));
   }
   struct sigaction after {};
   ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &after), 0);
