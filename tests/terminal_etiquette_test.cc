@@ -31,6 +31,11 @@ using namespace std::chrono_literals;
 
 std::string dorvane() { return shellQuote(binaryPath()); }
 
+// The text of `file`, empty while it does not exist.
+std::string textOf(const std::filesystem::path& file) {
+  return std::filesystem::exists(file) ? readFile(file) : std::string();
+}
+
 std::string trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
@@ -66,12 +71,7 @@ class TerminalEtiquette : public ::testing::Test {
   }
   // Waits until `file` in the scratch directory holds a whole line.
   bool waitForFile(const std::string& file, std::chrono::milliseconds timeout = 60s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (std::filesystem::exists(dir_ / file) && readFile(dir_ / file).find('\n') != std::string::npos) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return waitFor([&] { return textOf(dir_ / file).find('\n') != std::string::npos; }, timeout);
   }
   std::string fileText(const std::string& file) { return trimmed(readFile(dir_ / file)); }
 
@@ -126,18 +126,11 @@ TEST_F(TerminalEtiquette, AReadLoopKeepsItsInput) {
   for (int run = 1; run <= 3; ++run) {
     ASSERT_TRUE(pane.waitForText("Overwrite USERLOG.BBS? (y/n)")) << run << "\n" << pane.text();
     pane.sendKeys("n");
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (lines(std::filesystem::exists(dir_ / "runs") ? readFile(dir_ / "runs") : "").size() <
-               static_cast<std::size_t>(run) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(20ms);
-    }
+    ASSERT_TRUE(waitFor([&] { return lines(textOf(dir_ / "runs")).size() >= static_cast<std::size_t>(run); }, 20s))
+        << run << "\n" << pane.text();
   }
   ASSERT_TRUE(waitForFile("runs"));
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (fileText("runs").find("end") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(20ms);
-  }
+  EXPECT_TRUE(waitFor([&] { return fileText("runs").find("end") != std::string::npos; }, 20s));
   EXPECT_EQ(fileText("runs"), "run a 2\nrun b 2\nrun c 2\nend");
   EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), "old");
 }
@@ -178,28 +171,22 @@ TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
     EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << c.name << ": autowrap back on while stopped";
     EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << c.name << ": cursor shown while stopped";
     pane.sendKeys(shellQuote("stty -a > stopped.stty") + " Enter");
-    const auto written = std::chrono::steady_clock::now() + 20s;
-    while (!(std::filesystem::exists(dir / "stopped.stty") && readFile(dir / "stopped.stty").find("icanon") !=
-                                                                    std::string::npos) &&
-           std::chrono::steady_clock::now() < written) {
-      std::this_thread::sleep_for(20ms);
-    }
+    EXPECT_TRUE(waitFor([&] { return textOf(dir / "stopped.stty").find("icanon") != std::string::npos; }, 20s))
+        << c.name;
     const std::string modes = readFile(dir / "stopped.stty");
     for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
       EXPECT_TRUE(std::regex_search(modes, std::regex(std::string("(^|\\s)") + mode + "(\\s|$)")))
           << c.name << ": " << mode << " while stopped:\n" << modes;
     }
     const std::uintmax_t writtenWhileStopped = std::filesystem::file_size(dir / "USERLOG.BBS");
+    // Nothing to await here: the file must stay the same for a while.
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(std::filesystem::file_size(dir / "USERLOG.BBS"), writtenWhileStopped) << c.name << ": stopped";
 
     pane.sendKeys("fg Enter");
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (lines(pane.text()).front().find("DORVANE") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(20ms);
-    }
-    std::this_thread::sleep_for(200ms);
+    // Raw mode comes back before the screen is drawn again.
+    ASSERT_TRUE(waitFor([&] { return lines(pane.text()).front() == bannerRows()[0]; }, 30s))
+        << c.name << "\n" << pane.text();
     pane.sendKeys("Escape");
     ASSERT_TRUE(pane.waitForText("Abort", 30s)) << c.name << "\n" << pane.text();
     const std::vector<std::string> rows = lines(pane.text());
@@ -443,6 +430,7 @@ TEST_F(TerminalEtiquette, ResizedMidRunTheFinalScreenIsExact) {
   TmuxSession pane(dorvane() + " BIG.BBS B.BBS; printf '[done]'; exec sleep 600", dir_.path());
   ASSERT_TRUE(pane.waitForText("Record")) << pane.text();
   pane.resize(60, 12);
+  // No event tells that a frame at the small size went out: a few frames' time.
   std::this_thread::sleep_for(300ms);
   pane.resize(120, 40);
   ASSERT_TRUE(pane.waitForText("[done]", 60s)) << pane.text();
