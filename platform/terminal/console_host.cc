@@ -36,10 +36,6 @@ std::unique_ptr<Display> openText(int tty) {
 
 }  // namespace
 
-OwnedDescriptor::~OwnedDescriptor() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 ConsoleHost openConsoleHost() {
   ConsoleHost host;
   // Never blocking: no stop, signal or spell in the background can leave
@@ -53,10 +49,10 @@ ConsoleHost openConsoleHost() {
     host.keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
     return host;
   }
-  host.terminal = OwnedDescriptor(tty);
+  host.session = std::make_unique<TerminalSession>(tty);
   // The keyboard's descriptor is the one the restore puts modes back on;
   // the frames get one of their own, which never blocks.
-  host.keyboard = std::make_unique<TerminalKeyboard>(tty);
+  host.keyboard = std::make_unique<TerminalKeyboard>(*host.session);
   const TerminalSize size = readTerminalSize(tty);
   std::optional<TerminalCapabilities> capabilities = capabilitiesFromEnvironment();
   if (capabilities && size.columns >= kScreenColumns) host.display = openScreen(tty, *capabilities, size);

@@ -1,7 +1,6 @@
 #include "platform/terminal/memory_display.h"
 
 #include "platform/terminal/job_control.h"
-#include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform {
 namespace {
@@ -58,7 +57,6 @@ void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   if (tracing_) signaltrace::disarm();
   // On a terminal, the end shows in the foreground only.
   if (showWhileWaiting_) jobcontrol::waitForForeground();
-  jobcontrol::release();
   try {
     const std::string text = screenText(grid, glyphs_);
     if (text.compare(0, sent_.size(), sent_) == 0) {
@@ -69,9 +67,6 @@ void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   } catch (...) {
     // Standard error or the terminal is gone or full: the run ends all the same.
   }
-  // The keyboard may still hold a terminal in raw mode.
-  restore::restoreModes();
-  restore::restoreFileStatus();
 }
 
 }  // namespace dorvane::platform

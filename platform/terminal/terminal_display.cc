@@ -95,7 +95,6 @@ void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
   jobcontrol::waitForForeground();
   // A resize just before the end still gets the whole screen at its size.
   if (jobcontrol::takeRedraw()) startOver();
-  jobcontrol::release();
   if (!lost_) {
     try {
       output_->drain();
@@ -109,8 +108,6 @@ void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
   }
   if (resetArmed_) restore::restoreScreen();
   resetArmed_ = false;
-  restore::restoreModes();
-  restore::restoreFileStatus();
 }
 
 std::pair<int, int> TerminalDisplay::cursorPlace(const ScreenGrid& grid) const {

@@ -57,8 +57,7 @@ class TerminalDisplay final : public Display {
   void flush(ScreenGrid& grid) override;
   // Waits for the terminal to take everything, draws the last frame whole,
   // leaves the cursor at the console's cursor with colours reset, autowrap
-  // on and the cursor shown, and puts back the terminal modes the keyboard
-  // changed.
+  // on and the cursor shown. The terminal's modes are its session's.
   void finish(ScreenGrid& grid) noexcept override;
 
  private:

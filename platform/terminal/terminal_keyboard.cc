@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
-#include <system_error>
 #include <unistd.h>
 #include <utility>
 
 #include "platform/terminal/job_control.h"
-#include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform {
 namespace {
@@ -17,43 +15,8 @@ constexpr std::uint8_t kRedrawKey = 0x0C;  // Ctrl+L
 
 }  // namespace
 
-TerminalKeyboard::RawMode::RawMode(int fd) {
-  termios saved{};
-  if (::tcgetattr(fd, &saved) != 0) throw std::system_error(errno, std::generic_category(), "keyboard modes");
-  termios raw = saved;
-  // Input: Enter arrives as 13 (no CR to LF), Ctrl+S and Ctrl+Q are keys
-  // (no flow control), all eight bits of a byte come through.
-  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT);
-  // No echo and no line editing. Output processing stays as it is.
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
-  // Ctrl+C and Ctrl+\ are plain bytes (the key 3 and the break key), while
-  // the terminal's own suspend character still stops the job.
-  raw.c_lflag |= ISIG;
-  raw.c_cc[VINTR] = _POSIX_VDISABLE;
-  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-  // A read returns as soon as one byte is there.
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  // Armed before the change, so that a signal in between puts it back.
-  restore::armModes(fd, saved);
-  jobcontrol::watch(fd, raw);
-  // A run started in the background gets raw mode once it is brought to
-  // the foreground; setting it now would stop the run (SIGTTOU).
-  if (!jobcontrol::isForegroundOf(fd)) return;
-  if (::tcsetattr(fd, TCSANOW, &raw) != 0) {
-    const int error = errno;
-    jobcontrol::release();
-    restore::restoreModes();
-    throw std::system_error(error, std::generic_category(), "keyboard raw mode");
-  }
-}
-
-TerminalKeyboard::RawMode::~RawMode() {
-  jobcontrol::release();
-  restore::restoreModes();
-}
-
-TerminalKeyboard::TerminalKeyboard(int fd, Clock clock) : clock_(std::move(clock)), rawMode_(fd), reader_(fd) {}
+TerminalKeyboard::TerminalKeyboard(const TerminalSession& session, Clock clock)
+    : clock_(std::move(clock)), reader_(session.descriptor()) {}
 
 void TerminalKeyboard::takeArrived() {
   if (seenReturns_ != jobcontrol::returnsToForeground()) {

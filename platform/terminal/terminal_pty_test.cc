@@ -23,6 +23,7 @@
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace dorvane::platform {
 namespace {
@@ -80,7 +81,8 @@ class PtyTest : public ::testing::Test {
 TEST_F(PtyTest, RawModeIsSetAndPutBack) {
   const int flagsBefore = ::fcntl(slave_, F_GETFL);
   {
-    TerminalKeyboard keyboard(slave_);
+    TerminalSession session(slave_, false);
+    TerminalKeyboard keyboard(session);
     termios during{};
     ASSERT_EQ(::tcgetattr(slave_, &during), 0);
     EXPECT_EQ(during.c_lflag & (ECHO | ICANON | IEXTEN), 0U);
@@ -106,7 +108,8 @@ TEST_F(PtyTest, RawModeIsSetAndPutBack) {
 }
 
 TEST_F(PtyTest, ArrivalSignalMakesKeysPending) {
-  TerminalKeyboard keyboard(slave_);
+  TerminalSession session(slave_, false);
+  TerminalKeyboard keyboard(session);
   EXPECT_FALSE(keyboard.keyPending());
   type("\x1b[A\r\x03y");
   ASSERT_TRUE(awaitKey(keyboard)) << "the arrival signal never came";
@@ -120,7 +123,8 @@ TEST_F(PtyTest, ArrivalSignalMakesKeysPending) {
 }
 
 TEST_F(PtyTest, BreakKeyIsNoticedWithoutPollingForKeys) {
-  TerminalKeyboard keyboard(slave_);
+  TerminalSession session(slave_, false);
+  TerminalKeyboard keyboard(session);
   type("n\x1c");
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!keyboard.breakRequested() && std::chrono::steady_clock::now() < giveUp) ::usleep(1000);
@@ -132,7 +136,8 @@ TEST_F(PtyTest, BreakKeyIsNoticedWithoutPollingForKeys) {
 }
 
 TEST_F(PtyTest, LoneEscapeArrivesAfterItsWait) {
-  TerminalKeyboard keyboard(slave_);
+  TerminalSession session(slave_, false);
+  TerminalKeyboard keyboard(session);
   type("\x1b");
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(awaitKey(keyboard));
@@ -141,7 +146,8 @@ TEST_F(PtyTest, LoneEscapeArrivesAfterItsWait) {
 }
 
 TEST_F(PtyTest, WaitForInputReturnsWhenAKeyArrivesOrTheTimeIsUp) {
-  TerminalKeyboard keyboard(slave_);
+  TerminalSession session(slave_, false);
+  TerminalKeyboard keyboard(session);
   auto start = std::chrono::steady_clock::now();
   keyboard.waitForInput(40);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(35));
@@ -161,7 +167,8 @@ bool gKeyboardInForeground = true;
 TEST_F(PtyTest, NoKeyIsReadInTheBackground) {
   jobcontrol::setForegroundQuery([] { return gKeyboardInForeground; });
   {
-    TerminalKeyboard keyboard(slave_);
+    TerminalSession session(slave_, false);
+    TerminalKeyboard keyboard(session);
     gKeyboardInForeground = false;
     jobcontrol::setForegroundQuery([] { return gKeyboardInForeground; });
     const auto start = std::chrono::steady_clock::now();
@@ -190,6 +197,31 @@ TEST_F(PtyTest, NoKeyIsReadInTheBackground) {
   jobcontrol::setForegroundQuery(nullptr);
 }
 
+// A session started in the background leaves the shell's modes alone
+// until the run comes to the foreground; then raw mode is set at once.
+bool gSessionInForeground = false;
+
+TEST_F(PtyTest, ASessionInTheBackgroundSetsNoModesUntilItsReturn) {
+  gSessionInForeground = false;
+  jobcontrol::setForegroundQuery([] { return gSessionInForeground; });
+  {
+    TerminalSession session(slave_, false);
+    termios during{};
+    ASSERT_EQ(::tcgetattr(slave_, &during), 0);
+    EXPECT_TRUE(sameModes(before_, during)) << "the shell's modes in the background";
+    gSessionInForeground = true;
+    EXPECT_TRUE(jobcontrol::inForeground());
+    ASSERT_EQ(::tcgetattr(slave_, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0U) << "raw mode on the return";
+    EXPECT_TRUE(jobcontrol::takeRedraw()) << "and the whole screen again";
+  }
+  jobcontrol::setForegroundQuery(nullptr);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+  EXPECT_TRUE(sameModes(before_, after));
+  EXPECT_FALSE(restore::anyArmed());
+}
+
 // A run on the pseudo-terminal that SIGTERM ends midway: the terminal comes
 // back with its modes, the cursor shown and autowrap on, the cursor at the
 // start of the row below the last one used (so that the shell's message
@@ -204,7 +236,8 @@ TEST_F(PtyTest, EndingSignalPutsTheTerminalBack) {
     look.restoreFd = slave_;
     TerminalDisplay display(std::make_unique<DescriptorOutput>(slave_, false), readTerminalSize(slave_),
                             monotonicMilliseconds, std::move(look));
-    TerminalKeyboard keyboard(slave_);
+    TerminalSession session(slave_, false);
+    TerminalKeyboard keyboard(session);
     ScreenGrid grid(display.rows());
     grid.at(3, 1) = Cell{'R', 0x1E};
     grid.cursorRow = 3;
@@ -265,7 +298,13 @@ ChildOutput runEntry(Setup setup) {
     grid.cursorColumn = 4;
     host.display->update(grid);
     host.display->finish(grid);
-    ::_exit(host.keyboard->inputEnded() ? 10 : 11);
+    const bool ended = host.keyboard->inputEnded();
+    // Gone in the order the program's end takes: the keyboard, the display,
+    // then the session, which hands the terminal back.
+    host.keyboard.reset();
+    host.display.reset();
+    host.session.reset();
+    ::_exit(ended ? 10 : 11);
   }
   ::close(out[1]);
   ::close(err[1]);
