@@ -11,66 +11,58 @@
 namespace dorvane::platform::jobcontrol {
 namespace {
 
-struct RawModes {
+// Everything the handlers reach, in one place.
+struct JobControlState {
+  // The raw modes to put back on the terminal after a resume.
   int fd = -1;
   termios raw{};
   volatile std::sig_atomic_t armed = 0;
-};
-RawModes gRaw;
-
-// Set by a resume or a resize; the display clears it when it redraws.
-volatile std::sig_atomic_t gRedraw = 0;
-
-// Whether the run holds the terminal, as last asked.
-struct Foreground {
-  bool (*query)() = nullptr;  // a test's answer in place of the terminal's
-  bool known = true;          // the last answer
-  unsigned returns = 0;
-  // Set by every resume: the answer may have changed.
+  // Set by a resume or a resize; the display clears it when it redraws.
+  volatile std::sig_atomic_t redraw = 0;
+  // Counted by every resize.
+  volatile std::sig_atomic_t resizes = 0;
+  // Set by every resume: whether the run holds the terminal may have changed.
   volatile std::sig_atomic_t resumed = 0;
   // Counted by every resume, to tell a stop that happened from one refused.
   volatile std::sig_atomic_t resumes = 0;
-};
-Foreground gForeground;
-
-bool askTerminal() noexcept {
-  if (gForeground.query != nullptr) return gForeground.query();
-  return gRaw.armed == 0 || isForegroundOf(gRaw.fd);
-}
-
-// SIGTSTP, SIGCONT and SIGWINCH, while a terminal is watched.
-struct Handlers {
+  // Whether the run holds the terminal, as last asked, outside the handlers.
+  bool (*query)() = nullptr;  // a test's answer in place of the terminal's
+  bool inForeground = true;
+  unsigned returns = 0;
+  // SIGTSTP, SIGCONT and SIGWINCH, while a terminal is watched.
   ScopedSignalAction suspend;
   ScopedSignalAction resume;
   ScopedSignalAction resize;
 };
-Handlers gHandlers;
+JobControlState gState;
+
+bool askTerminal() noexcept {
+  if (gState.query != nullptr) return gState.query();
+  return gState.armed == 0 || isForegroundOf(gState.fd);
+}
 
 // Raw mode again, but only while the process is in the foreground: in the
 // background, setting modes would stop it (SIGTTOU) and take the terminal
 // from the shell. The next resume into the foreground puts them back.
 void reenterRawMode() noexcept {
-  if (gRaw.armed == 0) return;
-  if (!isForegroundOf(gRaw.fd)) return;
-  while (::tcsetattr(gRaw.fd, TCSANOW, &gRaw.raw) != 0 && errno == EINTR) {
+  if (gState.armed == 0) return;
+  if (!isForegroundOf(gState.fd)) return;
+  while (::tcsetattr(gState.fd, TCSANOW, &gState.raw) != 0 && errno == EINTR) {
   }
 }
 
 void onResume(int /*sig*/) {
   const int savedErrno = errno;
   reenterRawMode();
-  gRedraw = 1;
-  gForeground.resumed = 1;
-  gForeground.resumes = gForeground.resumes + 1;
+  gState.redraw = 1;
+  gState.resumed = 1;
+  gState.resumes = gState.resumes + 1;
   errno = savedErrno;
 }
 
-// Counted by every resize.
-volatile std::sig_atomic_t gResizes = 0;
-
 void onResize(int /*sig*/) {
-  gRedraw = 1;
-  gResizes = gResizes + 1;
+  gState.redraw = 1;
+  gState.resizes = gState.resizes + 1;
 }
 
 // The terminal as the shell left it, then the stop that SIGTSTP stands for;
@@ -79,16 +71,16 @@ void onSuspend(int /*sig*/) {
   const int savedErrno = errno;
   restore::suspendAll();
   // The default action, which was the one found, stops the process.
-  gHandlers.suspend.restore();
+  gState.suspend.restore();
   sigset_t tstp;
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   std::raise(SIGTSTP);
-  gHandlers.suspend = ScopedSignalAction(SIGTSTP, onSuspend);
+  gState.suspend = ScopedSignalAction(SIGTSTP, onSuspend);
   reenterRawMode();
-  gRedraw = 1;
-  gForeground.resumed = 1;
+  gState.redraw = 1;
+  gState.resumed = 1;
   errno = savedErrno;
 }
 
@@ -101,74 +93,74 @@ bool isForegroundOf(int fd) noexcept {
 }
 
 bool inForeground() noexcept {
-  const bool resumed = gForeground.resumed != 0;
-  gForeground.resumed = 0;
+  const bool resumed = gState.resumed != 0;
+  gState.resumed = 0;
   const bool now = askTerminal();
-  if (now && (resumed || !gForeground.known)) {
+  if (now && (resumed || !gState.inForeground)) {
     // Raw mode again from here too: the shell may set its own modes just
     // after the resume that brought the run back.
     reenterRawMode();
-    gRedraw = 1;
-    ++gForeground.returns;
+    gState.redraw = 1;
+    ++gState.returns;
   }
-  gForeground.known = now;
+  gState.inForeground = now;
   return now;
 }
 
 bool mayBeForeground() noexcept {
-  if (gForeground.resumed != 0) return inForeground();
-  return gForeground.known;
+  if (gState.resumed != 0) return inForeground();
+  return gState.inForeground;
 }
 
-unsigned returnsToForeground() noexcept { return gForeground.returns; }
+unsigned returnsToForeground() noexcept { return gState.returns; }
 
 void waitForForeground() noexcept {
   while (!inForeground()) {
     struct sigaction current {};
     if (::sigaction(SIGTTOU, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
-    if (gForeground.query != nullptr) return;
-    const std::sig_atomic_t before = gForeground.resumes;
+    if (gState.query != nullptr) return;
+    const std::sig_atomic_t before = gState.resumes;
     // The stop the terminal gives a background job that would draw; the
     // resume that ends it comes before kill() returns.
     ::kill(0, SIGTTOU);
-    if (gForeground.resumes == before) return;
+    if (gState.resumes == before) return;
   }
 }
 
 void setForegroundQuery(bool (*query)()) noexcept {
-  gForeground.query = query;
-  gForeground.resumed = 1;
+  gState.query = query;
+  gState.resumed = 1;
 }
 
 void watch(int fd, const termios& raw) noexcept {
-  gRaw.fd = fd;
-  gRaw.raw = raw;
+  gState.fd = fd;
+  gState.raw = raw;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  gRaw.armed = 1;
-  gForeground.known = askTerminal();
+  gState.armed = 1;
+  gState.inForeground = askTerminal();
   // An ignored SIGTSTP (a shell without job control) stays ignored.
-  if (!gHandlers.suspend.installed()) {
-    gHandlers.suspend = ScopedSignalAction(SIGTSTP, onSuspend, ScopedSignalAction::Over::kDefaultOnly);
+  if (!gState.suspend.installed()) {
+    gState.suspend = ScopedSignalAction(SIGTSTP, onSuspend, ScopedSignalAction::Over::kDefaultOnly);
   }
-  if (!gHandlers.resume.installed()) gHandlers.resume = ScopedSignalAction(SIGCONT, onResume);
-  if (!gHandlers.resize.installed()) gHandlers.resize = ScopedSignalAction(SIGWINCH, onResize);
+  if (!gState.resume.installed()) gState.resume = ScopedSignalAction(SIGCONT, onResume);
+  if (!gState.resize.installed()) gState.resize = ScopedSignalAction(SIGWINCH, onResize);
 }
 
 void release() noexcept {
-  gRaw.armed = 0;
-  gHandlers.suspend.restore();
-  gHandlers.resume.restore();
-  gHandlers.resize.restore();
+  gState.armed = 0;
+  gState.suspend.restore();
+  gState.resume.restore();
+  gState.resize.restore();
 }
 
-unsigned resizes() noexcept { return static_cast<unsigned>(gResizes); }
+unsigned resizes() noexcept { return static_cast<unsigned>(gState.resizes); }
 
 bool takeRedraw() noexcept {
-  if (gRedraw == 0) return false;
-  gRedraw = 0;
+  if (gState.redraw == 0) return false;
+  gState.redraw = 0;
   return true;
 }
 
-void requestRedraw() noexcept { gRedraw = 1; }
+void requestRedraw() noexcept { gState.redraw = 1; }
 
 }  // namespace dorvane::platform::jobcontrol
