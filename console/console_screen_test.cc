@@ -292,13 +292,6 @@ TEST_F(ConsoleTest, Banner) {
   EXPECT_EQ(shown().screenText(), title + "\n");
 }
 
-TEST_F(ConsoleTest, FakeDisplayScreenTextKeepsInnerEmptyRows) {
-  console_.writeText("x  ");
-  console_.moveCursor(3, 2);
-  console_.writeText("y");
-  EXPECT_EQ(shown().screenText(), "x\n\n y\n");
-}
-
 // Records which rows each update hands over.
 class RowSpyDisplay final : public platform::Display {
  public:

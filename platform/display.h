@@ -1,9 +1,15 @@
 // Where the screen grid is shown: a real terminal, memory only, or a test's.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/screen_grid.h"
 
 namespace dorvane::platform {
+
+// Frames never come closer together than this (about 50 a second), except
+// when the screen must be exact: before a key is awaited and at the end.
+inline constexpr std::int64_t kFrameMilliseconds = 20;
 
 class Display {
  public:

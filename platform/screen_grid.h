@@ -9,6 +9,9 @@
 namespace dorvane::platform {
 
 inline constexpr int kScreenColumns = 80;
+// The rows of the PC's text screen: the screen's height wherever the host
+// does not tell its own.
+inline constexpr int kScreenRows = 25;
 
 struct Cell {
   std::uint8_t character = 0x20;  // code page 437 code

@@ -31,6 +31,11 @@ using namespace std::chrono_literals;
 
 std::string dorvane() { return shellQuote(binaryPath()); }
 
+// The text of `file`, empty while it does not exist.
+std::string textOf(const std::filesystem::path& file) {
+  return std::filesystem::exists(file) ? readFile(file) : std::string();
+}
+
 std::string trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
@@ -66,12 +71,7 @@ class TerminalEtiquette : public ::testing::Test {
   }
   // Waits until `file` in the scratch directory holds a whole line.
   bool waitForFile(const std::string& file, std::chrono::milliseconds timeout = 60s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (std::filesystem::exists(dir_ / file) && readFile(dir_ / file).find('\n') != std::string::npos) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
+    return waitFor([&] { return textOf(dir_ / file).find('\n') != std::string::npos; }, timeout);
   }
   std::string fileText(const std::string& file) { return trimmed(readFile(dir_ / file)); }
 
@@ -126,18 +126,11 @@ TEST_F(TerminalEtiquette, AReadLoopKeepsItsInput) {
   for (int run = 1; run <= 3; ++run) {
     ASSERT_TRUE(pane.waitForText("Overwrite USERLOG.BBS? (y/n)")) << run << "\n" << pane.text();
     pane.sendKeys("n");
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (lines(std::filesystem::exists(dir_ / "runs") ? readFile(dir_ / "runs") : "").size() <
-               static_cast<std::size_t>(run) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(20ms);
-    }
+    ASSERT_TRUE(waitFor([&] { return lines(textOf(dir_ / "runs")).size() >= static_cast<std::size_t>(run); }, 20s))
+        << run << "\n" << pane.text();
   }
   ASSERT_TRUE(waitForFile("runs"));
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (fileText("runs").find("end") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(20ms);
-  }
+  EXPECT_TRUE(waitFor([&] { return fileText("runs").find("end") != std::string::npos; }, 20s));
   EXPECT_EQ(fileText("runs"), "run a 2\nrun b 2\nrun c 2\nend");
   EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), "old");
 }
@@ -178,28 +171,22 @@ TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
     EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << c.name << ": autowrap back on while stopped";
     EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << c.name << ": cursor shown while stopped";
     pane.sendKeys(shellQuote("stty -a > stopped.stty") + " Enter");
-    const auto written = std::chrono::steady_clock::now() + 20s;
-    while (!(std::filesystem::exists(dir / "stopped.stty") && readFile(dir / "stopped.stty").find("icanon") !=
-                                                                    std::string::npos) &&
-           std::chrono::steady_clock::now() < written) {
-      std::this_thread::sleep_for(20ms);
-    }
+    EXPECT_TRUE(waitFor([&] { return textOf(dir / "stopped.stty").find("icanon") != std::string::npos; }, 20s))
+        << c.name;
     const std::string modes = readFile(dir / "stopped.stty");
     for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
       EXPECT_TRUE(std::regex_search(modes, std::regex(std::string("(^|\\s)") + mode + "(\\s|$)")))
           << c.name << ": " << mode << " while stopped:\n" << modes;
     }
     const std::uintmax_t writtenWhileStopped = std::filesystem::file_size(dir / "USERLOG.BBS");
+    // Nothing to await here: the file must stay the same for a while.
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(std::filesystem::file_size(dir / "USERLOG.BBS"), writtenWhileStopped) << c.name << ": stopped";
 
     pane.sendKeys("fg Enter");
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (lines(pane.text()).front().find("DORVANE") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(20ms);
-    }
-    std::this_thread::sleep_for(200ms);
+    // Raw mode comes back before the screen is drawn again.
+    ASSERT_TRUE(waitFor([&] { return lines(pane.text()).front() == bannerRows()[0]; }, 30s))
+        << c.name << "\n" << pane.text();
     pane.sendKeys("Escape");
     ASSERT_TRUE(pane.waitForText("Abort", 30s)) << c.name << "\n" << pane.text();
     const std::vector<std::string> rows = lines(pane.text());
@@ -213,6 +200,217 @@ TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
     EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << c.name;
     EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << c.name;
   }
+}
+
+// The state letter of a process ("R", "S", "T" for stopped), from the kernel.
+std::string processState(pid_t pid) {
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto end = stat.rfind(')');
+  return end == std::string::npos || end + 2 >= stat.size() ? "" : stat.substr(end + 2, 1);
+}
+
+// An interactive shell in a pane, with the run started from its prompt.
+struct ShellRun {
+  explicit ShellRun(const std::filesystem::path& directory)
+      : pane("PS1='$ ' exec bash --norc --noprofile -i", directory) {}
+  bool start(const std::string& arguments) {
+    if (!pane.waitForText("$")) return false;
+    pane.sendKeys(shellQuote(dorvane() + " " + arguments) + " Enter");
+    return pane.waitForText("Record");
+  }
+  // The run's process: the shell's one child.
+  pid_t run() {
+    const std::vector<pid_t> children = childrenOf(pane.paneFormat("#{pane_pid}"));
+    return children.empty() ? 0 : children.front();
+  }
+  TmuxSession pane;
+};
+
+std::uintmax_t sizeOf(const std::filesystem::path& file) {
+  std::error_code ignored;
+  const std::uintmax_t size = std::filesystem::file_size(file, ignored);
+  return size == static_cast<std::uintmax_t>(-1) ? 0 : size;
+}
+
+// The shell's job control with the run in the background: the merge goes
+// on quietly (a line the shell prints stays intact while USERLOG.BBS
+// grows), never waits in a read of the terminal, and comes back whole.
+TEST_F(TerminalEtiquette, ABackgroundRunGoesOnQuietlyAndComesBackWhole) {
+  const struct {
+    const char* name;
+    std::uintmax_t records;
+    std::function<void(ShellRun&, const std::filesystem::path&)> inTheBackground;
+    bool escapeAfterFg;  // else the run ends by itself
+  } kCases[] = {
+      {"bg, a line of the shell, fg, ESC", 4'000'000,
+       [](ShellRun& shell, const std::filesystem::path& dir) {
+         shell.pane.sendKeys("bg Enter");
+         ASSERT_TRUE(shell.pane.waitForText("&")) << shell.pane.text();
+         shell.pane.sendKeys(shellQuote("echo hello-from-the-shell") + " Enter");
+         ASSERT_TRUE(shell.pane.waitForText("\nhello-from-the-shell\n$")) << shell.pane.text();
+         const std::uintmax_t before = sizeOf(dir / "USERLOG.BBS");
+         ASSERT_TRUE(waitFor([&] { return sizeOf(dir / "USERLOG.BBS") > before + 50'000'000; }, 60s))
+             << "the merge stopped in the background";
+         const std::string screen = shell.pane.text();
+         const std::vector<std::string> rows = lines(screen);
+         const auto line = std::find(rows.begin(), rows.end(), "hello-from-the-shell");
+         ASSERT_NE(line, rows.end()) << screen;
+         EXPECT_EQ(rows.back(), "$") << screen;
+         EXPECT_EQ(std::count_if(line, rows.end(), [](const std::string& row) {
+                     return row.find("Record") != std::string::npos;
+                   }),
+                   0)
+             << "nothing drawn over the shell:\n" << screen;
+       },
+       true},
+      {"bg; sleep 3, a line typed meanwhile, fg", 4'000'000,
+       [](ShellRun& shell, const std::filesystem::path&) {
+         shell.pane.sendKeys(shellQuote("bg; sleep 3") + " Enter");
+         ASSERT_TRUE(shell.pane.waitForText("&")) << shell.pane.text();
+         shell.pane.sendKeys(shellQuote("echo typed-during-the-sleep") + " Enter");
+         ASSERT_TRUE(shell.pane.waitForText("\ntyped-during-the-sleep\n$", 60s)) << shell.pane.text();
+       },
+       false},
+      {"bg until the run ends, fg", 2'000'000,
+       [](ShellRun& shell, const std::filesystem::path&) {
+         const pid_t run = shell.run();
+         shell.pane.sendKeys("bg Enter");
+         ASSERT_TRUE(shell.pane.waitForText("&")) << shell.pane.text();
+         // The end waits, stopped, for the terminal.
+         ASSERT_TRUE(waitFor([&] { return processState(run) == "T"; }, 120s)) << shell.pane.text();
+         EXPECT_EQ(shell.pane.text().find("users written"), std::string::npos) << shell.pane.text();
+       },
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory dir;
+    writeLargeLog(dir / "BIG.BBS", c.records);
+    writeFile(dir / "B.BBS", userLog({"BOB"}));
+    ShellRun shell(dir.path());
+    ASSERT_TRUE(shell.start("BIG.BBS B.BBS")) << shell.pane.text();
+    shell.pane.sendKeys("C-z");
+    ASSERT_TRUE(shell.pane.waitForText("Stopped")) << shell.pane.text();
+    c.inTheBackground(shell, dir.path());
+    if (::testing::Test::HasFatalFailure()) return;
+    shell.pane.sendKeys("fg Enter");
+    if (c.escapeAfterFg) {
+      ASSERT_TRUE(waitFor([&] { return lines(shell.pane.text()).front() == bannerRows()[0]; }, 30s))
+          << "redrawn from the grid:\n" << shell.pane.text();
+      shell.pane.sendKeys("Escape");
+      ASSERT_TRUE(shell.pane.waitForText("\nAbort\n", 30s)) << shell.pane.text();
+    } else {
+      ASSERT_TRUE(shell.pane.waitForText("users written.", 120s)) << shell.pane.text();
+    }
+    ASSERT_TRUE(shell.pane.waitForText("\n$")) << shell.pane.text();
+    shell.pane.sendKeys(shellQuote("echo status=$?") + " Enter");
+    ASSERT_TRUE(shell.pane.waitForText("status=0")) << shell.pane.text();
+    const std::vector<std::string> rows = lines(shell.pane.text());
+    ASSERT_GE(rows.size(), 5U);
+    EXPECT_EQ(rows[0], bannerRows()[0]);
+    EXPECT_EQ(rows[2], "Reading BIG.BBS: " + std::to_string(c.records) + " records found.");
+    if (!c.escapeAfterFg) {
+      EXPECT_EQ(rows[3], "Reading B.BBS: 1 records found.");
+      EXPECT_EQ(sizeOf(dir / "USERLOG.BBS"), (c.records + 1) * kRecord) << "the whole output";
+    }
+    EXPECT_EQ(shell.pane.text().find("^["), std::string::npos) << "ESC was a key, not echoed";
+  }
+}
+
+// The code points of a UTF-8 row: the cells it takes.
+std::size_t cellsOf(const std::string& row) {
+  return static_cast<std::size_t>(
+      std::count_if(row.begin(), row.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A locale without the code page's glyphs gets one stand-in per code: the
+// progress row with a name of double exclamation mark, arrows, ae and one
+// half takes as many cells as in UTF-8, and nothing after it shifts.
+TEST_F(TerminalEtiquette, EveryCodeIsOneCellInEveryLocale) {
+  const std::string name = "A\x13\x1A\x1D\x91\xABZ";
+  std::vector<std::string> progress;
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    ScratchDirectory dir;
+    writeFile(dir / "A.BBS", userLog({"ALICE"}));
+    writeFile(dir / "B.BBS", userLog({name}));
+    TmuxSession pane("LC_ALL=" + std::string(locale) + " " + dorvane() +
+                         " A.BBS B.BBS; printf '[done]'; exec sleep 600",
+                     dir.path());
+    ASSERT_TRUE(pane.waitForText("[done]")) << pane.text();
+    const std::vector<std::string> rows = lines(pane.text());
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("Record", 0) == 0; });
+    ASSERT_NE(row, rows.end()) << pane.text();
+    progress.push_back(*row);
+    EXPECT_EQ(*std::next(row), " 2 users written.") << pane.text();
+  }
+  EXPECT_EQ(progress[0], "Record 1  A‼→↔æ½Z");
+  EXPECT_EQ(progress[1], "Record 1  A?????Z");
+  EXPECT_EQ(cellsOf(progress[0]), cellsOf(progress[1]));
+}
+
+// A signal from outside ends the run with the screen as it was and the
+// shell's message on a row of its own below it.
+TEST_F(TerminalEtiquette, ASignalEndingLeavesTheShellARowBelowTheScreen) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    ScratchDirectory dir;
+    writeLargeLog(dir / "BIG.BBS", 4'000'000);
+    writeFile(dir / "B.BBS", userLog({"BOB"}));
+    ShellRun shell(dir.path());
+    ASSERT_TRUE(shell.start("BIG.BBS B.BBS; echo status=$?")) << shell.pane.text();
+    ASSERT_GT(shell.run(), 0);
+    ASSERT_EQ(::kill(shell.run(), sig), 0);
+    ASSERT_TRUE(shell.pane.waitForText("status=")) << shell.pane.text();
+    const std::vector<std::string> rows = lines(shell.pane.text());
+    ASSERT_GE(rows.size(), 5U) << shell.pane.text();
+    EXPECT_EQ(rows[0], bannerRows()[0]);
+    EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.");
+    EXPECT_TRUE(std::regex_match(rows[3], std::regex("Record \\d+"))) << "the progress row whole: " << rows[3];
+    const auto status = std::find_if(rows.begin() + 4, rows.end(),
+                                     [](const std::string& r) { return r.rfind("status=", 0) == 0; });
+    ASSERT_NE(status, rows.end()) << shell.pane.text();
+    EXPECT_EQ(*status, "status=" + std::to_string(128 + sig));
+  }
+}
+
+// A terminal that gets the screen's text sees each row once the cursor has
+// left it: the count of the first file shows while the merge runs.
+TEST_F(TerminalEtiquette, ATextTerminalSeesRowsAsTheyFinish) {
+  writeLargeLog(dir_ / "BIG.BBS", 4'000'000);
+  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+  TmuxSession pane("TERM=dumb " + dorvane() + " BIG.BBS B.BBS; printf '[done]'; exec sleep 600", dir_.path());
+  ASSERT_TRUE(pane.waitForText("Reading BIG.BBS: 4000000 records found.\n")) << pane.text();
+  EXPECT_EQ(pane.text().find("[done]"), std::string::npos) << "the merge still runs";
+  pane.sendKeys("Escape");
+  ASSERT_TRUE(pane.waitForText("[done]")) << pane.text();
+  const std::vector<std::string> rows = lines(pane.text());
+  ASSERT_GE(rows.size(), 5U) << pane.text();
+  EXPECT_EQ(rows[0], bannerRows()[0]);
+  EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.");
+  EXPECT_EQ(rows[3].rfind("Record ", 0), 0U) << rows[3];
+  EXPECT_EQ(rows[4], "Abort");
+}
+
+// A run started in a window under 80 columns gets the text; once the window
+// is made 80 columns wide, the full screen comes, progress row included.
+TEST_F(TerminalEtiquette, AWindowWidenedMidRunGetsTheFullScreen) {
+  writeLargeLog(dir_ / "BIG.BBS", 4'000'000);
+  writeFile(dir_ / "B.BBS", userLog({"BOB"}));
+  TmuxSession pane(dorvane() + " BIG.BBS B.BBS; printf '[done]'; exec sleep 600", dir_.path(), 60, 25);
+  ASSERT_TRUE(pane.waitForText("Reading BIG.BBS: 4000000 records found.")) << pane.text();
+  EXPECT_EQ(pane.text().find("Record"), std::string::npos) << "the text shows finished rows only";
+  pane.resize(80, 25);
+  ASSERT_TRUE(pane.waitForText("\nRecord ")) << pane.text();
+  pane.sendKeys("Escape");
+  ASSERT_TRUE(pane.waitForText("[done]")) << pane.text();
+  const std::vector<std::string> rows = lines(pane.text());
+  ASSERT_GE(rows.size(), 6U) << pane.text();
+  EXPECT_EQ(rows[0], bannerRows()[0]) << pane.text();
+  EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.");
+  EXPECT_EQ(rows[3].rfind("Record ", 0), 0U) << rows[3];
+  EXPECT_EQ(rows[4], "Abort");
+  EXPECT_EQ(rows[5], "[done]");
 }
 
 // Shrunk and grown back mid-run, the screen ends exactly as the run's
@@ -232,6 +430,7 @@ TEST_F(TerminalEtiquette, ResizedMidRunTheFinalScreenIsExact) {
   TmuxSession pane(dorvane() + " BIG.BBS B.BBS; printf '[done]'; exec sleep 600", dir_.path());
   ASSERT_TRUE(pane.waitForText("Record")) << pane.text();
   pane.resize(60, 12);
+  // No event tells that a frame at the small size went out: a few frames' time.
   std::this_thread::sleep_for(300ms);
   pane.resize(120, 40);
   ASSERT_TRUE(pane.waitForText("[done]", 60s)) << pane.text();

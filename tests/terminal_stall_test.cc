@@ -140,7 +140,26 @@ StallRun runOnTerminal(const std::filesystem::path& dir, bool stalled, std::uint
   return run;
 }
 
-TEST(TerminalStall, AStalledTerminalKeepsTheMergeAtTheSpeedOfADrainingOne) {
+// The merge completes while the terminal takes nothing at all: USERLOG.BBS
+// holds every record long before the reader comes back.
+TEST(TerminalStall, AStalledTerminalNeverHoldsTheMergeBack) {
+  ScratchDirectory dir;
+  constexpr long kRecords = 300'000;
+  writeInputs(dir.path(), kRecords);
+  const std::uintmax_t outputBytes = 2 * static_cast<std::uintmax_t>(kRecords) * kRecord;
+  const StallRun s = runOnTerminal(dir.path(), true, outputBytes);
+  ASSERT_TRUE(WIFEXITED(s.status) && WEXITSTATUS(s.status) == 0) << "stalled run, status " << s.status;
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::file_size(dir / "USERLOG.BBS", error), outputBytes);
+  EXPECT_LT(s.secondsToComplete, 100.0) << "the merge waited for the terminal";
+}
+
+// The speed of a merge on a stalled terminal against one on a draining
+// terminal: a measurement, so it runs only where one is asked for
+// (DORVANE_SPEED_TESTS=1, as the benchmark's runs set it), never in the
+// default suite, where a busy machine would make it fail by noise.
+TEST(TerminalStallSpeed, AStalledTerminalKeepsTheMergeAtTheSpeedOfADrainingOne) {
+  if (std::getenv("DORVANE_SPEED_TESTS") == nullptr) GTEST_SKIP() << "a speed measurement: DORVANE_SPEED_TESTS=1";
   ScratchDirectory dir;
   const long records = setting("DORVANE_STALL_RECORDS", 300'000);
   const long rounds = setting("DORVANE_STALL_ROUNDS", 3);

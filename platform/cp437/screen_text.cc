@@ -14,15 +14,19 @@ int lastUsedColumn(const ScreenGrid& grid, int row) noexcept {
   return 0;
 }
 
+int lastUsedRow(const ScreenGrid& grid) noexcept {
+  for (int row = grid.rows(); row >= 1; --row) {
+    if (lastUsedColumn(grid, row) > 0) return row;
+  }
+  return 0;
+}
+
 void appendRowText(std::string& text, const ScreenGrid& grid, int row, int lastColumn, const GlyphOf& glyphOf) {
   for (int column = 1; column <= lastColumn; ++column) text += glyphOf(grid.at(row, column).character);
 }
 
 std::string screenText(const ScreenGrid& grid, const GlyphOf& glyphOf) {
-  int lastRow = 0;
-  for (int row = 1; row <= grid.rows(); ++row) {
-    if (lastUsedColumn(grid, row) > 0) lastRow = row;
-  }
+  const int lastRow = lastUsedRow(grid);
   std::string text;
   for (int row = 1; row <= lastRow; ++row) {
     appendRowText(text, grid, row, lastUsedColumn(grid, row), glyphOf);

@@ -20,6 +20,12 @@ using GlyphOf = std::function<std::string_view(std::uint8_t code)>;
 // 0 for a blank row.
 [[nodiscard]] int lastUsedColumn(const ScreenGrid& grid, int row) noexcept;
 
+// The last row that holds anything but blanks; 0 for a blank screen.
+[[nodiscard]] int lastUsedRow(const ScreenGrid& grid) noexcept;
+
+// Both are async-signal-safe: a signal handler renders the screen's text by
+// the same rule into a buffer of its own.
+
 // Appends the glyphs of `row` from column 1 to `lastColumn`.
 void appendRowText(std::string& text, const ScreenGrid& grid, int row, int lastColumn, const GlyphOf& glyphOf);
 

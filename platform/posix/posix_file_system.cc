@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/posix/locale_text.h"
+#include "platform/posix/signal_action.h"
 #include "platform/posix/system_name.h"
 #include "platform/posix/wildcard_match.h"
 
@@ -283,23 +284,18 @@ class HostNames {
 class FileSizeSignalGuard {
  public:
   FileSizeSignalGuard() noexcept {
-    if (users_++ > 0) return;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &saved_);
+    if (users_++ == 0) ignored_ = ScopedSignalAction(SIGXFSZ, SIG_IGN);
   }
   FileSizeSignalGuard(const FileSizeSignalGuard&) = delete;
   FileSizeSignalGuard& operator=(const FileSizeSignalGuard&) = delete;
   ~FileSizeSignalGuard() {
-    if (--users_ > 0) return;
-    ::sigaction(SIGXFSZ, &saved_, nullptr);
+    if (--users_ == 0) ignored_.restore();
   }
 
  private:
   // The program is single-threaded; plain counts are enough.
   static inline int users_ = 0;
-  static inline struct sigaction saved_ {};
+  static inline ScopedSignalAction ignored_;
 };
 
 // ---------------------------------------------------------------------------

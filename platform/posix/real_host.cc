@@ -14,7 +14,7 @@ std::unique_ptr<FileSystem> makeRealFileSystem() { return makePosixFileSystem();
 
 RealConsole openRealConsole() {
   ConsoleHost host = openConsoleHost();
-  return RealConsole{std::make_shared<OwnedDescriptor>(std::move(host.terminal)), std::move(host.display),
+  return RealConsole{std::shared_ptr<TerminalSession>(std::move(host.session)), std::move(host.display),
                      std::move(host.keyboard)};
 }
 

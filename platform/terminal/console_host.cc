@@ -5,27 +5,42 @@
 
 #include "platform/terminal/frame_deadline.h"
 #include "platform/terminal/glyph_table.h"
+#include "platform/terminal/job_control.h"
 #include "platform/terminal/memory_display.h"
 #include "platform/terminal/stream_keyboard.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_output.h"
+#include "platform/terminal/widening_display.h"
 
 namespace dorvane::platform {
 namespace {
 
 int openTerminal(int flags) { return ::open("/dev/tty", flags | O_NOCTTY | O_CLOEXEC); }
 
-}  // namespace
-
-OwnedDescriptor::~OwnedDescriptor() {
-  if (fd_ >= 0) ::close(fd_);
+// The full screen on the terminal at `tty`, for a grid of `rows` rows;
+// nothing when the frames get no descriptor of their own.
+std::unique_ptr<Display> openScreen(int tty, TerminalCapabilities capabilities, TerminalSize size) {
+  const int frames = openTerminal(O_WRONLY);
+  if (frames < 0) return nullptr;
+  TerminalLook look{std::move(capabilities), GlyphTable::forLocale(), [tty] { return readTerminalSize(tty); }, tty};
+  return std::make_unique<TerminalDisplay>(std::make_unique<TerminalWriter>(frames), size, makeFrameTimer(),
+                                           std::move(look));
 }
+
+std::unique_ptr<Display> openText(int tty) {
+  return std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(tty, false), GlyphTable::forLocale(),
+                                         true);
+}
+
+}  // namespace
 
 ConsoleHost openConsoleHost() {
   ConsoleHost host;
-  const int tty = openTerminal(O_RDWR);
+  // Never blocking: no stop, signal or spell in the background can leave
+  // the run asleep in a read of the terminal.
+  const int tty = openTerminal(O_RDWR | O_NONBLOCK);
   if (tty < 0) {
     auto display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO, false),
                                                    GlyphTable::forLocale());
@@ -34,22 +49,29 @@ ConsoleHost openConsoleHost() {
     host.keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
     return host;
   }
-  host.terminal = OwnedDescriptor(tty);
+  host.session = std::make_unique<TerminalSession>(tty);
   // The keyboard's descriptor is the one the restore puts modes back on;
   // the frames get one of their own, which never blocks.
-  host.keyboard = std::make_unique<TerminalKeyboard>(tty);
+  host.keyboard = std::make_unique<TerminalKeyboard>(*host.session);
   const TerminalSize size = readTerminalSize(tty);
   std::optional<TerminalCapabilities> capabilities = capabilitiesFromEnvironment();
-  const int frames = capabilities && size.columns >= kScreenColumns ? openTerminal(O_WRONLY) : -1;
-  if (frames >= 0) {
-    TerminalLook look{*std::move(capabilities), GlyphTable::forLocale(), [tty] { return readTerminalSize(tty); },
-                      tty};
-    host.display = std::make_unique<TerminalDisplay>(std::make_unique<TerminalWriter>(frames), size,
-                                                     makeFrameTimer(), std::move(look));
-  } else {
-    host.display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(tty, false),
-                                                   GlyphTable::forLocale(), true);
+  if (capabilities && size.columns >= kScreenColumns) host.display = openScreen(tty, *capabilities, size);
+  if (host.display) return host;
+  if (!capabilities) {
+    host.display = openText(tty);
+    return host;
   }
+  // Narrow now: the text, and the full screen once the window is wide enough.
+  std::unique_ptr<Display> text = openText(tty);
+  const int rows = text->rows();
+  host.display = std::make_unique<WideningDisplay>(
+      std::move(text), [tty] { return readTerminalSize(tty).columns >= kScreenColumns; },
+      [tty, rows, caps = *std::move(capabilities)] {
+        std::unique_ptr<Display> screen = openScreen(tty, caps, {rows, readTerminalSize(tty).columns});
+        // Drawn at the terminal's own size from the first frame.
+        jobcontrol::requestRedraw();
+        return screen;
+      });
   return host;
 }
 

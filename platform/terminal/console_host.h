@@ -3,33 +3,18 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace dorvane::platform {
 
-// A descriptor closed when its owner goes.
-class OwnedDescriptor {
- public:
-  OwnedDescriptor() = default;
-  explicit OwnedDescriptor(int fd) noexcept : fd_(fd) {}
-  OwnedDescriptor(OwnedDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  OwnedDescriptor& operator=(OwnedDescriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~OwnedDescriptor();
-
- private:
-  int fd_ = -1;
-};
-
 struct ConsoleHost {
   // The controlling terminal that the keyboard reads and the restore writes
-  // to; declared first, so that it is closed after both.
-  OwnedDescriptor terminal;
+  // to, with its modes and job control; declared first, so that it is
+  // finished after both. Empty without a terminal.
+  std::unique_ptr<TerminalSession> session;
   std::unique_ptr<Display> display;
   std::unique_ptr<Keyboard> keyboard;
 };

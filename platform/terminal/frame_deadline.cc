@@ -3,6 +3,8 @@
 #include <csignal>
 #include <ctime>
 
+#include "platform/posix/signal_action.h"
+
 namespace dorvane::platform {
 namespace {
 
@@ -15,17 +17,11 @@ class SignalDeadline final : public FrameDeadline {
  public:
   // Installs the handler and creates the timer; false when the host refuses.
   bool open() noexcept {
-    signal_ = SIGRTMIN;
-    struct sigaction action {};
-    action.sa_handler = onTimerPassed;
-    sigemptyset(&action.sa_mask);
-    // Interrupted reads and writes carry on; only a wait returns early.
-    action.sa_flags = SA_RESTART;
-    if (::sigaction(signal_, &action, &previous_) != 0) return false;
-    handlerInstalled_ = true;
+    handler_ = ScopedSignalAction(SIGRTMIN, onTimerPassed);
+    if (!handler_.installed()) return false;
     sigevent event{};
     event.sigev_notify = SIGEV_SIGNAL;
-    event.sigev_signo = signal_;
+    event.sigev_signo = SIGRTMIN;
     if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return false;
     timerCreated_ = true;
     gTimerPassed = 1;
@@ -35,7 +31,7 @@ class SignalDeadline final : public FrameDeadline {
   ~SignalDeadline() override {
     // The timer goes first, so that no signal comes after its handler.
     if (timerCreated_) ::timer_delete(timer_);
-    if (handlerInstalled_) ::sigaction(signal_, &previous_, nullptr);
+    handler_.restore();
     gTimerPassed = 1;
   }
 
@@ -57,10 +53,8 @@ class SignalDeadline final : public FrameDeadline {
   }
 
  private:
-  int signal_ = 0;
-  struct sigaction previous_ {};
+  ScopedSignalAction handler_;
   timer_t timer_{};
-  bool handlerInstalled_ = false;
   bool timerCreated_ = false;
   std::int64_t fallbackDue_ = 0;  // 0: the timer runs
 };

@@ -13,14 +13,6 @@ namespace {
 
 constexpr std::string_view kUnknownGlyph = "?";
 
-bool namesUtf8(std::string_view codeset) {
-  std::string plain;
-  for (char c : codeset) {
-    if (c != '-' && c != '_') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return plain == "utf8";
-}
-
 // A byte that a terminal would take as a control code, not as a glyph.
 bool holdsControlByte(std::string_view bytes) {
   return std::any_of(bytes.begin(), bytes.end(), [](char c) {
@@ -44,6 +36,26 @@ std::string convertGlyph(iconv_t convert, std::string_view glyph) {
   return std::string(out.data(), static_cast<std::size_t>(outPointer - out.data()));
 }
 
+// The screen is a grid: each code takes one cell, so a stand-in is kept
+// only when it is one character ("e" for e acute); "ae" or "<->" would shift
+// the rest of the row.
+std::size_t characterCount(std::string_view bytes, iconv_t toUtf8) {
+  if (toUtf8 == reinterpret_cast<iconv_t>(-1)) return bytes.size();
+  const std::string utf8 = convertGlyph(toUtf8, bytes);
+  if (utf8.empty()) return 0;
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // not a continuation byte
+  }));
+}
+
+bool namesUtf8(std::string_view codeset) {
+  std::string plain;
+  for (char c : codeset) {
+    if (c != '-' && c != '_') plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return plain == "utf8";
+}
+
 }  // namespace
 
 const GlyphTable& GlyphTable::utf8() {
@@ -62,6 +74,7 @@ GlyphTable GlyphTable::forCodeset(std::string_view codeset) {
   GlyphTable table;
   const std::string target = std::string(codeset) + "//TRANSLIT";
   const iconv_t convert = ::iconv_open(target.c_str(), "UTF-8");
+  const iconv_t back = ::iconv_open("UTF-8", std::string(codeset).c_str());
   for (int code = 0; code < 256; ++code) {
     std::string glyph;
     const std::string_view unicode = cp437Glyph(static_cast<std::uint8_t>(code));
@@ -70,10 +83,11 @@ GlyphTable GlyphTable::forCodeset(std::string_view codeset) {
     } else if (convert != reinterpret_cast<iconv_t>(-1)) {
       glyph = convertGlyph(convert, unicode);
     }
-    if (glyph.empty() || holdsControlByte(glyph)) glyph = kUnknownGlyph;
+    if (glyph.empty() || holdsControlByte(glyph) || characterCount(glyph, back) != 1) glyph = kUnknownGlyph;
     table.glyphs_[static_cast<std::size_t>(code)] = std::move(glyph);
   }
   if (convert != reinterpret_cast<iconv_t>(-1)) ::iconv_close(convert);
+  if (back != reinterpret_cast<iconv_t>(-1)) ::iconv_close(back);
   return table;
 }
 

@@ -16,7 +16,8 @@ class GlyphTable {
   [[nodiscard]] static const GlyphTable& utf8();
   // The glyphs in `codeset` (a name as nl_langinfo(CODESET) gives it), with
   // transliteration where the codeset lacks a glyph and "?" where even that
-  // fails or would give a control byte. UTF-8 in any spelling gives utf8().
+  // fails, would give a control byte or is more than one character: every
+  // code is one cell in every codeset. UTF-8 in any spelling gives utf8().
   [[nodiscard]] static GlyphTable forCodeset(std::string_view codeset);
   // For the codeset of the process's LC_CTYPE locale.
   [[nodiscard]] static GlyphTable forLocale();

@@ -54,5 +54,31 @@ TEST(GlyphTableTest, NoCodeBecomesAControlByte) {
   }
 }
 
+// A codeset without the glyph gives one stand-in character per code: the
+// transliteration when it is a single character, else "?", so that nothing
+// after it on the row shifts.
+TEST(GlyphTableTest, EveryCodeIsOneCharacterInEveryCodeset) {
+  const struct {
+    std::uint8_t code;
+    std::string glyph;
+  } kAscii[] = {
+      {0x13, "?"},  // double exclamation mark, "!!" as a transliteration
+      {0x1A, "?"},  // right arrow, "->"
+      {0x1D, "?"},  // left right arrow, "<->"
+      {0x91, "?"},  // ae ligature, "ae"
+      {0xAB, "?"},  // one half, " 1/2 "
+  };
+  const GlyphTable ascii = GlyphTable::forCodeset("ANSI_X3.4-1968");
+  for (const auto& c : kAscii) {
+    SCOPED_TRACE(int{c.code});
+    EXPECT_EQ(ascii[c.code], c.glyph);
+  }
+  for (const char* codeset : {"ANSI_X3.4-1968", "ISO-8859-1", "ISO-8859-15", "KOI8-R"}) {
+    SCOPED_TRACE(codeset);
+    const GlyphTable table = GlyphTable::forCodeset(codeset);
+    for (int code = 0; code < 256; ++code) EXPECT_EQ(table[static_cast<std::uint8_t>(code)].size(), 1u) << code;
+  }
+}
+
 }  // namespace
 }  // namespace dorvane::platform

@@ -16,8 +16,6 @@ namespace {
 
 constexpr std::size_t kChunk = 4096;
 
-struct sigaction gPreviousSigio {};
-
 }  // namespace
 
 InputReader::InputReader(int fd) : fd_(fd) {
@@ -32,13 +30,9 @@ InputReader::InputReader(int fd) : fd_(fd) {
   // such as /dev/null is simply read on until its end.
   const bool signals = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || ::isatty(fd_) == 1;
   if (!signals) return;
-  struct sigaction action {};
-  action.sa_handler = onArrival;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
   // The handler comes first: SIGIO's default action ends the process.
-  if (::sigaction(SIGIO, &action, &gPreviousSigio) != 0) return;
-  handlerInstalled_ = true;
+  arrivalHandler_ = ScopedSignalAction(SIGIO, onArrival);
+  if (!arrivalHandler_.installed()) return;
   const pid_t owner = ::fcntl(fd_, F_GETOWN);
   restore::armFileStatus(fd_, flags, owner < 0 ? 0 : owner);
   if (::fcntl(fd_, F_SETOWN, ::getpid()) == 0 && ::fcntl(fd_, F_SETFL, flags | O_ASYNC) == 0) {
@@ -54,8 +48,7 @@ void InputReader::onArrival(int /*sig*/) { arrived_ = 1; }
 
 void InputReader::release() noexcept {
   restore::restoreFileStatus();
-  if (handlerInstalled_) ::sigaction(SIGIO, &gPreviousSigio, nullptr);
-  handlerInstalled_ = false;
+  arrivalHandler_.restore();
 }
 
 void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {

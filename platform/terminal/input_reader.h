@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/posix/signal_action.h"
+
 namespace dorvane::platform {
 
 class InputReader {
@@ -33,7 +35,13 @@ class InputReader {
   [[nodiscard]] bool ended() const noexcept { return ended_; }
   // Blocks until input arrives, or for at most `maxMilliseconds`.
   void waitForInput(int maxMilliseconds);
-  [[nodiscard]] int descriptor() const noexcept { return fd_; }
+  // Forgets that input arrived, for a reader that may not read now.
+  void setAside() noexcept {
+    arrived_ = 0;
+    checkAgain_ = false;
+  }
+  // Looks at the descriptor again at the next read.
+  void lookAgain() noexcept { checkAgain_ = true; }
 
  private:
   void release() noexcept;
@@ -46,7 +54,7 @@ class InputReader {
   bool ended_ = false;
   bool checkAgain_ = true;  // read on: a file gives no signal
   bool signalled_ = false;  // O_ASYNC is set on the descriptor
-  bool handlerInstalled_ = false;
+  ScopedSignalAction arrivalHandler_;
 };
 
 }  // namespace dorvane::platform

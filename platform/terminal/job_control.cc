@@ -1,118 +1,166 @@
 #include "platform/terminal/job_control.h"
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
+#include "platform/posix/signal_action.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform::jobcontrol {
 namespace {
 
-struct RawModes {
+// Everything the handlers reach, in one place.
+struct JobControlState {
+  // The raw modes to put back on the terminal after a resume.
   int fd = -1;
   termios raw{};
   volatile std::sig_atomic_t armed = 0;
+  // Set by a resume or a resize; the display clears it when it redraws.
+  volatile std::sig_atomic_t redraw = 0;
+  // Counted by every resize.
+  volatile std::sig_atomic_t resizes = 0;
+  // Set by every resume: whether the run holds the terminal may have changed.
+  volatile std::sig_atomic_t resumed = 0;
+  // Counted by every resume, to tell a stop that happened from one refused.
+  volatile std::sig_atomic_t resumes = 0;
+  // Whether the run holds the terminal, as last asked, outside the handlers.
+  bool (*query)() = nullptr;  // a test's answer in place of the terminal's
+  bool inForeground = true;
+  unsigned returns = 0;
+  // SIGTSTP, SIGCONT and SIGWINCH, while a terminal is watched.
+  ScopedSignalAction suspend;
+  ScopedSignalAction resume;
+  ScopedSignalAction resize;
 };
-RawModes gRaw;
+JobControlState gState;
 
-// Set by a resume or a resize; the display clears it when it redraws.
-volatile std::sig_atomic_t gRedraw = 0;
-
-constexpr std::array<int, 3> kSignals = {SIGTSTP, SIGCONT, SIGWINCH};
-std::array<struct sigaction, kSignals.size()> gPrevious{};
-std::array<bool, kSignals.size()> gInstalled{};
+bool askTerminal() noexcept {
+  if (gState.query != nullptr) return gState.query();
+  return gState.armed == 0 || isForegroundOf(gState.fd);
+}
 
 // Raw mode again, but only while the process is in the foreground: in the
 // background, setting modes would stop it (SIGTTOU) and take the terminal
 // from the shell. The next resume into the foreground puts them back.
 void reenterRawMode() noexcept {
-  if (gRaw.armed == 0) return;
-  if (::tcgetpgrp(gRaw.fd) != ::getpgrp()) return;
-  while (::tcsetattr(gRaw.fd, TCSANOW, &gRaw.raw) != 0 && errno == EINTR) {
+  if (gState.armed == 0) return;
+  if (!isForegroundOf(gState.fd)) return;
+  while (::tcsetattr(gState.fd, TCSANOW, &gState.raw) != 0 && errno == EINTR) {
   }
 }
 
 void onResume(int /*sig*/) {
   const int savedErrno = errno;
   reenterRawMode();
-  gRedraw = 1;
+  gState.redraw = 1;
+  gState.resumed = 1;
+  gState.resumes = gState.resumes + 1;
   errno = savedErrno;
 }
 
-void onResize(int /*sig*/) { gRedraw = 1; }
-
-void installSuspend();
+void onResize(int /*sig*/) {
+  gState.redraw = 1;
+  gState.resizes = gState.resizes + 1;
+}
 
 // The terminal as the shell left it, then the stop that SIGTSTP stands for;
 // execution goes on here after the resume.
 void onSuspend(int /*sig*/) {
   const int savedErrno = errno;
   restore::suspendAll();
-  std::signal(SIGTSTP, SIG_DFL);
+  // The default action, which was the one found, stops the process.
+  gState.suspend.restore();
   sigset_t tstp;
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   std::raise(SIGTSTP);
-  installSuspend();
+  gState.suspend = ScopedSignalAction(SIGTSTP, onSuspend);
   reenterRawMode();
-  gRedraw = 1;
+  gState.redraw = 1;
+  gState.resumed = 1;
   errno = savedErrno;
-}
-
-void install(std::size_t i, void (*handler)(int), bool onlyOverDefault) noexcept {
-  struct sigaction current {};
-  if (::sigaction(kSignals[i], nullptr, &current) != 0) return;
-  if (onlyOverDefault && ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL)) return;
-  struct sigaction mine {};
-  mine.sa_handler = handler;
-  sigemptyset(&mine.sa_mask);
-  // Interrupted reads and writes carry on; only a wait returns early.
-  mine.sa_flags = SA_RESTART;
-  struct sigaction previous {};
-  if (::sigaction(kSignals[i], &mine, &previous) != 0) return;
-  if (!gInstalled[i]) gPrevious[i] = previous;
-  gInstalled[i] = true;
-}
-
-void installSuspend() {
-  struct sigaction mine {};
-  mine.sa_handler = onSuspend;
-  sigemptyset(&mine.sa_mask);
-  mine.sa_flags = SA_RESTART;
-  ::sigaction(SIGTSTP, &mine, nullptr);
 }
 
 }  // namespace
 
-void watch(int fd, const termios& raw) noexcept {
-  gRaw.fd = fd;
-  gRaw.raw = raw;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  gRaw.armed = 1;
-  // An ignored SIGTSTP (a shell without job control) stays ignored.
-  install(0, onSuspend, true);
-  install(1, onResume, false);
-  install(2, onResize, false);
+bool isForegroundOf(int fd) noexcept {
+  if (fd < 0) return true;
+  const pid_t group = ::tcgetpgrp(fd);
+  return group < 0 || group == ::getpgrp();
 }
 
-void release() noexcept {
-  gRaw.armed = 0;
-  for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    if (gInstalled[i]) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
-    gInstalled[i] = false;
+bool inForeground() noexcept {
+  const bool resumed = gState.resumed != 0;
+  gState.resumed = 0;
+  const bool now = askTerminal();
+  if (now && (resumed || !gState.inForeground)) {
+    // Raw mode again from here too: the shell may set its own modes just
+    // after the resume that brought the run back.
+    reenterRawMode();
+    gState.redraw = 1;
+    ++gState.returns;
+  }
+  gState.inForeground = now;
+  return now;
+}
+
+bool mayBeForeground() noexcept {
+  if (gState.resumed != 0) return inForeground();
+  return gState.inForeground;
+}
+
+unsigned returnsToForeground() noexcept { return gState.returns; }
+
+void waitForForeground() noexcept {
+  while (!inForeground()) {
+    struct sigaction current {};
+    if (::sigaction(SIGTTOU, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+    if (gState.query != nullptr) return;
+    const std::sig_atomic_t before = gState.resumes;
+    // The stop the terminal gives a background job that would draw; the
+    // resume that ends it comes before kill() returns.
+    ::kill(0, SIGTTOU);
+    if (gState.resumes == before) return;
   }
 }
 
+void setForegroundQuery(bool (*query)()) noexcept {
+  gState.query = query;
+  gState.resumed = 1;
+}
+
+void watch(int fd, const termios& raw) noexcept {
+  gState.fd = fd;
+  gState.raw = raw;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gState.armed = 1;
+  gState.inForeground = askTerminal();
+  // An ignored SIGTSTP (a shell without job control) stays ignored.
+  if (!gState.suspend.installed()) {
+    gState.suspend = ScopedSignalAction(SIGTSTP, onSuspend, ScopedSignalAction::Over::kDefaultOnly);
+  }
+  if (!gState.resume.installed()) gState.resume = ScopedSignalAction(SIGCONT, onResume);
+  if (!gState.resize.installed()) gState.resize = ScopedSignalAction(SIGWINCH, onResize);
+}
+
+void release() noexcept {
+  gState.armed = 0;
+  gState.suspend.restore();
+  gState.resume.restore();
+  gState.resize.restore();
+}
+
+unsigned resizes() noexcept { return static_cast<unsigned>(gState.resizes); }
+
 bool takeRedraw() noexcept {
-  if (gRedraw == 0) return false;
-  gRedraw = 0;
+  if (gState.redraw == 0) return false;
+  gState.redraw = 0;
   return true;
 }
 
-void requestRedraw() noexcept { gRedraw = 1; }
+void requestRedraw() noexcept { gState.redraw = 1; }
 
 }  // namespace dorvane::platform::jobcontrol

@@ -1,7 +1,6 @@
 #include "platform/terminal/memory_display.h"
 
 #include "platform/terminal/job_control.h"
-#include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform {
 namespace {
@@ -23,15 +22,31 @@ void MemoryDisplay::traceSignalsTo(int fd) {
   tracing_ = true;
 }
 
-void MemoryDisplay::flush(ScreenGrid& grid) {
-  signaltrace::showGrid(grid);
-  if (!showWhileWaiting_ || finished_) return;
-  const std::string text = textBeforeCursor(grid, glyphOf(glyphs_));
+void MemoryDisplay::sendNew(const std::string& text) {
   // What went out is never taken back: when the screen has changed above
   // it (a scroll), the rest waits for the end.
   if (text.size() <= sent_.size() || text.compare(0, sent_.size(), sent_) != 0) return;
+  if (!jobcontrol::inForeground()) return;
   output_->send(std::string_view(text).substr(sent_.size()));
   sent_ = text;
+}
+
+void MemoryDisplay::sendFinishedRows(const ScreenGrid& grid) {
+  if (finished_) return;
+  if (!jobcontrol::mayBeForeground()) return;  // asked again at the next row
+  sentUpToRow_ = grid.cursorRow;
+  std::string text;
+  for (int row = 1; row < grid.cursorRow; ++row) {
+    appendRowText(text, grid, row, lastUsedColumn(grid, row), glyphOf(glyphs_));
+    text += '\n';
+  }
+  sendNew(text);
+}
+
+void MemoryDisplay::flush(ScreenGrid& grid) {
+  signaltrace::showGrid(grid);
+  if (!showWhileWaiting_ || finished_) return;
+  sendNew(textBeforeCursor(grid, glyphOf(glyphs_)));
 }
 
 void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
@@ -40,7 +55,8 @@ void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   // The text goes out whole below; a signal from here on ends the run
   // without a second copy.
   if (tracing_) signaltrace::disarm();
-  jobcontrol::release();
+  // On a terminal, the end shows in the foreground only.
+  if (showWhileWaiting_) jobcontrol::waitForForeground();
   try {
     const std::string text = screenText(grid, glyphs_);
     if (text.compare(0, sent_.size(), sent_) == 0) {
@@ -51,9 +67,6 @@ void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   } catch (...) {
     // Standard error or the terminal is gone or full: the run ends all the same.
   }
-  // The keyboard may still hold a terminal in raw mode.
-  restore::restoreModes();
-  restore::restoreFileStatus();
 }
 
 }  // namespace dorvane::platform

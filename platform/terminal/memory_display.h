@@ -21,12 +21,14 @@ namespace dorvane::platform {
 
 class MemoryDisplay final : public Display {
  public:
-  static constexpr int kRows = 25;
+  static constexpr int kRows = kScreenRows;
 
   // The text goes to `output`: standard error with no terminal, or the
-  // terminal itself. On a terminal (`showWhileWaiting`) the text written so
-  // far also goes out before the program waits for a key, so that the
-  // operator sees the question; the end then adds only what follows.
+  // terminal itself. On a terminal (`showWhileWaiting`) each row goes out as
+  // soon as the cursor leaves it, and the text written so far before the
+  // program waits for a key, so that the operator sees the run go on and
+  // the question; the end then adds only what follows. Nothing goes out
+  // while the run is in the terminal's background.
   explicit MemoryDisplay(std::unique_ptr<TerminalOutput> output, GlyphTable glyphs = GlyphTable::utf8(),
                          bool showWhileWaiting = false)
       : output_(std::move(output)), glyphs_(std::move(glyphs)), showWhileWaiting_(showWhileWaiting) {}
@@ -40,15 +42,24 @@ class MemoryDisplay final : public Display {
   void traceSignalsTo(int fd);
 
   [[nodiscard]] int rows() const override { return kRows; }
-  void update(ScreenGrid& grid) override { signaltrace::showGrid(grid); }
+  // Asked at every record: one comparison while the cursor stays on its row.
+  void update(ScreenGrid& grid) override {
+    signaltrace::showGrid(grid);
+    if (showWhileWaiting_ && grid.cursorRow != sentUpToRow_) sendFinishedRows(grid);
+  }
   void flush(ScreenGrid& grid) override;
   void finish(ScreenGrid& grid) noexcept override;
 
  private:
+  // Sends what `text` adds to what went out already.
+  void sendNew(const std::string& text);
+  void sendFinishedRows(const ScreenGrid& grid);
+
   std::unique_ptr<TerminalOutput> output_;
   GlyphTable glyphs_;
   bool showWhileWaiting_;
   std::string sent_;  // the text put out so far
+  int sentUpToRow_ = 1;  // the cursor's row when rows were last sent
   bool finished_ = false;
   bool tracing_ = false;
 };

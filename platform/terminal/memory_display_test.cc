@@ -35,27 +35,36 @@ TEST(MemoryDisplayTest, PutsTheUsedRowsOutAsTextOnce) {
   EXPECT_EQ(sent.take(), "HELLO\n\n A B\n░♪" + std::string(77, ' ') + "█\n");
 }
 
-// On a terminal that cannot be drawn on, the text so far goes out before a
-// key is awaited, so that the question shows; the end adds only the rest.
-TEST(MemoryDisplayTest, OnATerminalTheQuestionShowsWhileAKeyIsAwaited) {
+// On a terminal that cannot be drawn on, each row goes out once the cursor
+// has left it, and the text so far before a key is awaited, so that the
+// question shows; the end adds only the rest.
+TEST(MemoryDisplayTest, OnATerminalRowsShowAsTheyFinishAndTheQuestionWhileAKeyIsAwaited) {
   ScreenGrid grid(MemoryDisplay::kRows);
   put(grid, 1, 1, "BANNER");
-  put(grid, 3, 1, "Overwrite? (y/n) ");
+  put(grid, 3, 1, "Reading A.BBS: 7");
   grid.cursorRow = 3;
-  grid.cursorColumn = 18;
+  grid.cursorColumn = 17;
   auto output = std::make_unique<StringOutput>();
   StringOutput& sent = *output;
   MemoryDisplay display(std::move(output), GlyphTable::utf8(), true);
   display.update(grid);
-  EXPECT_EQ(sent.sends(), 0) << "nothing while the run goes on";
+  EXPECT_EQ(sent.take(), "BANNER\n\n") << "the rows above the cursor";
+  put(grid, 3, 16, "9 records found.");
+  display.update(grid);
+  EXPECT_EQ(sent.sends(), 1) << "nothing while the cursor stays on its row";
+  put(grid, 4, 1, "Overwrite? (y/n) ");
+  grid.cursorRow = 4;
+  grid.cursorColumn = 18;
+  display.update(grid);
+  EXPECT_EQ(sent.take(), "Reading A.BBS: 9 records found.\n");
   display.flush(grid);
   display.flush(grid);
-  EXPECT_EQ(sent.take(), "BANNER\n\nOverwrite? (y/n) ");
-  put(grid, 3, 18, "Yes");
-  put(grid, 4, 1, "\x82");
+  EXPECT_EQ(sent.take(), "Overwrite? (y/n) ");
+  put(grid, 4, 18, "Yes");
+  put(grid, 5, 1, "\x82");
   display.finish(grid);
   EXPECT_EQ(sent.take(), "Yes\né\n");
-  EXPECT_EQ(sent.sends(), 2);
+  EXPECT_EQ(sent.sends(), 4);
 }
 
 TEST(MemoryDisplayTest, BlankScreenGivesNoText) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cp437/screen_text.h"
+#include "platform/posix/signal_action.h"
 #include "platform/terminal/terminal_output.h"
 #include "platform/terminal/terminal_restore.h"
 
@@ -18,20 +20,10 @@ struct Trace {
   int fd = -1;
   const GlyphTable* glyphs = nullptr;
   std::vector<char> buffer;  // reserved when armed; the handler never allocates
-  std::array<struct sigaction, kTracedSignals.size()> previous{};
-  std::array<bool, kTracedSignals.size()> installed{};
+  std::array<ScopedSignalAction, kTracedSignals.size()> actions{};
   volatile std::sig_atomic_t armed = 0;
 };
 Trace gTrace;
-
-bool isBlank(const Cell& cell) { return cell.character == 0x20 || cell.character == 0x00; }
-
-int lastUsedColumn(const ScreenGrid& grid, int row) {
-  for (int column = kScreenColumns; column >= 1; --column) {
-    if (!isBlank(grid.at(row, column))) return column;
-  }
-  return 0;
-}
 
 std::size_t longestGlyph(const GlyphTable& glyphs) {
   std::size_t longest = 1;
@@ -43,13 +35,14 @@ std::size_t longestGlyph(const GlyphTable& glyphs) {
 }
 
 void handOn(int sig, std::size_t index) {
-  const struct sigaction& before = gTrace.previous[index];
-  if (gTrace.installed[index] && (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL &&
+  const ScopedSignalAction& action = gTrace.actions[index];
+  const struct sigaction& before = action.previous();
+  if (action.installed() && (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL &&
       before.sa_handler != SIG_IGN) {
     before.sa_handler(sig);  // someone else's ending: it ends the process its own way
     return;
   }
-  std::signal(sig, SIG_DFL);
+  restoreDefaultAction(sig);
   std::raise(sig);  // delivered as the handler returns, with the default action
 }
 
@@ -63,7 +56,7 @@ void onTracedSignal(int sig) {
       (void)writeAll(gTrace.fd, gTrace.buffer.data(), length);  // a closed standard error loses only the trace
     }
   }
-  restore::restoreAll();
+  restore::restoreAllAfterSignal();
   errno = savedErrno;
   for (std::size_t i = 0; i < kTracedSignals.size(); ++i) {
     if (kTracedSignals[i] == sig) return handOn(sig, i);
@@ -73,10 +66,9 @@ void onTracedSignal(int sig) {
 }  // namespace
 
 std::size_t render(const ScreenGrid& grid, const GlyphTable& glyphs, char* buffer, std::size_t capacity) noexcept {
-  int lastRow = 0;
-  for (int row = 1; row <= grid.rows(); ++row) {
-    if (lastUsedColumn(grid, row) > 0) lastRow = row;
-  }
+  // The rule of screenText (platform/cp437/screen_text.h), into a buffer
+  // reserved beforehand: no allocation in a handler.
+  const int lastRow = lastUsedRow(grid);
   std::size_t length = 0;
   const auto put = [&](const char* bytes, std::size_t count) {
     if (count > capacity - length) count = capacity - length;
@@ -101,23 +93,17 @@ void arm(int fd, int rows, const GlyphTable& glyphs) {
   gTrace.glyphs = &glyphs;
   detail::shownGrid.store(nullptr);
 
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGPIPE, &ignore, nullptr);
+  // For the rest of the process's life: the final text may still meet a
+  // reader that went away.
+  static ScopedSignalAction ignorePipe(SIGPIPE, SIG_IGN);
 
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int other : kTracedSignals) sigaddset(&blocked, other);
   for (std::size_t i = 0; i < kTracedSignals.size(); ++i) {
-    struct sigaction current {};
-    gTrace.installed[i] = false;
-    if (::sigaction(kTracedSignals[i], nullptr, &current) != 0) continue;
     // An ignored signal (nohup) stays ignored.
-    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
-    struct sigaction mine {};
-    mine.sa_handler = onTracedSignal;
-    sigemptyset(&mine.sa_mask);
-    for (int other : kTracedSignals) sigaddset(&mine.sa_mask, other);
-    mine.sa_flags = SA_RESTART;
-    gTrace.installed[i] = ::sigaction(kTracedSignals[i], &mine, &gTrace.previous[i]) == 0;
+    gTrace.actions[i] =
+        ScopedSignalAction(kTracedSignals[i], onTracedSignal, ScopedSignalAction::Over::kAllButIgnored, &blocked);
   }
   std::atomic_signal_fence(std::memory_order_seq_cst);
   gTrace.armed = 1;
@@ -125,10 +111,7 @@ void arm(int fd, int rows, const GlyphTable& glyphs) {
 
 void disarm() noexcept {
   gTrace.armed = 0;
-  for (std::size_t i = 0; i < kTracedSignals.size(); ++i) {
-    if (gTrace.installed[i]) ::sigaction(kTracedSignals[i], &gTrace.previous[i], nullptr);
-    gTrace.installed[i] = false;
-  }
+  for (ScopedSignalAction& action : gTrace.actions) action.restore();
 }
 
 }  // namespace dorvane::platform::signaltrace

@@ -49,6 +49,32 @@ std::string stringCapability(const char* name) {
   return value;
 }
 
+// The string capabilities taken from a terminfo entry, by their terminfo
+// names.
+struct StringCapability {
+  const char* name;
+  std::string TerminalCapabilities::*field;
+  bool parametrised;
+};
+
+const std::array<StringCapability, 15> kStringCapabilities = {{
+    {"cup", &TerminalCapabilities::cursorAddress, true},
+    {"setaf", &TerminalCapabilities::setForeground, true},
+    {"setab", &TerminalCapabilities::setBackground, true},
+    {"civis", &TerminalCapabilities::hideCursor, false},
+    {"cnorm", &TerminalCapabilities::showCursor, false},
+    {"rmam", &TerminalCapabilities::autowrapOff, false},
+    {"smam", &TerminalCapabilities::autowrapOn, false},
+    {"sgr0", &TerminalCapabilities::resetAttributes, false},
+    {"clear", &TerminalCapabilities::clearScreen, false},
+    {"bold", &TerminalCapabilities::bold, false},
+    {"blink", &TerminalCapabilities::blink, false},
+    {"rev", &TerminalCapabilities::reverse, false},
+    {"ich1", &TerminalCapabilities::insertCharacter, false},
+    {"smir", &TerminalCapabilities::insertModeOn, false},
+    {"rmir", &TerminalCapabilities::insertModeOff, false},
+}};
+
 }  // namespace
 
 std::string TerminalCapabilities::moveTo(int row, int column) const { return expand(cursorAddress, row - 1, column - 1); }
@@ -88,6 +114,7 @@ TerminalCapabilities TerminalCapabilities::ansi() {
   c.bold = "\x1b[1m";
   c.blink = "\x1b[5m";
   c.reverse = "\x1b[7m";
+  c.insertCharacter = "\x1b[@";
   c.colours = 16;
   return c;
 }
@@ -101,19 +128,12 @@ std::optional<TerminalCapabilities> loadCapabilities(const char* term, bool noCo
   if (::setupterm(term, -1, &status) != OK || status != 1) return std::nullopt;
   TERMINAL* entry = cur_term;
   TerminalCapabilities c;
-  c.cursorAddress = stringCapability("cup");
+  for (const StringCapability& capability : kStringCapabilities) {
+    std::string value = stringCapability(capability.name);
+    // A parametrised sequence loses its padding once expanded.
+    c.*capability.field = capability.parametrised ? std::move(value) : withoutPadding(value);
+  }
   const bool cannotAddress = c.cursorAddress.empty() || ::tigetflag("hc") > 0;
-  c.setForeground = stringCapability("setaf");
-  c.setBackground = stringCapability("setab");
-  c.hideCursor = withoutPadding(stringCapability("civis"));
-  c.showCursor = withoutPadding(stringCapability("cnorm"));
-  c.autowrapOff = withoutPadding(stringCapability("rmam"));
-  c.autowrapOn = withoutPadding(stringCapability("smam"));
-  c.resetAttributes = withoutPadding(stringCapability("sgr0"));
-  c.clearScreen = withoutPadding(stringCapability("clear"));
-  c.bold = withoutPadding(stringCapability("bold"));
-  c.blink = withoutPadding(stringCapability("blink"));
-  c.reverse = withoutPadding(stringCapability("rev"));
   const int colours = ::tigetnum("colors");
   c.colours = noColour || colours < 8 || c.setForeground.empty() || c.setBackground.empty() ? 0 : colours;
   c.wrapsUnstoppably = ::tigetflag("am") > 0 && c.autowrapOff.empty();

@@ -24,11 +24,23 @@ struct TerminalCapabilities {
   std::string bold;
   std::string blink;
   std::string reverse;
+  // Inserting one character at the cursor: the one-character form, or the
+  // insert mode's start and end.
+  std::string insertCharacter;
+  std::string insertModeOn;
+  std::string insertModeOff;
   // Colours the terminal shows; 0 when no colour sequence is to be sent.
   int colours = 0;
   // The cursor wraps after the last column, and no way to stop it is known:
-  // the bottom right cell is then never written, so the screen never scrolls.
+  // the bottom right cell is then written one column to the left and pushed
+  // into place by inserting its neighbour, so the screen never scrolls; or,
+  // with no way to insert, never written.
   bool wrapsUnstoppably = false;
+
+  // True when a character can be inserted at the cursor.
+  [[nodiscard]] bool canInsert() const noexcept {
+    return !insertCharacter.empty() || (!insertModeOn.empty() && !insertModeOff.empty());
+  }
 
   // The sequence that puts the cursor at `row`, `column` (counted from 1).
   [[nodiscard]] std::string moveTo(int row, int column) const;

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <utility>
 
+#include "platform/cp437/screen_text.h"
 #include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_restore.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 // CAN: ends a sequence that a signal cut short, before the reset follows.
 constexpr std::string_view kCancelSequence = "\x18";
+// CR LF: the start of the next row, scrolling at the bottom.
+constexpr std::string_view kNextRowStart = "\r\n";
 
 }  // namespace
 
@@ -32,7 +35,7 @@ TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalOutput> output, Termina
 TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size,
                                  std::unique_ptr<FrameDeadline> nextFrame, TerminalLook look)
     : output_(std::move(output)),
-      rows_(size.rows > 0 ? size.rows : 25),
+      rows_(size.rows > 0 ? size.rows : kScreenRows),
       nextFrame_(std::move(nextFrame)),
       look_(std::move(look)) {
   takeSize(size);
@@ -43,7 +46,7 @@ TerminalDisplay::~TerminalDisplay() {
 }
 
 void TerminalDisplay::takeSize(TerminalSize size) {
-  terminalRows_ = size.rows > 0 ? size.rows : 25;
+  terminalRows_ = size.rows > 0 ? size.rows : kScreenRows;
   terminalColumns_ = size.columns > 0 ? size.columns : kScreenColumns;
   columns_ = std::min(terminalColumns_, kScreenColumns);
 }
@@ -57,6 +60,11 @@ void TerminalDisplay::update(ScreenGrid& grid) {
   if (finished_ || lost_) return;
   // The deadline first: during fast output it is the one test that fails.
   if (!firstFrame_ && !nextFrame_->passed()) return;
+  if (!jobcontrol::inForeground()) {
+    // The terminal is the shell's: the frame waits, asked again a frame later.
+    nextFrame_->start(kFrameMilliseconds);
+    return;
+  }
   if (jobcontrol::takeRedraw()) startOver();
   if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return;
   if (!output_->ready()) {
@@ -70,6 +78,7 @@ void TerminalDisplay::update(ScreenGrid& grid) {
 
 void TerminalDisplay::flush(ScreenGrid& grid) {
   if (finished_ || lost_) return;
+  if (!jobcontrol::inForeground()) return;
   if (jobcontrol::takeRedraw()) startOver();
   if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return;
   // A terminal that takes nothing is not waited for: the caller flushes
@@ -81,9 +90,11 @@ void TerminalDisplay::flush(ScreenGrid& grid) {
 void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
+  // The final screen is shown in the foreground only: a run that ends in
+  // the background waits stopped until it is brought back.
+  jobcontrol::waitForForeground();
   // A resize just before the end still gets the whole screen at its size.
   if (jobcontrol::takeRedraw()) startOver();
-  jobcontrol::release();
   if (!lost_) {
     try {
       output_->drain();
@@ -97,8 +108,6 @@ void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
   }
   if (resetArmed_) restore::restoreScreen();
   resetArmed_ = false;
-  restore::restoreModes();
-  restore::restoreFileStatus();
 }
 
 std::pair<int, int> TerminalDisplay::cursorPlace(const ScreenGrid& grid) const {
@@ -146,9 +155,11 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
   grid.clearChanged();
   firstFrame_ = false;
   if (!last) nextFrame_->start(kFrameMilliseconds);
-  if (row != shownCursorRow_ || column != shownCursorColumn_ || !resetArmed_) {
+  const int lastRowUsed = std::min(lastUsedRow(grid), terminalRows_);
+  if (row != shownCursorRow_ || column != shownCursorColumn_ || lastRowUsed != shownLastUsedRow_ || !resetArmed_) {
     shownCursorRow_ = row;
     shownCursorColumn_ = column;
+    shownLastUsedRow_ = lastRowUsed;
     if (!last) armReset();
   }
 }
@@ -156,26 +167,62 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
 void TerminalDisplay::appendCells(ScreenGrid& grid, bool& cursorHidden) {
   const int lastRow = std::min({grid.lastChanged(), grid.rows(), terminalRows_});
   for (int row = std::max(grid.firstChanged(), 1); row <= lastRow; ++row) {
-    // Where the cursor wraps by itself, the bottom right cell would scroll
-    // the screen: it is left alone.
-    const bool bottomRight = look_.capabilities.wrapsUnstoppably && row == terminalRows_;
-    const int lastColumn = bottomRight && columns_ == terminalColumns_ ? columns_ - 1 : columns_;
+    // Where the cursor wraps by itself, writing the bottom right cell would
+    // scroll the screen: it is put in place by an insert instead.
+    const bool bottomRight =
+        look_.capabilities.wrapsUnstoppably && row == terminalRows_ && columns_ == terminalColumns_;
+    const int lastColumn = bottomRight ? columns_ - 1 : columns_;
     for (int column = 1; column <= lastColumn; ++column) {
       const Cell cell = grid.at(row, column);
-      Cell& shown = shown_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+      Cell& shown = shownCell(row, column);
       if (!firstFrame_ && cell == shown) continue;
-      if (!cursorHidden) {
-        frame_ += look_.capabilities.hideCursor;
-        cursorHidden = true;
-      }
-      if (row != terminalRow_ || column != terminalColumn_) appendMoveTo(row, column);
-      if (cell.attribute != shownAttribute_) appendColours(cell.attribute);
-      frame_ += look_.glyphs[cell.character];
+      appendCell(cell, row, column, cursorHidden);
       shown = cell;
-      // In the terminal's last column the cursor's place is not certain.
-      terminalColumn_ = column < terminalColumns_ ? column + 1 : 0;
+    }
+    if (bottomRight && look_.capabilities.canInsert() &&
+        (firstFrame_ || grid.at(row, columns_) != shownCell(row, columns_))) {
+      appendBottomRightCell(grid, row, cursorHidden);
     }
   }
+}
+
+Cell& TerminalDisplay::shownCell(int row, int column) {
+  return shown_[static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1))];
+}
+
+void TerminalDisplay::appendCell(Cell cell, int row, int column, bool& cursorHidden) {
+  if (!cursorHidden) {
+    frame_ += look_.capabilities.hideCursor;
+    cursorHidden = true;
+  }
+  if (row != terminalRow_ || column != terminalColumn_) appendMoveTo(row, column);
+  if (cell.attribute != shownAttribute_) appendColours(cell.attribute);
+  frame_ += look_.glyphs[cell.character];
+  // In the terminal's last column the cursor's place is not certain.
+  terminalColumn_ = column < terminalColumns_ ? column + 1 : 0;
+}
+
+// The last cell is written one column to its left, and its left neighbour
+// is then inserted before it, which pushes it into the last column without
+// the cursor ever passing the edge.
+void TerminalDisplay::appendBottomRightCell(ScreenGrid& grid, int row, bool& cursorHidden) {
+  const TerminalCapabilities& caps = look_.capabilities;
+  const Cell last = grid.at(row, columns_);
+  const Cell neighbour = grid.at(row, columns_ - 1);
+  appendCell(last, row, columns_ - 1, cursorHidden);
+  appendMoveTo(row, columns_ - 1);
+  if (neighbour.attribute != shownAttribute_) appendColours(neighbour.attribute);
+  if (!caps.insertCharacter.empty()) {
+    frame_ += caps.insertCharacter;
+    frame_ += look_.glyphs[neighbour.character];
+  } else {
+    frame_ += caps.insertModeOn;
+    frame_ += look_.glyphs[neighbour.character];
+    frame_ += caps.insertModeOff;
+  }
+  shownCell(row, columns_ - 1) = neighbour;
+  shownCell(row, columns_) = last;
+  terminalRow_ = 0;  // where an insert leaves the cursor differs among terminals
 }
 
 void TerminalDisplay::appendMoveTo(int row, int column) {
@@ -198,7 +245,16 @@ void TerminalDisplay::armReset() {
   reset += caps.moveTo(shownCursorRow_, shownCursorColumn_);
   reset += caps.autowrapOn;
   reset += caps.showCursor;
-  restore::armScreen(look_.restoreFd, reset);
+  // After a signal from outside, the shell's message goes on a row of its
+  // own below the screen, which stays as it was.
+  std::string afterSignal;
+  afterSignal += kCancelSequence;
+  afterSignal += caps.resetAttributes;
+  afterSignal += caps.moveTo(std::max(shownLastUsedRow_, 1), 1);
+  if (shownLastUsedRow_ > 0) afterSignal += kNextRowStart;
+  afterSignal += caps.autowrapOn;
+  afterSignal += caps.showCursor;
+  restore::armScreen(look_.restoreFd, reset, afterSignal);
   resetArmed_ = true;
 }
 

@@ -20,8 +20,8 @@
 namespace dorvane::platform {
 
 struct TerminalSize {
-  int rows = 25;
-  int columns = 80;
+  int rows = kScreenRows;
+  int columns = kScreenColumns;
 };
 
 // The size of the terminal open at `fd`; 25 rows and 80 columns for what
@@ -41,9 +41,6 @@ struct TerminalLook {
 
 class TerminalDisplay final : public Display {
  public:
-  // Frames never come closer together than this, except for flush and finish.
-  static constexpr std::int64_t kFrameMilliseconds = 20;
-
   // Sends frames to `output`, paced by `clock`.
   TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock, TerminalLook look = {});
   // The same, paced by `nextFrame` (makeFrameTimer() on the real host).
@@ -60,8 +57,7 @@ class TerminalDisplay final : public Display {
   void flush(ScreenGrid& grid) override;
   // Waits for the terminal to take everything, draws the last frame whole,
   // leaves the cursor at the console's cursor with colours reset, autowrap
-  // on and the cursor shown, and puts back the terminal modes the keyboard
-  // changed.
+  // on and the cursor shown. The terminal's modes are its session's.
   void finish(ScreenGrid& grid) noexcept override;
 
  private:
@@ -70,6 +66,9 @@ class TerminalDisplay final : public Display {
   // the terminal has now.
   void startOver();
   void appendCells(ScreenGrid& grid, bool& cursorHidden);
+  void appendCell(Cell cell, int row, int column, bool& cursorHidden);
+  void appendBottomRightCell(ScreenGrid& grid, int row, bool& cursorHidden);
+  [[nodiscard]] Cell& shownCell(int row, int column);
   void appendMoveTo(int row, int column);
   void appendColours(std::uint8_t attribute);
   void armReset();
@@ -92,6 +91,7 @@ class TerminalDisplay final : public Display {
   int terminalColumn_ = 0;
   int shownCursorRow_ = 0;  // where the visible cursor was last put
   int shownCursorColumn_ = 0;
+  int shownLastUsedRow_ = 0;  // where the screen's text ends, for a signal ending
   bool resetArmed_ = false;
   bool finished_ = false;
   bool lost_ = false;  // a write failed: the terminal is gone

@@ -194,7 +194,7 @@ TEST_F(TerminalDisplayTest, AFrameTheTerminalHasNotTakenHoldsBackTheNext) {
   now_ += 5;
   display_->update(grid_);
   EXPECT_EQ(sent.text, "") << "the next try comes a frame later";
-  now_ += TerminalDisplay::kFrameMilliseconds;
+  now_ += kFrameMilliseconds;
   display_->update(grid_);
   EXPECT_EQ(sent.text, kHide + "ab\x1b[1;1H" + kShow) << "both changes in one frame";
   sent.taking = false;
@@ -242,6 +242,104 @@ TEST(TerminalDisplayRedrawTest, ARedrawDrawsEveryCellAtTheNewSize) {
   EXPECT_EQ(sent.take().rfind(kFirstFrameStart, 0), 0U) << "a resize just before the end is drawn too";
 }
 
+// In the terminal's background nothing is drawn, however the grid changes
+// and however long the wait; back in the foreground the next frame draws
+// the whole screen from the grid, and Ctrl+L's request does the same.
+bool gInForeground = true;
+
+class ForegroundRuleTest : public TerminalDisplayTest {
+ protected:
+  ForegroundRuleTest() { jobcontrol::setForegroundQuery([] { return gInForeground; }); }
+  ~ForegroundRuleTest() override {
+    gInForeground = true;
+    jobcontrol::setForegroundQuery(nullptr);
+  }
+};
+
+TEST_F(ForegroundRuleTest, NothingIsDrawnInTheBackgroundAndAllOnTheReturn) {
+  put(1, 1, 'A');
+  settle();
+  gInForeground = false;
+  const unsigned returns = jobcontrol::returnsToForeground();
+  for (int i = 0; i < 3; ++i) {
+    put(1, 2, static_cast<std::uint8_t>('b' + i));
+    now_ += 10 * kFrameMilliseconds;
+    display_->update(grid_);
+    display_->flush(grid_);
+  }
+  EXPECT_EQ(sent_->take(), "") << "the shell's lines stay as they are";
+  EXPECT_FALSE(jobcontrol::mayBeForeground());
+
+  gInForeground = true;
+  now_ += kFrameMilliseconds - 1;
+  display_->update(grid_);
+  EXPECT_EQ(sent_->take(), "") << "the frame's pace holds";
+  now_ += 1;
+  display_->update(grid_);
+  const std::string back = sent_->take();
+  EXPECT_EQ(back.rfind(kFirstFrameStart, 0), 0U) << back;
+  EXPECT_NE(back.find("Ad"), std::string::npos) << "the grid as it is now: " << back;
+  EXPECT_EQ(jobcontrol::returnsToForeground(), returns + 1) << "the keyboard looks again";
+
+  jobcontrol::requestRedraw();  // as Ctrl+L does
+  display_->flush(grid_);
+  EXPECT_EQ(sent_->take().rfind(kFirstFrameStart, 0), 0U);
+}
+
+// Where the wrap at the last column cannot be turned off, the bottom right
+// cell is written one column to its left and pushed into place by inserting
+// its neighbour; the cursor never passes the edge, so nothing scrolls. With
+// no way to insert, it is left alone.
+TEST(TerminalDisplayLastCellTest, TheBottomRightCellIsPaintedWithoutScrolling) {
+  const std::string kMoveToNeighbour = "\x1b[2;79H";
+  const struct {
+    const char* name;
+    std::string insertCharacter;
+    std::string insertModeOn;
+    std::string insertModeOff;
+    std::string lastCell;  // how the frame ends the bottom row; empty: not written
+  } kCases[] = {
+      {"insert-character", "\x1b[@", "", "",
+       kMoveToNeighbour + "\x1b[0m\x1b[97m\x1b[41mZ" + kMoveToNeighbour + "\x1b[0m\x1b[93m\x1b[44m\x1b[@Y"},
+      {"insert mode", "", "\x1b[4h", "\x1b[4l",
+       kMoveToNeighbour + "\x1b[0m\x1b[97m\x1b[41mZ" + kMoveToNeighbour + "\x1b[0m\x1b[93m\x1b[44m\x1b[4hY\x1b[4l"},
+      {"no insert", "", "", "", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TerminalLook look;
+    look.capabilities.autowrapOff.clear();
+    look.capabilities.autowrapOn.clear();
+    look.capabilities.wrapsUnstoppably = true;
+    look.capabilities.insertCharacter = c.insertCharacter;
+    look.capabilities.insertModeOn = c.insertModeOn;
+    look.capabilities.insertModeOff = c.insertModeOff;
+    auto output = std::make_unique<StringOutput>();
+    StringOutput& sent = *output;
+    TerminalDisplay display(std::move(output), {2, 80}, [] { return std::int64_t{0}; }, std::move(look));
+    ScreenGrid grid(2);
+    grid.at(2, 79) = Cell{'Y', 0x1E};
+    grid.at(2, 80) = Cell{'Z', 0x4F};
+    display.flush(grid);
+    const std::string frame = sent.take();
+    if (c.lastCell.empty()) {
+      EXPECT_EQ(frame.find('Z'), std::string::npos) << frame;
+      EXPECT_NE(frame.find("\x1b[0m\x1b[93m\x1b[44mY"), std::string::npos) << frame;
+      continue;
+    }
+    EXPECT_NE(frame.find(c.lastCell + "\x1b[1;1H"), std::string::npos) << ::testing::PrintToString(frame);
+    EXPECT_EQ(count(frame, "Z"), 1U);
+    // A change of the last cell alone is put in place the same way.
+    grid.at(2, 80) = Cell{'W', 0x4F};
+    grid.markChanged(2);
+    display.flush(grid);
+    const std::string change = sent.take();
+    EXPECT_NE(change.find(kMoveToNeighbour + "\x1b[0m\x1b[97m\x1b[41mW" + kMoveToNeighbour), std::string::npos)
+        << ::testing::PrintToString(change);
+    EXPECT_EQ(count(change, "Y"), 1U) << "the neighbour is inserted again";
+  }
+}
+
 class RefusingOutput final : public TerminalOutput {
  public:
   void send(std::string_view /*bytes*/) override { throw std::system_error(EIO, std::generic_category(), "refused"); }
@@ -274,7 +372,7 @@ TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
     grid.markChanged(1);
     while (sent.sends() == 1 && steady_clock::now() - started < seconds(5)) display.update(grid);
     EXPECT_EQ(sent.sends(), 2);
-    EXPECT_GE(steady_clock::now() - started, milliseconds(TerminalDisplay::kFrameMilliseconds));
+    EXPECT_GE(steady_clock::now() - started, milliseconds(kFrameMilliseconds));
   }
   struct sigaction after {};
   ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &after), 0);

@@ -32,7 +32,6 @@ class DescriptorOutput final : public TerminalOutput {
   DescriptorOutput(int fd, bool owned) noexcept : fd_(fd), owned_(owned) {}
   ~DescriptorOutput() override;
   void send(std::string_view bytes) override;
-  [[nodiscard]] int descriptor() const noexcept { return fd_; }
 
  private:
   int fd_;

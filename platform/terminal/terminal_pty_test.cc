@@ -19,9 +19,11 @@
 #include <unistd.h>
 
 #include "platform/terminal/console_host.h"
+#include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace dorvane::platform {
 namespace {
@@ -79,7 +81,8 @@ class PtyTest : public ::testing::Test {
 TEST_F(PtyTest, RawModeIsSetAndPutBack) {
   const int flagsBefore = ::fcntl(slave_, F_GETFL);
   {
-    TerminalKeyboard keyboard(slave_);
+    TerminalSession session(slave_, false);
+    TerminalKeyboard keyboard(session);
     termios during{};
     ASSERT_EQ(::tcgetattr(slave_, &during), 0);
     EXPECT_EQ(during.c_lflag & (ECHO | ICANON | IEXTEN), 0U);
@@ -105,7 +108,8 @@ TEST_F(PtyTest, RawModeIsSetAndPutBack) {
 }
 
 TEST_F(PtyTest, ArrivalSignalMakesKeysPending) {
-  TerminalKeyboard keyboard(slave_);
+  TerminalSession session(slave_, false);
+  TerminalKeyboard keyboard(session);
   EXPECT_FALSE(keyboard.keyPending());
   type("\x1b[A\r\x03y");
   ASSERT_TRUE(awaitKey(keyboard)) << "the arrival signal never came";
@@ -119,7 +123,8 @@ TEST_F(PtyTest, ArrivalSignalMakesKeysPending) {
 }
 
 TEST_F(PtyTest, BreakKeyIsNoticedWithoutPollingForKeys) {
-  TerminalKeyboard keyboard(slave_);
+  TerminalSession session(slave_, false);
+  TerminalKeyboard keyboard(session);
   type("n\x1c");
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!keyboard.breakRequested() && std::chrono::steady_clock::now() < giveUp) ::usleep(1000);
@@ -131,7 +136,8 @@ TEST_F(PtyTest, BreakKeyIsNoticedWithoutPollingForKeys) {
 }
 
 TEST_F(PtyTest, LoneEscapeArrivesAfterItsWait) {
-  TerminalKeyboard keyboard(slave_);
+  TerminalSession session(slave_, false);
+  TerminalKeyboard keyboard(session);
   type("\x1b");
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(awaitKey(keyboard));
@@ -140,7 +146,8 @@ TEST_F(PtyTest, LoneEscapeArrivesAfterItsWait) {
 }
 
 TEST_F(PtyTest, WaitForInputReturnsWhenAKeyArrivesOrTheTimeIsUp) {
-  TerminalKeyboard keyboard(slave_);
+  TerminalSession session(slave_, false);
+  TerminalKeyboard keyboard(session);
   auto start = std::chrono::steady_clock::now();
   keyboard.waitForInput(40);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(35));
@@ -152,9 +159,73 @@ TEST_F(PtyTest, WaitForInputReturnsWhenAKeyArrivesOrTheTimeIsUp) {
   EXPECT_TRUE(keyboard.keyPending());
 }
 
+// In the background no key is read, so the shell gets what is typed for
+// it; back in the foreground the keys still waiting are read at once. The
+// key Ctrl+L also asks for the whole screen again.
+bool gKeyboardInForeground = true;
+
+TEST_F(PtyTest, NoKeyIsReadInTheBackground) {
+  jobcontrol::setForegroundQuery([] { return gKeyboardInForeground; });
+  {
+    TerminalSession session(slave_, false);
+    TerminalKeyboard keyboard(session);
+    gKeyboardInForeground = false;
+    jobcontrol::setForegroundQuery([] { return gKeyboardInForeground; });
+    const auto start = std::chrono::steady_clock::now();
+    keyboard.waitForInput(100);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90)) << "a plain wait";
+    type("ls\r");
+    keyboard.waitForInput(100);
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(keyboard.keyPending());
+    int queued = 0;
+    ASSERT_EQ(::ioctl(slave_, FIONREAD, &queued), 0);
+    EXPECT_EQ(queued, 3) << "the bytes stay for the shell";
+
+    gKeyboardInForeground = true;
+    ASSERT_TRUE(jobcontrol::inForeground());
+    (void)jobcontrol::takeRedraw();
+    ASSERT_TRUE(awaitKey(keyboard));
+    for (const KeyPress key : {KeyPress{'l', 0}, KeyPress{'s', 0}, KeyPress{13, 0}}) {
+      ASSERT_TRUE(awaitKey(keyboard));
+      EXPECT_EQ(keyboard.takeKey(), key);
+    }
+    type("\x0c");
+    ASSERT_TRUE(awaitKey(keyboard));
+    EXPECT_EQ(keyboard.takeKey(), (KeyPress{12, 0})) << "still a key, which the run drops";
+    EXPECT_TRUE(jobcontrol::takeRedraw()) << "Ctrl+L";
+  }
+  jobcontrol::setForegroundQuery(nullptr);
+}
+
+// A session started in the background leaves the shell's modes alone
+// until the run comes to the foreground; then raw mode is set at once.
+bool gSessionInForeground = false;
+
+TEST_F(PtyTest, ASessionInTheBackgroundSetsNoModesUntilItsReturn) {
+  gSessionInForeground = false;
+  jobcontrol::setForegroundQuery([] { return gSessionInForeground; });
+  {
+    TerminalSession session(slave_, false);
+    termios during{};
+    ASSERT_EQ(::tcgetattr(slave_, &during), 0);
+    EXPECT_TRUE(sameModes(before_, during)) << "the shell's modes in the background";
+    gSessionInForeground = true;
+    EXPECT_TRUE(jobcontrol::inForeground());
+    ASSERT_EQ(::tcgetattr(slave_, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0U) << "raw mode on the return";
+    EXPECT_TRUE(jobcontrol::takeRedraw()) << "and the whole screen again";
+  }
+  jobcontrol::setForegroundQuery(nullptr);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+  EXPECT_TRUE(sameModes(before_, after));
+  EXPECT_FALSE(restore::anyArmed());
+}
+
 // A run on the pseudo-terminal that SIGTERM ends midway: the terminal comes
-// back with its modes, the cursor shown and autowrap on, and the process
-// dies of SIGTERM.
+// back with its modes, the cursor shown and autowrap on, the cursor at the
+// start of the row below the last one used (so that the shell's message
+// stands below the screen), and the process dies of SIGTERM.
 TEST_F(PtyTest, EndingSignalPutsTheTerminalBack) {
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -165,7 +236,8 @@ TEST_F(PtyTest, EndingSignalPutsTheTerminalBack) {
     look.restoreFd = slave_;
     TerminalDisplay display(std::make_unique<DescriptorOutput>(slave_, false), readTerminalSize(slave_),
                             monotonicMilliseconds, std::move(look));
-    TerminalKeyboard keyboard(slave_);
+    TerminalSession session(slave_, false);
+    TerminalKeyboard keyboard(session);
     ScreenGrid grid(display.rows());
     grid.at(3, 1) = Cell{'R', 0x1E};
     grid.cursorRow = 3;
@@ -195,7 +267,8 @@ TEST_F(PtyTest, EndingSignalPutsTheTerminalBack) {
   const auto drawn = shown.find("\x1b[?7l");
   ASSERT_NE(drawn, std::string::npos) << shown;
   const std::string end = shown.substr(shown.rfind('R'));
-  EXPECT_NE(end.find("\x1b[0m\x1b[3;2H\x1b[?7h\x1b[?25h"), std::string::npos) << end;
+  const std::regex belowTheScreen("\x1b\\[0m\x1b\\[3;1H\r+\n\x1b\\[\\?7h\x1b\\[\\?25h");
+  EXPECT_TRUE(std::regex_search(end, belowTheScreen)) << end;
 }
 
 // The entry point in a child: `setup` gives it its terminal (or none); it
@@ -225,7 +298,13 @@ ChildOutput runEntry(Setup setup) {
     grid.cursorColumn = 4;
     host.display->update(grid);
     host.display->finish(grid);
-    ::_exit(host.keyboard->inputEnded() ? 10 : 11);
+    const bool ended = host.keyboard->inputEnded();
+    // Gone in the order the program's end takes: the keyboard, the display,
+    // then the session, which hands the terminal back.
+    host.keyboard.reset();
+    host.display.reset();
+    host.session.reset();
+    ::_exit(ended ? 10 : 11);
   }
   ::close(out[1]);
   ::close(err[1]);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 
+#include "platform/posix/signal_action.h"
+#include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace dorvane::platform::restore {
@@ -21,10 +23,15 @@ constexpr std::array<int, 14> kEndingSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTE
 
 // Two buffers: the owner fills the one not in use and then switches, so a
 // handler always finds a whole sequence.
+struct ScreenSequence {
+  std::array<char, kMaxScreenBytes> bytes{};
+  std::size_t length = 0;
+};
+
 struct ScreenPiece {
   int fd = -1;
-  std::array<std::array<char, kMaxScreenBytes>, 2> bytes{};
-  std::array<std::size_t, 2> length{};
+  // [slot][0] for every ending, [slot][1] after a signal.
+  std::array<std::array<ScreenSequence, 2>, 2> sequences{};
   volatile std::sig_atomic_t active = 0;
   volatile std::sig_atomic_t armed = 0;
 };
@@ -47,8 +54,7 @@ ModesPiece gModes;
 FileStatusPiece gFileStatus;
 
 struct SignalState {
-  std::array<struct sigaction, kEndingSignals.size()> previous{};
-  std::array<bool, kEndingSignals.size()> installed{};
+  std::array<ScopedSignalAction, kEndingSignals.size()> actions{};
   bool active = false;
   bool exitHookRegistered = false;
 };
@@ -58,9 +64,9 @@ void publish() noexcept { std::atomic_signal_fence(std::memory_order_seq_cst); }
 
 void onEndingSignal(int sig) {
   const int savedErrno = errno;
-  restoreAll();
+  restoreAllAfterSignal();
   errno = savedErrno;
-  std::signal(sig, SIG_DFL);
+  restoreDefaultAction(sig);
   std::raise(sig);
 }
 
@@ -73,37 +79,47 @@ void installHandlers() noexcept {
   }
   if (gSignals.active) return;
   gSignals.active = true;
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int other : kEndingSignals) sigaddset(&blocked, other);
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    struct sigaction current {};
-    if (::sigaction(kEndingSignals[i], nullptr, &current) != 0) continue;
     // An ignored signal (nohup) or someone else's handler stays as it is.
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction mine {};
-    mine.sa_handler = onEndingSignal;
-    sigemptyset(&mine.sa_mask);
-    for (int other : kEndingSignals) sigaddset(&mine.sa_mask, other);
-    mine.sa_flags = SA_RESTART;
-    gSignals.installed[i] = ::sigaction(kEndingSignals[i], &mine, &gSignals.previous[i]) == 0;
+    gSignals.actions[i] =
+        ScopedSignalAction(kEndingSignals[i], onEndingSignal, ScopedSignalAction::Over::kDefaultOnly, &blocked);
   }
 }
 
 void removeHandlersWhenIdle() noexcept {
   if (!gSignals.active || anyArmed()) return;
-  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
-    if (gSignals.installed[i]) ::sigaction(kEndingSignals[i], &gSignals.previous[i], nullptr);
-    gSignals.installed[i] = false;
-  }
+  for (ScopedSignalAction& action : gSignals.actions) action.restore();
   gSignals.active = false;
+}
+
+void store(ScreenSequence& sequence, std::string_view bytes) noexcept {
+  sequence.length = bytes.size() < kMaxScreenBytes ? bytes.size() : kMaxScreenBytes;
+  std::memcpy(sequence.bytes.data(), bytes.data(), sequence.length);
+}
+
+void writeScreen(bool afterSignal) noexcept {
+  const auto slot = static_cast<std::size_t>(gScreen.active);
+  const ScreenSequence& sequence = gScreen.sequences[slot][afterSignal ? 1 : 0];
+  writeAll(gScreen.fd, sequence.bytes.data(), sequence.length);
+}
+
+void restoreScreenPiece(bool afterSignal) noexcept {
+  if (gScreen.armed == 0) return;
+  gScreen.armed = 0;
+  if (jobcontrol::isForegroundOf(gScreen.fd)) writeScreen(afterSignal);
+  removeHandlersWhenIdle();
 }
 
 }  // namespace
 
-void armScreen(int fd, std::string_view bytes) noexcept {
-  const std::size_t length = bytes.size() < kMaxScreenBytes ? bytes.size() : kMaxScreenBytes;
+void armScreen(int fd, std::string_view bytes, std::string_view afterSignal) noexcept {
   const std::sig_atomic_t next = gScreen.armed != 0 ? 1 - gScreen.active : gScreen.active;
   const auto slot = static_cast<std::size_t>(next);
-  std::memcpy(gScreen.bytes[slot].data(), bytes.data(), length);
-  gScreen.length[slot] = length;
+  store(gScreen.sequences[slot][0], bytes);
+  store(gScreen.sequences[slot][1], afterSignal);
   gScreen.fd = fd;
   publish();
   gScreen.active = next;
@@ -133,18 +149,13 @@ void armFileStatus(int fd, int flags, pid_t owner) noexcept {
   installHandlers();
 }
 
-void restoreScreen() noexcept {
-  if (gScreen.armed == 0) return;
-  gScreen.armed = 0;
-  const auto slot = static_cast<std::size_t>(gScreen.active);
-  writeAll(gScreen.fd, gScreen.bytes[slot].data(), gScreen.length[slot]);
-  removeHandlersWhenIdle();
-}
+void restoreScreen() noexcept { restoreScreenPiece(false); }
 
 void restoreModes() noexcept {
   if (gModes.armed == 0) return;
   gModes.armed = 0;
-  while (::tcsetattr(gModes.fd, TCSANOW, &gModes.saved) != 0 && errno == EINTR) {
+  while (jobcontrol::isForegroundOf(gModes.fd) && ::tcsetattr(gModes.fd, TCSANOW, &gModes.saved) != 0 &&
+         errno == EINTR) {
   }
   removeHandlersWhenIdle();
 }
@@ -163,11 +174,16 @@ void restoreAll() noexcept {
   restoreFileStatus();
 }
 
+void restoreAllAfterSignal() noexcept {
+  restoreScreenPiece(true);
+  restoreModes();
+  restoreFileStatus();
+}
+
 void suspendAll() noexcept {
-  if (gScreen.armed != 0) {
-    const auto slot = static_cast<std::size_t>(gScreen.active);
-    writeAll(gScreen.fd, gScreen.bytes[slot].data(), gScreen.length[slot]);
-  }
+  // A stop from elsewhere while in the background finds the shell's modes.
+  if (!jobcontrol::isForegroundOf(gModes.armed != 0 ? gModes.fd : gScreen.fd)) return;
+  if (gScreen.armed != 0) writeScreen(false);
   if (gModes.armed != 0) {
     while (::tcsetattr(gModes.fd, TCSANOW, &gModes.saved) != 0 && errno == EINTR) {
     }

@@ -19,9 +19,11 @@ namespace dorvane::platform::restore {
 inline constexpr std::size_t kMaxScreenBytes = 64;
 
 // The bytes that reset the terminal's screen state (colours, autowrap,
-// visible cursor and its place), written to `fd`. Arming again replaces them;
-// safe against a signal arriving meanwhile. At most kMaxScreenBytes.
-void armScreen(int fd, std::string_view bytes) noexcept;
+// visible cursor and its place), written to `fd`: `bytes` for every ending,
+// `afterSignal` for an ending signal from outside, which leaves the cursor
+// on a row of its own for the shell's message. Arming again replaces them;
+// safe against a signal arriving meanwhile. At most kMaxScreenBytes each.
+void armScreen(int fd, std::string_view bytes, std::string_view afterSignal) noexcept;
 // The screen was put back by its owner: nothing left to write.
 void disarmScreen() noexcept;
 
@@ -30,11 +32,16 @@ void armModes(int fd, const termios& saved) noexcept;
 // The file status flags and the owner (F_SETOWN) of `fd` as they were.
 void armFileStatus(int fd, int flags, pid_t owner) noexcept;
 
-// Each puts back its piece when armed, then disarms it. Async-signal-safe.
+// Each puts back its piece when armed, then disarms it; the screen and the
+// modes only while the run is in the terminal's foreground (in the
+// background they are the shell's, and touching them would stop the run).
+// Async-signal-safe.
 void restoreScreen() noexcept;
 void restoreModes() noexcept;
 void restoreFileStatus() noexcept;
 void restoreAll() noexcept;
+// restoreAll for an ending signal: the screen's form for a signal.
+void restoreAllAfterSignal() noexcept;
 // For a stop (job control): the screen and the modes put back as restoreAll
 // does, but left armed, since the run goes on after the resume and may end
 // from there. Async-signal-safe.

@@ -1,8 +1,26 @@
 #include "platform/testing/fake_display.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "platform/cp437/screen_text.h"
 
 namespace dorvane::platform {
+namespace {
+
+// Each code as its own byte, NUL as a blank: what tests compare with.
+std::string_view rawByte(std::uint8_t code) {
+  static const std::array<char, 256> kBytes = [] {
+    std::array<char, 256> bytes{};
+    for (int c = 0; c < 256; ++c) bytes[static_cast<std::size_t>(c)] = static_cast<char>(c);
+    bytes[0] = ' ';
+    return bytes;
+  }();
+  return {&kBytes[code], 1};
+}
+
+}  // namespace
 
 FakeDisplay::FakeDisplay(int rows) : shown_(rows) {}
 
@@ -39,20 +57,6 @@ std::string FakeDisplay::rowText(int row) const {
   return text;
 }
 
-std::string FakeDisplay::screenText() const {
-  std::string text;
-  std::size_t usedLength = 0;  // up to the last row that is not blank
-  for (int row = 1; row <= shown_.rows(); ++row) {
-    std::string line = rowText(row);
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    const auto end = line.find_last_not_of(' ');
-    line.erase(end == std::string::npos ? 0 : end + 1);
-    text += line;
-    text += '\n';
-    if (!line.empty()) usedLength = text.size();
-  }
-  text.resize(usedLength);
-  return text;
-}
+std::string FakeDisplay::screenText() const { return platform::screenText(shown_, rawByte); }
 
 }  // namespace dorvane::platform

@@ -17,7 +17,7 @@ namespace dorvane::platform {
 
 class ConsoleDisplay final : public Display {
  public:
-  static constexpr std::uint64_t kFrameMilliseconds = 20;
+  static constexpr std::uint64_t kFrameMilliseconds = platform::kFrameMilliseconds;
 
   // Draws on the console screen buffer `output`, in its window as it is now:
   // ROWS is the window's height, and a window narrower than 80 columns

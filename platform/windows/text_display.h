@@ -12,13 +12,14 @@
 #include <string_view>
 
 #include "platform/display.h"
+#include "platform/screen_grid.h"
 #include "platform/windows/console_state.h"
 
 namespace dorvane::platform {
 
 class TextDisplay final : public Display {
  public:
-  static constexpr int kRows = 25;
+  static constexpr int kRows = kScreenRows;
 
   // Standard error (or another file or pipe): UTF-8 bytes, at the end only.
   // `output` may be invalid; the text then goes nowhere.

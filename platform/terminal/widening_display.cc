@@ -1,0 +1,35 @@
+#include "platform/terminal/widening_display.h"
+
+#include <utility>
+
+#include "platform/terminal/job_control.h"
+
+namespace dorvane::platform {
+
+WideningDisplay::WideningDisplay(std::unique_ptr<Display> text, std::function<bool()> wideEnough,
+                                 std::function<std::unique_ptr<Display>()> openScreen)
+    : shown_(std::move(text)),
+      rows_(shown_->rows()),
+      wideEnough_(std::move(wideEnough)),
+      openScreen_(std::move(openScreen)),
+      seenResizes_(resizesNow()) {}
+
+unsigned WideningDisplay::resizesNow() noexcept { return jobcontrol::resizes(); }
+
+void WideningDisplay::flush(ScreenGrid& grid) {
+  if (seenResizes_ != resizesNow()) widenIfItFits();
+  shown_->flush(grid);
+}
+
+void WideningDisplay::widenIfItFits() {
+  seenResizes_ = resizesNow();
+  if (widened_ || !wideEnough_()) return;
+  // The text shown so far stays above what the full screen clears; the
+  // text display is dropped without its end, whose text the screen replaces.
+  std::unique_ptr<Display> screen = openScreen_();
+  if (!screen) return;
+  shown_ = std::move(screen);
+  widened_ = true;
+}
+
+}  // namespace dorvane::platform
