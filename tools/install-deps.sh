@@ -31,6 +31,7 @@ test_packages=(
   g++-mingw-w64-x86-64-posix # the Windows build
   wine wine64                # running the Windows tests
   lintian                    # the Debian package's checks
+  valgrind                   # bench/instructions.sh: instructions per record
 )
 
 say() { echo "install-deps: $*" >&2; }
