@@ -194,7 +194,7 @@ std::string Console::blanks(int count) const {
 
 // Writes happen only between polls, so the grid is whole here: a frame that
 // the display sends now never shows half of a record's progress row.
-std::string Console::pollKey() {
+Key Console::pollKey() {
   placeCursor();
   display_.update(grid_);
   if (!keyboard_.keyPending()) return {};
@@ -204,12 +204,7 @@ std::string Console::pollKey() {
   const platform::KeyPress key = keyboard_.takeKey();
   const bool extended =
       key.character == 0 || (key.character == kExtendedKeyPrefix && key.scanCode != 0);
-  try {
-    if (extended) return std::string{'\0', static_cast<char>(key.scanCode)};
-    return std::string(1, static_cast<char>(key.character));
-  } catch (const std::bad_alloc&) {
-    raiseOutOfMemory();
-  }
+  return extended ? Key::withoutCharacter(key.scanCode) : Key::character(key.character);
 }
 
 bool Console::keyInputEnded() { return keyboard_.inputEnded(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/key.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/screen_grid.h"
@@ -44,10 +45,9 @@ class Console {
   void returnToLineStart();
   // `count` blanks; RunError 5 below 0, 15 above kMaxTextLength.
   [[nodiscard]] std::string blanks(int count) const;
-  // "" when no key is pending; one byte for a key with a character code;
-  // 0 and the scan code for one without. A quiet point: what was written
-  // before it is whole, so the display may show the grid here.
-  [[nodiscard]] std::string pollKey();
+  // No key when none is pending; else the oldest key. A quiet point: what
+  // was written before it is whole, so the display may show the grid here.
+  [[nodiscard]] Key pollKey();
   void drawBanner(std::string_view versionText);
 
   // For callers that wait for a key: true when no key can ever come again.

@@ -36,22 +36,26 @@ TEST_F(ConsoleTest, PollKeyGivesOneOrTwoBytes) {
   };
   for (const KeyCase& c : kCases) {
     keyboard_.press(c.key);
-    EXPECT_EQ(console_.pollKey(), c.expected) << int{c.key.character} << "/" << int{c.key.scanCode};
+    SCOPED_TRACE(testing::Message() << int{c.key.character} << "/" << int{c.key.scanCode});
+    const Key key = console_.pollKey();
+    EXPECT_EQ(key.text(), c.expected);
+    EXPECT_EQ(key.isEscape(), c.expected == "\x1b");
+    EXPECT_FALSE(key.none());
   }
-  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_TRUE(console_.pollKey().none());
   EXPECT_EQ(endRunCalls_, 0);
 }
 
 TEST_F(ConsoleTest, PollKeyTakesOneKeyInOrder) {
   keyboard_.type("yN");
-  EXPECT_EQ(console_.pollKey(), "y");
-  EXPECT_EQ(upperCase(console_.pollKey()), "N");
-  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(console_.pollKey().text(), "y");
+  EXPECT_EQ(upperCase(console_.pollKey().text()), "N");
+  EXPECT_EQ(console_.pollKey().text(), "");
 }
 
 TEST_F(ConsoleTest, PollKeyWithNothingPendingAsksOnceAndOffersAFrame) {
   const int updates = display_.updateCount();
-  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(console_.pollKey().text(), "");
   EXPECT_EQ(keyboard_.pollCount(), 1);
   EXPECT_EQ(display_.updateCount(), updates + 1);
 }
@@ -60,14 +64,14 @@ TEST_F(ConsoleTest, KeyDeliveredAtAChosenPoll) {
   keyboard_.setPollHook([](platform::FakeKeyboard& keyboard, std::int64_t poll) {
     if (poll == 3) keyboard.type("\x1b");
   });
-  EXPECT_EQ(console_.pollKey(), "");
-  EXPECT_EQ(console_.pollKey(), "");
-  EXPECT_EQ(console_.pollKey(), "\x1b");
+  EXPECT_EQ(console_.pollKey().text(), "");
+  EXPECT_EQ(console_.pollKey().text(), "");
+  EXPECT_EQ(console_.pollKey().text(), "\x1b");
 }
 
 TEST_F(ConsoleTest, BreakWithoutAKeyWaitsInPollKey) {
   keyboard_.pressBreak();
-  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(console_.pollKey().text(), "");
   EXPECT_EQ(endRunCalls_, 0);
   EXPECT_TRUE(keyboard_.breakPending());
 }
@@ -141,14 +145,14 @@ TEST_F(ConsoleTest, PollKeyAllocationFailureKeepsTheKey) {
   setAllocationFaultHook([](MemoryPoint point) { return point == MemoryPoint::kConsoleText; });
   EXPECT_EQ(raisedCode([&] { (void)console_.pollKey(); }), codes::kOutOfMemory);
   setAllocationFaultHook(nullptr);
-  EXPECT_EQ(console_.pollKey(), "y");
+  EXPECT_EQ(console_.pollKey().text(), "y");
 }
 
 TEST_F(ConsoleTest, WaitingCallerCalls) {
   keyboard_.type("n");
   keyboard_.endInput();
   EXPECT_FALSE(console_.keyInputEnded());
-  EXPECT_EQ(console_.pollKey(), "n");
+  EXPECT_EQ(console_.pollKey().text(), "n");
   EXPECT_TRUE(console_.keyInputEnded());
 
   console_.writeText("?");
@@ -171,7 +175,7 @@ TEST_F(ConsoleTest, TheDisplayGetsTheGridOnlyAtTheKeyPoll) {
   console_.writeText("A0092765            ");
   console_.returnToLineStart();
   EXPECT_EQ(display_.updateCount(), updates) << "nothing shown while the row is being written";
-  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(console_.pollKey().text(), "");
   EXPECT_EQ(display_.updateCount(), updates + 1);
   EXPECT_EQ(display_.rowText(4).substr(0, 34), "Record 92765  A0092765            ");
   EXPECT_EQ(display_.cursorRow(), 4);

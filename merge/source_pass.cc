@@ -12,7 +12,6 @@ namespace dorvane::merge {
 
 namespace {
 
-constexpr std::string_view kEscapeKey = "\x1b";
 constexpr std::size_t kKeyFieldWidth = 20;
 constexpr std::uint8_t kBadSizeExitCode = 2;
 constexpr std::array<char, kKeyFieldWidth> kBlankField = [] {
@@ -72,9 +71,8 @@ class SourcePass {
     // its bytes on the way, so the input buffer itself is written.
     context_.steps.at("writing a record");
     context_.files.writeNextRecord(context_.output, input);
-    // Only whether the key is ESC outlives the poll: no string is kept.
     bool escape = false;
-    context_.steps.run("polling the keyboard", [&] { escape = context_.console.pollKey() == kEscapeKey; });
+    context_.steps.run("polling the keyboard", [&] { escape = context_.console.pollKey().isEscape(); });
     if (escape) abortEnding();
   }
 
