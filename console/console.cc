@@ -197,7 +197,7 @@ std::string Console::blanks(int count) const {
 Key Console::pollKey() {
   placeCursor();
   display_.update(grid_);
-  if (!keyboard_.keyPending()) return {};
+  if (!keyboard_.mayHaveKeyOrBreak() || !keyboard_.keyPending()) return {};
   if (keyboard_.breakRequested()) actOnBreak();
   // Checked before the key is taken, so that a failure leaves it queued.
   checkAllocation(MemoryPoint::kConsoleText);

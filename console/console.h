@@ -71,7 +71,7 @@ class Console {
   [[noreturn]] void actOnBreak();
   // The break check of every text write.
   void actOnBreakIfPressed() {
-    if (keyboard_.breakRequested()) actOnBreak();
+    if (keyboard_.mayHaveKeyOrBreak() && keyboard_.breakRequested()) actOnBreak();
   }
   // writeText without the break check.
   void putText(std::string_view text);

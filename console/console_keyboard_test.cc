@@ -1,5 +1,6 @@
 // Key polling, the break key, and the calls a waiting caller makes.
 #include <csignal>
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -180,6 +181,55 @@ TEST_F(ConsoleTest, TheDisplayGetsTheGridOnlyAtTheKeyPoll) {
   EXPECT_EQ(display_.rowText(4).substr(0, 34), "Record 92765  A0092765            ");
   EXPECT_EQ(display_.cursorRow(), 4);
   EXPECT_EQ(display_.cursorColumn(), 1);
+}
+
+
+// A keyboard that tells from one word whether anything may be waiting, and
+// counts how often it is asked beyond that word.
+class FlaggedKeyboard final : public platform::Keyboard {
+ public:
+  FlaggedKeyboard() { watchAttention(word); }
+  bool keyPending() override {
+    ++asked;
+    return pending;
+  }
+  platform::KeyPress takeKey() override {
+    pending = false;
+    return {27, 1};
+  }
+  void discardPending() override { pending = false; }
+  bool breakRequested() override {
+    ++asked;
+    return breakPressed;
+  }
+  void clearBreak() override { breakPressed = false; }
+  bool inputEnded() override { return false; }
+  void waitForInput(int /*maxMilliseconds*/) override {}
+
+  volatile std::sig_atomic_t word = 0;
+  bool pending = false;
+  bool breakPressed = false;
+  int asked = 0;
+};
+
+TEST(ConsoleAttentionTest, AClearWordSparesTheKeyboardEveryQuestion) {
+  platform::FakeDisplay display;
+  FlaggedKeyboard keyboard;
+  Console console(display, keyboard, [] { throw RunEnded{0}; });
+
+  keyboard.pending = true;  // not announced: the console does not look
+  keyboard.breakPressed = true;
+  console.writeText("Record");
+  console.writeNumber(std::int64_t{7});
+  EXPECT_TRUE(console.pollKey().none());
+  EXPECT_EQ(keyboard.asked, 0);
+
+  keyboard.word = 1;  // announced: the next poll finds the key
+  EXPECT_THROW((void)console.pollKey(), RunEnded);  // the break comes first
+  keyboard.breakPressed = false;
+  keyboard.pending = true;
+  EXPECT_TRUE(console.pollKey().isEscape());
+  EXPECT_GT(keyboard.asked, 0);
 }
 
 }  // namespace
