@@ -164,7 +164,7 @@ void Console::writeNumber(float value) {
 
 void Console::writeNumber(std::int64_t value) {
   actOnBreakIfPressed();
-  putText(formatNumberText(value).view());
+  putText(wholeNumbers_.text(value).view());
 }
 
 void Console::newLine() { advanceLine(); }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/key.h"
+#include "console/number_odometer.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/screen_grid.h"
@@ -91,6 +92,7 @@ class Console {
   int row_ = 1;
   int column_ = 1;  // 0: pending wrap on the bottom row
   std::uint8_t attribute_ = 0x07;
+  NumberOdometer wholeNumbers_;  // the record number goes up by one per row
 };
 
 }  // namespace dorvane::console
