@@ -69,7 +69,7 @@ TEST(NameTableIndex, GivesTheAnswersOfTheLinearScan) {
   float indexedMarked = 0;
   float scanMarked = 0;
   std::mt19937 random(20240611);
-  std::string key;
+  NameKeyBuffer key;
 
   for (int pass = 0; pass <= 1; ++pass) {
     const int records = pass == 0 ? kFirstFileRecords : kSecondFileRecords;
@@ -80,9 +80,9 @@ TEST(NameTableIndex, GivesTheAnswersOfTheLinearScan) {
       userlog::RecordBuffer a = record;
       userlog::RecordBuffer b = record;
       ReplayedAllocationFailures::start(0);
-      indexed.checkAndRemember(key, pass, a, indexedMarked, indexedSteps);
+      indexed.checkAndRemember(key.view(), key.hash(), pass, a, indexedMarked, indexedSteps);
       ReplayedAllocationFailures::start(1);
-      scan.checkAndRemember(key, pass, b, scanMarked, scanSteps);
+      scan.checkAndRemember(key.view(), pass, b, scanMarked, scanSteps);
       ReplayedAllocationFailures::stop();
 
       ASSERT_EQ(a, b) << "pass " << pass << " record " << k;

@@ -15,6 +15,7 @@ namespace dorvane::merge {
 namespace {
 
 using testing::makeRecord;
+using testing::recordNameKey;
 using testing::numberedName;
 using testing::ResettingStepRunner;
 using testing::ScopedAllocationFailure;

@@ -65,8 +65,8 @@ class SourcePass {
       context_.console.writeText(keyField());
     });
     context_.console.returnToLineStart();
-    context_.names.checkAndRemember(key_.view(), context_.state.passFlag, input, context_.state.duplicatesMarked,
-                                    context_.steps);
+    context_.names.checkAndRemember(key_.view(), key_.hash(), context_.state.passFlag, input,
+                                    context_.state.duplicatesMarked, context_.steps);
     // Copying the whole record into the output buffer would change none of
     // its bytes on the way, so the input buffer itself is written.
     context_.steps.at("writing a record");
@@ -80,10 +80,11 @@ class SourcePass {
   // place: this runs for every record.
   std::string_view keyField() {
     checkAllocation(MemoryPoint::kNameField);
-    const std::size_t n = std::min(key_.size, kKeyFieldWidth);
+    const std::string_view key = key_.view();
+    const std::size_t n = std::min(key.size(), kKeyFieldWidth);
     // Blanks first as one copy of known length, then the key over them.
     field_ = kBlankField;
-    std::copy_n(key_.bytes.begin(), n, field_.begin());
+    std::copy_n(key.data(), n, field_.begin());
     return {field_.data(), field_.size()};
   }
 
