@@ -242,6 +242,5 @@ void Console::drawBanner(std::string_view versionText) {
 int Console::rows() const { return rows_; }
 int Console::cursorColumn() const { return column_; }
 std::uint8_t Console::attribute() const { return attribute_; }
-const platform::ScreenGrid& Console::grid() const { return grid_; }
 
 }  // namespace dorvane::console

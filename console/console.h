@@ -63,9 +63,6 @@ class Console {
   // 0 is the pending-wrap mark (bottom row only).
   [[nodiscard]] int cursorColumn() const;
   [[nodiscard]] std::uint8_t attribute() const;
-  // The cells as written; its cursor fields are those last handed to the
-  // display (cursorRow() and cursorColumn() give the cursor now).
-  [[nodiscard]] const platform::ScreenGrid& grid() const;
 
  private:
   // Clears the break flag, drops pending keys and ends the run.

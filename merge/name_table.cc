@@ -91,8 +91,6 @@ NameTable::NameTable(NameLookup lookup) {
 
 NameTable::~NameTable() = default;
 
-void NameTable::setUpNameTable() { impl_->reset(); }
-
 void NameTable::resetNameTable() noexcept { impl_->reset(); }
 
 void NameTable::checkAndRemember(std::string_view key, int passFlag, userlog::RecordBuffer& inputRecord,

@@ -30,7 +30,6 @@ class NameTable {
   NameTable& operator=(const NameTable&) = delete;
   ~NameTable();
 
-  void setUpNameTable();
   // Empties every slot, releases the storage of every key, nameCount 1.
   void resetNameTable() noexcept;
 
@@ -53,7 +52,7 @@ class NameTable {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> impl_;  // private layout is this room's own choice
+  std::unique_ptr<Impl> impl_;  // the slots, the key storage and the index
 };
 
 }  // namespace dorvane::merge
