@@ -22,6 +22,13 @@ constexpr std::uint8_t kBlank = 0x20;
 constexpr int kMaxForeground = 31;
 constexpr int kMaxBackground = 15;
 constexpr std::uint8_t kBlinkBit = 0x80;
+// The palette's colours that the banner and the text after it use.
+constexpr int kBlack = 0;
+constexpr int kCyan = 3;
+constexpr int kRed = 4;
+constexpr int kLightGrey = 7;
+constexpr int kWhite = 15;
+
 // How long waitForKey sleeps at most before the caller looks again.
 constexpr int kKeyWaitMilliseconds = 50;
 // The enhanced keyboard's separate cursor block sends this character code
@@ -222,18 +229,20 @@ void Console::finish() noexcept {
 
 // ---- The banner -------------------------------------------------------------
 
+// Black on cyan across the top row, the name and version in white on red,
+// then light grey on black for everything after it.
 void Console::drawBanner(std::string_view versionText) {
-  setColours(0, 3);
+  setColours(kBlack, kCyan);
   writeText(blanks(kScreenColumns));
   moveCursor(1, 1);
-  setColours(15, 4);
+  setColours(kWhite, kRed);
   writeText(" DORVANE ");
   writeText(versionText);
   writeText(" ");
-  setColours(0, 3);
+  setColours(kBlack, kCyan);
   writeText("  USERLOG.BBS Merging Utility");
   newLine();
-  setColours(7, 0);
+  setColours(kLightGrey, kBlack);
   newLine();
 }
 

@@ -88,6 +88,9 @@ class SourcePass {
     return {field_.data(), field_.size()};
   }
 
+  // Two steps of one name on purpose: each line is its own restart unit, so
+  // a restart after the second line's failure does not write the first
+  // again.
   [[noreturn]] void badSizeEnding() {
     context_.steps.run("reporting a bad file size", [&] {
       context_.console.writeText("ERROR: Invalid file record length.");
