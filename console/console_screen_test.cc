@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/console_test_fixture.h"
+#include "console/number_format.h"
 #include "platform/display.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_error.h"
@@ -330,6 +331,58 @@ TEST(ConsoleUpdateTest, ProgressLineMarksOnlyItsRowAndIsHandedOverOnceAtThePoll)
   const std::vector<std::pair<int, int>> expected = {{7, 7}};
   EXPECT_EQ(display.changed, expected);
 }
+
+// Replays the progress rows of a run through the console, record by record,
+// against the row built from the plain number format and a plain copy of
+// each item: numbers carried on across every change of width, a second pass
+// that starts again at 1, and a row that other text touched in between.
+TEST(ProgressRowReplayTest, EveryRowIsTheOneThePlainWritesMake) {
+  platform::FakeDisplay display(25);
+  platform::FakeKeyboard keyboard;
+  Console console(display, keyboard, [] { throw RunEnded{0}; });
+  constexpr int kRow = 5;
+  console.moveCursor(kRow, 1);
+  std::string expected(platform::kScreenColumns, ' ');
+
+  const auto put = [&](std::size_t& column, std::string_view item) {
+    expected.replace(column, item.size(), item);
+    column += item.size();
+  };
+  const auto copyRecord = [&](std::int64_t record, const std::string& field) {
+    SCOPED_TRACE(testing::Message() << "record " << record);
+    console.writeText("Record");
+    console.writeNumber(record);
+    console.writeText(" ");
+    console.writeText(field);
+    console.returnToLineStart();
+    ASSERT_TRUE(console.pollKey().none());
+
+    std::size_t column = 0;
+    put(column, "Record");
+    put(column, formatNumberText(record).view());
+    put(column, " ");
+    put(column, field);
+    ASSERT_EQ(display.rowText(kRow), expected);
+    for (int c = 1; c <= static_cast<int>(column); ++c) ASSERT_EQ(display.attributeAt(kRow, c), 0x07) << c;
+    ASSERT_EQ(display.cursorRow(), kRow);
+    ASSERT_EQ(display.cursorColumn(), 1);
+  };
+  const auto fieldOf = [](std::int64_t record) {
+    std::string field = "USER " + std::to_string(record * 7919 % 7000);
+    field.push_back('\0');
+    field.resize(20, ' ');
+    return field;
+  };
+
+  for (std::int64_t record = 1; record <= 1105; ++record) copyRecord(record, fieldOf(record));
+  for (std::int64_t record = 1; record <= 12; ++record) copyRecord(record, fieldOf(record));  // the second pass
+  console.writeText("999999");  // something else on the row
+  expected.replace(0, 6, "999999");
+  console.returnToLineStart();
+  for (std::int64_t record = 13; record <= 15; ++record) copyRecord(record, fieldOf(record));
+  for (std::int64_t record = 999'998; record <= 1'000'001; ++record) copyRecord(record, fieldOf(record));
+}
+
 
 }  // namespace
 }  // namespace dorvane::console
