@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
 #include "merge/name_hash.h"
 #include "merge/name_key_scan.h"
 #include "merge/name_table_test_support.h"
+#include "merge/short_copy.h"
 #include "runctl/run_error.h"
 #include "runctl/run_error_test_support.h"
 
@@ -111,6 +113,20 @@ TEST(NameKeyScan, AgreesWithThePlainSearchAndHash) {
     const ScannedNameKey plain = scanNameKeyReference(record);
     ASSERT_EQ(fast.size, plain.size) << "record " << i;
     ASSERT_EQ(fast.hash, plain.hash) << "record " << i;
+  }
+}
+
+// The short copy against memcpy, for every length up to past its widths.
+TEST(ShortCopy, CopiesTheSameBytesAsMemcpy) {
+  char from[80];
+  for (std::size_t i = 0; i < sizeof from; ++i) from[i] = static_cast<char>('a' + i % 26);
+  for (std::size_t count = 0; count <= 70; ++count) {
+    SCOPED_TRACE(count);
+    std::string fast(80, '#');
+    std::string plain(80, '#');
+    copyShort(fast.data() + 3, from + 1, count);
+    std::memcpy(plain.data() + 3, from + 1, count);
+    EXPECT_EQ(fast, plain);
   }
 }
 

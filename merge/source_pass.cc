@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "merge/name_key.h"
+#include "merge/short_copy.h"
 #include "runctl/memory_check.h"
 
 namespace dorvane::merge {
@@ -84,7 +85,7 @@ class SourcePass {
     const std::size_t n = std::min(key.size(), kKeyFieldWidth);
     // Blanks first as one copy of known length, then the key over them.
     field_ = kBlankField;
-    std::copy_n(key.data(), n, field_.begin());
+    copyShort(field_.data(), key.data(), n);
     return {field_.data(), field_.size()};
   }
 
