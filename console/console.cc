@@ -77,6 +77,7 @@ void Console::scroll() {
   std::copy(top + rowCells, top + allCells, top);
   std::fill(top + allCells - rowCells, top + allCells, Cell{kBlank, attribute_});
   grid_.markAllChanged();
+  rowMemo_.phase = RowPhase::kNone;
 }
 
 // One row down from column 1, or a scroll on the bottom row; a pending wrap
@@ -92,6 +93,7 @@ void Console::advanceLine() {
 }
 
 inline void Console::putText(std::string_view text) {
+  rowMemo_.phase = RowPhase::kNone;
   if (text.empty()) return;
   const auto length = text.size();
   // Most items end before the end of their row (the progress row of every
@@ -146,6 +148,7 @@ void Console::clearScreen() {
   Cell* first = &grid_.at(1, 1);
   std::fill(first, first + static_cast<std::size_t>(rows_) * kScreenColumns, Cell{kBlank, attribute_});
   grid_.markAllChanged();
+  rowMemo_.phase = RowPhase::kNone;
   row_ = 1;
   column_ = 1;
 }
@@ -172,6 +175,38 @@ void Console::writeNumber(float value) {
 void Console::writeNumber(std::int64_t value) {
   actOnBreakIfPressed();
   putText(wholeNumbers_.text(value).view());
+}
+
+// ---- The progress row -------------------------------------------------------
+
+void Console::writeRecordNumber(std::int64_t record) {
+  static constexpr std::string_view kRecordWord = "Record";
+  actOnBreakIfPressed();
+  const int startRow = row_;
+  const bool fromRowStart = column_ == 1;
+  const bool rowStands = rowMemo_.phase == RowPhase::kComplete && fromRowStart && row_ == rowMemo_.row &&
+                         attribute_ == rowMemo_.attribute;
+  if (rowStands) {
+    column_ += static_cast<int>(kRecordWord.size());
+  } else {
+    putText(kRecordWord);
+  }
+  actOnBreakIfPressed();
+  const NumberText& text = wholeNumbers_.text(record);
+  const std::size_t from = wholeNumbers_.carriedFrom();
+  if (rowStands && from != 0 && text.size == rowMemo_.numberSize) {
+    // Only the digits that the carry changed; the attribute is the row's.
+    Cell* cells = &grid_.at(row_, column_);
+    for (std::size_t i = from; i + 1 < text.size; ++i) cells[i].character = static_cast<std::uint8_t>(text.bytes[i]);
+    grid_.markChanged(row_);
+    column_ += static_cast<int>(text.size);
+    rowMemo_.phase = RowPhase::kNumberCarried;
+    return;
+  }
+  putText(text.view());
+  if (fromRowStart && row_ == startRow && column_ != 0) {
+    rowMemo_ = RowMemo{RowPhase::kNumberWritten, row_, attribute_, column_, text.size};
+  }
 }
 
 void Console::newLine() { advanceLine(); }

@@ -46,6 +46,31 @@ class Console {
   void returnToLineStart();
   // `count` blanks; RunError 5 below 0, 15 above kMaxTextLength.
   [[nodiscard]] std::string blanks(int count) const;
+  // A record's progress row, as a source pass writes it from column 1:
+  // writeText("Record") and writeNumber(record); then writeText(" "), the
+  // field that makeField() gives (it may fail before the field is written)
+  // and writeText(field). The same cells, break checks and failure points
+  // as those calls. When the row was last written the same way and nothing
+  // else has changed the screen since, the cells that already show what is
+  // to be written are passed over: "Record", the digits the number keeps,
+  // the blank.
+  void writeRecordNumber(std::int64_t record);
+  template <class MakeField>
+  void writeNameField(MakeField&& makeField) {
+    actOnBreakIfPressed();
+    const bool inLayout = rowMemo_.phase != RowPhase::kNone && column_ == rowMemo_.blankColumn &&
+                          row_ == rowMemo_.row && attribute_ == rowMemo_.attribute;
+    if (inLayout && rowMemo_.phase == RowPhase::kNumberCarried) {
+      ++column_;  // the blank stands there from the row before
+    } else {
+      putText(" ");
+    }
+    const std::string_view field = makeField();
+    actOnBreakIfPressed();
+    putText(field);
+    if (inLayout && field.size() == rowMemo_.fieldSize) rowMemo_.phase = RowPhase::kComplete;
+  }
+
   // No key when none is pending; else the oldest key. A quiet point: what
   // was written before it is whole, so the display may show the grid here.
   [[nodiscard]] Key pollKey();
@@ -81,6 +106,22 @@ class Console {
   // Places the visible cursor in the grid, for the display to show.
   void placeCursor() noexcept;
 
+  // What the last progress row left on the screen, for the next one.
+  enum class RowPhase {
+    kNone,           // unknown: something else changed the screen
+    kComplete,       // the whole row stands as written
+    kNumberWritten,  // this row's number is written, the cells behind it are unknown
+    kNumberCarried,  // this row's number is carried on from a whole row before it
+  };
+  struct RowMemo {
+    RowPhase phase = RowPhase::kNone;
+    int row = 0;
+    std::uint8_t attribute = 0;
+    int blankColumn = 0;        // right behind the number
+    std::size_t numberSize = 0;
+    std::size_t fieldSize = 20;  // the name field of a source pass
+  };
+
   platform::Display& display_;
   platform::Keyboard& keyboard_;
   std::function<void()> endRun_;
@@ -90,6 +131,7 @@ class Console {
   int column_ = 1;  // 0: pending wrap on the bottom row
   std::uint8_t attribute_ = 0x07;
   NumberOdometer wholeNumbers_;  // the record number goes up by one per row
+  RowMemo rowMemo_;
 };
 
 }  // namespace dorvane::console

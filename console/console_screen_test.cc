@@ -384,5 +384,96 @@ TEST(ProgressRowReplayTest, EveryRowIsTheOneThePlainWritesMake) {
 }
 
 
+// The progress row's own calls against the plain writes they stand for, on
+// two consoles side by side, compared cell by cell after every record: runs
+// of numbers across changes of width, a second pass, other text on the row,
+// a scroll, a colour change, and a field that fails once after the blank
+// (its restart writes the blank again).
+TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
+  platform::FakeDisplay fastDisplay(6);
+  platform::FakeDisplay plainDisplay(6);
+  platform::FakeKeyboard fastKeys;
+  platform::FakeKeyboard plainKeys;
+  Console fast(fastDisplay, fastKeys, [] { throw RunEnded{0}; });
+  Console plain(plainDisplay, plainKeys, [] { throw RunEnded{0}; });
+
+  const auto both = [&](auto&& action) {
+    action(fast);
+    action(plain);
+  };
+  const auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    (void)fast.pollKey();
+    (void)plain.pollKey();
+    for (int row = 1; row <= 6; ++row) {
+      for (int column = 1; column <= platform::kScreenColumns; ++column) {
+        ASSERT_EQ(fastDisplay.cellAt(row, column), plainDisplay.cellAt(row, column)) << row << "/" << column;
+      }
+    }
+    ASSERT_EQ(fast.cursorRow(), plain.cursorRow());
+    ASSERT_EQ(fast.cursorColumn(), plain.cursorColumn());
+  };
+  int failuresLeft = 0;
+  const auto copyRecord = [&](std::int64_t record) {
+    SCOPED_TRACE(testing::Message() << "record " << record);
+    std::string field = "NAME " + std::to_string(record * 37 % 1000);
+    field.push_back('\0');
+    field.resize(20, ' ');
+    const auto makeField = [&]() -> std::string_view {
+      if (failuresLeft > 0) {
+        --failuresLeft;
+        throw RunError(codes::kOutOfMemory);
+      }
+      return field;
+    };
+    fast.writeRecordNumber(record);
+    plain.writeText("Record");
+    plain.writeNumber(record);
+    for (int attempt = 0;; ++attempt) {  // the step's restarts, as the error trap makes them
+      const int failuresBefore = failuresLeft;
+      try {
+        fast.writeNameField(makeField);
+      } catch (const RunError&) {
+      }
+      failuresLeft = failuresBefore;
+      try {
+        plain.writeText(" ");
+        plain.writeText(makeField());
+        break;
+      } catch (const RunError&) {
+      }
+    }
+    both([](Console& console) { console.returnToLineStart(); });
+    same("after the record");
+  };
+
+  both([](Console& console) { console.moveCursor(3, 1); });
+  for (std::int64_t record = 1; record <= 1003; ++record) copyRecord(record);
+  for (std::int64_t record = 1; record <= 3; ++record) copyRecord(record);  // the second pass
+  both([](Console& console) { console.writeText("12345"); console.returnToLineStart(); });
+  copyRecord(4);
+  copyRecord(5);
+  failuresLeft = 1;
+  copyRecord(6);
+  copyRecord(7);
+  both([](Console& console) { console.setColours(14, 1); });
+  copyRecord(8);
+  copyRecord(9);
+  both([](Console& console) { console.moveCursor(6, 1); console.newLine(); });  // a scroll
+  copyRecord(10);
+  copyRecord(11);
+  both([](Console& console) { console.newLine(); });  // the row itself scrolls away
+  copyRecord(12);
+  copyRecord(13);
+  both([](Console& console) { console.clearScreen(); console.moveCursor(6, 1); });
+  copyRecord(14);
+  both([](Console& console) { console.moveCursor(6, 60); });  // not from the row's start
+  copyRecord(15);
+  both([](Console& console) { console.moveCursor(6, 1); });
+  copyRecord(16);
+  copyRecord(17);
+}
+
+
 }  // namespace
 }  // namespace dorvane::console

@@ -16,10 +16,17 @@ class NumberOdometer {
  public:
   // The same text as formatNumberText(value).
   [[nodiscard]] const NumberText& text(std::int64_t value) {
-    if (!(last_ >= 0 && last_ < kLargestCarried && value == last_ + 1 && carry())) text_ = formatNumberText(value);
+    if (!(last_ >= 0 && last_ < kLargestCarried && value == last_ + 1 && carry())) {
+      text_ = formatNumberText(value);
+      carriedFrom_ = 0;
+    }
     last_ = value;
     return text_;
   }
+  // After text(): the first byte that the carry changed, all bytes behind it
+  // up to the trailing blank changed too; 0 when the text was formatted
+  // afresh.
+  [[nodiscard]] std::size_t carriedFrom() const noexcept { return carriedFrom_; }
 
  private:
   // Below 10^15 a whole number is written digit for digit: a blank, the
@@ -35,11 +42,13 @@ class NumberOdometer {
       if (--at == 0) return false;
     }
     ++text_.bytes[at];
+    carriedFrom_ = at;
     return true;
   }
 
   NumberText text_{};
   std::int64_t last_ = -1;  // none yet
+  std::size_t carriedFrom_ = 0;
 };
 
 }  // namespace dorvane::console

@@ -54,17 +54,11 @@ class SourcePass {
   void copyRecord(std::int64_t recordIndex) {
     userlog::RecordBuffer& input = source_->buffer();
     context_.state.usersWritten += 1;
-    context_.steps.run("writing the record number", [&] {
-      context_.console.writeText("Record");
-      context_.console.writeNumber(recordIndex);
-    });
+    context_.steps.run("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
     context_.steps.at("reading a record");
     context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex));
     context_.steps.run("taking a name", [&] { recordNameKeyInto(input, key_); });
-    context_.steps.run("writing a name", [&] {
-      context_.console.writeText(" ");
-      context_.console.writeText(keyField());
-    });
+    context_.steps.run("writing a name", [&] { context_.console.writeNameField([&] { return keyField(); }); });
     context_.console.returnToLineStart();
     context_.names.checkAndRemember(key_.view(), key_.hash(), context_.state.passFlag, input,
                                     context_.state.duplicatesMarked, context_.steps);
