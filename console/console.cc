@@ -195,9 +195,12 @@ void Console::writeRecordNumber(std::int64_t record) {
   const NumberText& text = wholeNumbers_.text(record);
   const std::size_t from = wholeNumbers_.carriedFrom();
   if (rowStands && from != 0 && text.size == rowMemo_.numberSize) {
-    // Only the digits that the carry changed; the attribute is the row's.
+    // Only the digits that the carry changed (mostly the last one alone);
+    // the attribute is the row's.
     Cell* cells = &grid_.at(row_, column_);
-    for (std::size_t i = from; i + 1 < text.size; ++i) cells[i].character = static_cast<std::uint8_t>(text.bytes[i]);
+    const std::size_t last = text.size - 2;
+    cells[last].character = static_cast<std::uint8_t>(text.bytes[last]);
+    for (std::size_t i = from; i < last; ++i) cells[i].character = static_cast<std::uint8_t>(text.bytes[i]);
     grid_.markChanged(row_);
     column_ += static_cast<int>(text.size);
     rowMemo_.phase = RowPhase::kNumberCarried;
