@@ -212,6 +212,24 @@ void Console::writeRecordNumber(std::int64_t record) {
   }
 }
 
+bool Console::writeNameFieldBlank() {
+  actOnBreakIfPressed();
+  const bool inLayout = rowMemo_.phase != RowPhase::kNone && column_ == rowMemo_.blankColumn && row_ == rowMemo_.row &&
+                        attribute_ == rowMemo_.attribute;
+  if (inLayout && rowMemo_.phase == RowPhase::kNumberCarried) {
+    ++column_;  // the blank stands there from the row before
+  } else {
+    putText(" ");
+  }
+  return inLayout;
+}
+
+void Console::writeNameFieldText(std::string_view field, bool inLayout) {
+  actOnBreakIfPressed();
+  putText(field);
+  if (inLayout && field.size() == rowMemo_.fieldSize) rowMemo_.phase = RowPhase::kComplete;
+}
+
 void Console::newLine() { advanceLine(); }
 
 void Console::moveCursor(int row, int column) {

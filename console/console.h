@@ -57,18 +57,8 @@ class Console {
   void writeRecordNumber(std::int64_t record);
   template <class MakeField>
   void writeNameField(MakeField&& makeField) {
-    actOnBreakIfPressed();
-    const bool inLayout = rowMemo_.phase != RowPhase::kNone && column_ == rowMemo_.blankColumn &&
-                          row_ == rowMemo_.row && attribute_ == rowMemo_.attribute;
-    if (inLayout && rowMemo_.phase == RowPhase::kNumberCarried) {
-      ++column_;  // the blank stands there from the row before
-    } else {
-      putText(" ");
-    }
-    const std::string_view field = makeField();
-    actOnBreakIfPressed();
-    putText(field);
-    if (inLayout && field.size() == rowMemo_.fieldSize) rowMemo_.phase = RowPhase::kComplete;
+    const bool inLayout = writeNameFieldBlank();
+    writeNameFieldText(makeField(), inLayout);
   }
 
   // No key when none is pending; else the oldest key. A quiet point: what
@@ -96,6 +86,10 @@ class Console {
   void actOnBreakIfPressed() {
     if (keyboard_.mayHaveKeyOrBreak() && keyboard_.breakRequested()) actOnBreak();
   }
+  // The two halves of writeNameField; the first tells whether the blank
+  // stood right behind the row's number.
+  bool writeNameFieldBlank();
+  void writeNameFieldText(std::string_view field, bool inLayout);
   // writeText without the break check.
   void putText(std::string_view text);
   // putText for an item that reaches the end of its row or starts after a
