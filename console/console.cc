@@ -226,8 +226,13 @@ bool Console::writeNameFieldBlank() {
 
 void Console::writeNameFieldText(std::string_view field, bool inLayout) {
   actOnBreakIfPressed();
+  const int columnBefore = column_;
   putText(field);
-  if (inLayout && field.size() == rowMemo_.fieldSize) rowMemo_.phase = RowPhase::kComplete;
+  // Whole only when the field went right behind the blank on the same row,
+  // with no move to the next row, no wrap and no scroll.
+  if (inLayout && row_ == rowMemo_.row && column_ == columnBefore + static_cast<int>(field.size())) {
+    rowMemo_.phase = RowPhase::kComplete;
+  }
 }
 
 void Console::newLine() { advanceLine(); }

@@ -113,7 +113,6 @@ class Console {
     std::uint8_t attribute = 0;
     int blankColumn = 0;        // right behind the number
     std::size_t numberSize = 0;
-    std::size_t fieldSize = 20;  // the name field of a source pass
   };
 
   platform::Display& display_;

@@ -414,11 +414,12 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
     ASSERT_EQ(fast.cursorColumn(), plain.cursorColumn());
   };
   int failuresLeft = 0;
+  std::size_t fieldWidth = 20;
   const auto copyRecord = [&](std::int64_t record) {
     SCOPED_TRACE(testing::Message() << "record " << record);
     std::string field = "NAME " + std::to_string(record * 37 % 1000);
     field.push_back('\0');
-    field.resize(20, ' ');
+    field.resize(fieldWidth, 'x');
     const auto makeField = [&]() -> std::string_view {
       if (failuresLeft > 0) {
         --failuresLeft;
@@ -472,6 +473,15 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   both([](Console& console) { console.moveCursor(6, 1); });
   copyRecord(16);
   copyRecord(17);
+  fieldWidth = 75;  // does not fit behind the number: a new row, a scroll
+  copyRecord(18);
+  copyRecord(19);
+  fieldWidth = 150;  // wraps
+  copyRecord(20);
+  copyRecord(21);
+  fieldWidth = 20;
+  copyRecord(22);
+  copyRecord(23);
 }
 
 
