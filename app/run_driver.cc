@@ -181,9 +181,9 @@ class RunDriver {
   void waitForAnswer() {
     state_.overwriteAnswer.clear();
     while (state_.overwriteAnswer != "Y" && state_.overwriteAnswer != "N") {
-      const std::string key = console_.pollKey();
-      if (!key.empty()) {
-        state_.overwriteAnswer = console::upperCase(key);
+      const console::Key key = console_.pollKey();
+      if (!key.none()) {
+        state_.overwriteAnswer = console::upperCase(key.text());
       } else if (console_.keyInputEnded()) {
         state_.overwriteAnswer = "N";
       } else {

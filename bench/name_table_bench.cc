@@ -92,7 +92,7 @@ void secondPassMixed(benchmark::State& state, NameLookup lookup) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    table.setUpNameTable();
+    table.resetNameTable();
     remember(table, remembered, record, marked, steps);
     state.ResumeTiming();
     for (const std::size_t n : file) table.checkAndRemember(names()[n], kSecondPass, record, marked, steps);

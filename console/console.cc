@@ -22,6 +22,13 @@ constexpr std::uint8_t kBlank = 0x20;
 constexpr int kMaxForeground = 31;
 constexpr int kMaxBackground = 15;
 constexpr std::uint8_t kBlinkBit = 0x80;
+// The palette's colours that the banner and the text after it use.
+constexpr int kBlack = 0;
+constexpr int kCyan = 3;
+constexpr int kRed = 4;
+constexpr int kLightGrey = 7;
+constexpr int kWhite = 15;
+
 // How long waitForKey sleeps at most before the caller looks again.
 constexpr int kKeyWaitMilliseconds = 50;
 // The enhanced keyboard's separate cursor block sends this character code
@@ -70,6 +77,7 @@ void Console::scroll() {
   std::copy(top + rowCells, top + allCells, top);
   std::fill(top + allCells - rowCells, top + allCells, Cell{kBlank, attribute_});
   grid_.markAllChanged();
+  rowMemo_.phase = RowPhase::kNone;
 }
 
 // One row down from column 1, or a scroll on the bottom row; a pending wrap
@@ -85,6 +93,7 @@ void Console::advanceLine() {
 }
 
 inline void Console::putText(std::string_view text) {
+  rowMemo_.phase = RowPhase::kNone;
   if (text.empty()) return;
   const auto length = text.size();
   // Most items end before the end of their row (the progress row of every
@@ -139,6 +148,7 @@ void Console::clearScreen() {
   Cell* first = &grid_.at(1, 1);
   std::fill(first, first + static_cast<std::size_t>(rows_) * kScreenColumns, Cell{kBlank, attribute_});
   grid_.markAllChanged();
+  rowMemo_.phase = RowPhase::kNone;
   row_ = 1;
   column_ = 1;
 }
@@ -164,7 +174,65 @@ void Console::writeNumber(float value) {
 
 void Console::writeNumber(std::int64_t value) {
   actOnBreakIfPressed();
-  putText(formatNumberText(value).view());
+  putText(wholeNumbers_.text(value).view());
+}
+
+// ---- The progress row -------------------------------------------------------
+
+void Console::writeRecordNumber(std::int64_t record) {
+  static constexpr std::string_view kRecordWord = "Record";
+  actOnBreakIfPressed();
+  const int startRow = row_;
+  const bool fromRowStart = column_ == 1;
+  const bool rowStands = rowMemo_.phase == RowPhase::kComplete && fromRowStart && row_ == rowMemo_.row &&
+                         attribute_ == rowMemo_.attribute;
+  if (rowStands) {
+    column_ += static_cast<int>(kRecordWord.size());
+  } else {
+    putText(kRecordWord);
+  }
+  actOnBreakIfPressed();
+  const NumberText& text = wholeNumbers_.text(record);
+  const std::size_t from = wholeNumbers_.carriedFrom();
+  if (rowStands && from != 0 && text.size == rowMemo_.numberSize) {
+    // Only the digits that the carry changed (mostly the last one alone);
+    // the attribute is the row's.
+    Cell* cells = &grid_.at(row_, column_);
+    const std::size_t last = text.size - 2;
+    cells[last].character = static_cast<std::uint8_t>(text.bytes[last]);
+    for (std::size_t i = from; i < last; ++i) cells[i].character = static_cast<std::uint8_t>(text.bytes[i]);
+    grid_.markChanged(row_);
+    column_ += static_cast<int>(text.size);
+    rowMemo_.phase = RowPhase::kNumberCarried;
+    return;
+  }
+  putText(text.view());
+  if (fromRowStart && row_ == startRow && column_ != 0) {
+    rowMemo_ = RowMemo{RowPhase::kNumberWritten, row_, attribute_, column_, text.size};
+  }
+}
+
+bool Console::writeNameFieldBlank() {
+  actOnBreakIfPressed();
+  const bool inLayout = rowMemo_.phase != RowPhase::kNone && column_ == rowMemo_.blankColumn && row_ == rowMemo_.row &&
+                        attribute_ == rowMemo_.attribute;
+  if (inLayout && rowMemo_.phase == RowPhase::kNumberCarried) {
+    ++column_;  // the blank stands there from the row before
+  } else {
+    putText(" ");
+  }
+  return inLayout;
+}
+
+void Console::writeNameFieldText(std::string_view field, bool inLayout) {
+  actOnBreakIfPressed();
+  const int columnBefore = column_;
+  putText(field);
+  // Whole only when the field went right behind the blank on the same row,
+  // with no move to the next row, no wrap and no scroll.
+  if (inLayout && row_ == rowMemo_.row && column_ == columnBefore + static_cast<int>(field.size())) {
+    rowMemo_.phase = RowPhase::kComplete;
+  }
 }
 
 void Console::newLine() { advanceLine(); }
@@ -194,22 +262,17 @@ std::string Console::blanks(int count) const {
 
 // Writes happen only between polls, so the grid is whole here: a frame that
 // the display sends now never shows half of a record's progress row.
-std::string Console::pollKey() {
+Key Console::pollKey() {
   placeCursor();
   display_.update(grid_);
-  if (!keyboard_.keyPending()) return {};
+  if (!keyboard_.mayHaveKeyOrBreak() || !keyboard_.keyPending()) return {};
   if (keyboard_.breakRequested()) actOnBreak();
   // Checked before the key is taken, so that a failure leaves it queued.
   checkAllocation(MemoryPoint::kConsoleText);
   const platform::KeyPress key = keyboard_.takeKey();
   const bool extended =
       key.character == 0 || (key.character == kExtendedKeyPrefix && key.scanCode != 0);
-  try {
-    if (extended) return std::string{'\0', static_cast<char>(key.scanCode)};
-    return std::string(1, static_cast<char>(key.character));
-  } catch (const std::bad_alloc&) {
-    raiseOutOfMemory();
-  }
+  return extended ? Key::withoutCharacter(key.scanCode) : Key::character(key.character);
 }
 
 bool Console::keyInputEnded() { return keyboard_.inputEnded(); }
@@ -227,18 +290,20 @@ void Console::finish() noexcept {
 
 // ---- The banner -------------------------------------------------------------
 
+// Black on cyan across the top row, the name and version in white on red,
+// then light grey on black for everything after it.
 void Console::drawBanner(std::string_view versionText) {
-  setColours(0, 3);
+  setColours(kBlack, kCyan);
   writeText(blanks(kScreenColumns));
   moveCursor(1, 1);
-  setColours(15, 4);
+  setColours(kWhite, kRed);
   writeText(" DORVANE ");
   writeText(versionText);
   writeText(" ");
-  setColours(0, 3);
+  setColours(kBlack, kCyan);
   writeText("  USERLOG.BBS Merging Utility");
   newLine();
-  setColours(7, 0);
+  setColours(kLightGrey, kBlack);
   newLine();
 }
 
@@ -247,6 +312,5 @@ void Console::drawBanner(std::string_view versionText) {
 int Console::rows() const { return rows_; }
 int Console::cursorColumn() const { return column_; }
 std::uint8_t Console::attribute() const { return attribute_; }
-const platform::ScreenGrid& Console::grid() const { return grid_; }
 
 }  // namespace dorvane::console

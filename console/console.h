@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/key.h"
+#include "console/number_odometer.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/screen_grid.h"
@@ -44,10 +46,24 @@ class Console {
   void returnToLineStart();
   // `count` blanks; RunError 5 below 0, 15 above kMaxTextLength.
   [[nodiscard]] std::string blanks(int count) const;
-  // "" when no key is pending; one byte for a key with a character code;
-  // 0 and the scan code for one without. A quiet point: what was written
-  // before it is whole, so the display may show the grid here.
-  [[nodiscard]] std::string pollKey();
+  // A record's progress row, as a source pass writes it from column 1:
+  // writeText("Record") and writeNumber(record); then writeText(" "), the
+  // field that makeField() gives (it may fail before the field is written)
+  // and writeText(field). The same cells, break checks and failure points
+  // as those calls. When the row was last written the same way and nothing
+  // else has changed the screen since, the cells that already show what is
+  // to be written are passed over: "Record", the digits the number keeps,
+  // the blank.
+  void writeRecordNumber(std::int64_t record);
+  template <class MakeField>
+  void writeNameField(MakeField&& makeField) {
+    const bool inLayout = writeNameFieldBlank();
+    writeNameFieldText(makeField(), inLayout);
+  }
+
+  // No key when none is pending; else the oldest key. A quiet point: what
+  // was written before it is whole, so the display may show the grid here.
+  [[nodiscard]] Key pollKey();
   void drawBanner(std::string_view versionText);
 
   // For callers that wait for a key: true when no key can ever come again.
@@ -62,17 +78,18 @@ class Console {
   // 0 is the pending-wrap mark (bottom row only).
   [[nodiscard]] int cursorColumn() const;
   [[nodiscard]] std::uint8_t attribute() const;
-  // The cells as written; its cursor fields are those last handed to the
-  // display (cursorRow() and cursorColumn() give the cursor now).
-  [[nodiscard]] const platform::ScreenGrid& grid() const;
 
  private:
   // Clears the break flag, drops pending keys and ends the run.
   [[noreturn]] void actOnBreak();
   // The break check of every text write.
   void actOnBreakIfPressed() {
-    if (keyboard_.breakRequested()) actOnBreak();
+    if (keyboard_.mayHaveKeyOrBreak() && keyboard_.breakRequested()) actOnBreak();
   }
+  // The two halves of writeNameField; the first tells whether the blank
+  // stood right behind the row's number.
+  bool writeNameFieldBlank();
+  void writeNameFieldText(std::string_view field, bool inLayout);
   // writeText without the break check.
   void putText(std::string_view text);
   // putText for an item that reaches the end of its row or starts after a
@@ -83,6 +100,21 @@ class Console {
   // Places the visible cursor in the grid, for the display to show.
   void placeCursor() noexcept;
 
+  // What the last progress row left on the screen, for the next one.
+  enum class RowPhase {
+    kNone,           // unknown: something else changed the screen
+    kComplete,       // the whole row stands as written
+    kNumberWritten,  // this row's number is written, the cells behind it are unknown
+    kNumberCarried,  // this row's number is carried on from a whole row before it
+  };
+  struct RowMemo {
+    RowPhase phase = RowPhase::kNone;
+    int row = 0;
+    std::uint8_t attribute = 0;
+    int blankColumn = 0;        // right behind the number
+    std::size_t numberSize = 0;
+  };
+
   platform::Display& display_;
   platform::Keyboard& keyboard_;
   std::function<void()> endRun_;
@@ -91,6 +123,8 @@ class Console {
   int row_ = 1;
   int column_ = 1;  // 0: pending wrap on the bottom row
   std::uint8_t attribute_ = 0x07;
+  NumberOdometer wholeNumbers_;  // the record number goes up by one per row
+  RowMemo rowMemo_;
 };
 
 }  // namespace dorvane::console

@@ -1,5 +1,6 @@
 // Key polling, the break key, and the calls a waiting caller makes.
 #include <csignal>
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -37,22 +38,26 @@ TEST_F(ConsoleTest, PollKeyGivesOneOrTwoBytes) {
   };
   for (const KeyCase& c : kCases) {
     keyboard_.press(c.key);
-    EXPECT_EQ(console_.pollKey(), c.expected) << int{c.key.character} << "/" << int{c.key.scanCode};
+    SCOPED_TRACE(testing::Message() << int{c.key.character} << "/" << int{c.key.scanCode});
+    const Key key = console_.pollKey();
+    EXPECT_EQ(key.text(), c.expected);
+    EXPECT_EQ(key.isEscape(), c.expected == "\x1b");
+    EXPECT_FALSE(key.none());
   }
-  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_TRUE(console_.pollKey().none());
   EXPECT_EQ(endRunCalls_, 0);
 }
 
 TEST_F(ConsoleTest, PollKeyTakesOneKeyInOrder) {
   keyboard_.type("yN");
-  EXPECT_EQ(console_.pollKey(), "y");
-  EXPECT_EQ(upperCase(console_.pollKey()), "N");
-  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(console_.pollKey().text(), "y");
+  EXPECT_EQ(upperCase(console_.pollKey().text()), "N");
+  EXPECT_EQ(console_.pollKey().text(), "");
 }
 
 TEST_F(ConsoleTest, PollKeyWithNothingPendingAsksOnceAndOffersAFrame) {
   const int updates = display_.updateCount();
-  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(console_.pollKey().text(), "");
   EXPECT_EQ(keyboard_.pollCount(), 1);
   EXPECT_EQ(display_.updateCount(), updates + 1);
 }
@@ -61,14 +66,14 @@ TEST_F(ConsoleTest, KeyDeliveredAtAChosenPoll) {
   keyboard_.setPollHook([](platform::FakeKeyboard& keyboard, std::int64_t poll) {
     if (poll == 3) keyboard.type("\x1b");
   });
-  EXPECT_EQ(console_.pollKey(), "");
-  EXPECT_EQ(console_.pollKey(), "");
-  EXPECT_EQ(console_.pollKey(), "\x1b");
+  EXPECT_EQ(console_.pollKey().text(), "");
+  EXPECT_EQ(console_.pollKey().text(), "");
+  EXPECT_EQ(console_.pollKey().text(), "\x1b");
 }
 
 TEST_F(ConsoleTest, BreakWithoutAKeyWaitsInPollKey) {
   keyboard_.pressBreak();
-  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(console_.pollKey().text(), "");
   EXPECT_EQ(endRunCalls_, 0);
   EXPECT_TRUE(keyboard_.breakPending());
 }
@@ -143,14 +148,14 @@ TEST_F(ConsoleTest, PollKeyAllocationFailureKeepsTheKey) {
     platform::ScopedAllocationFaults failure(MemoryPoint::kConsoleText, 1, platform::AllocationFaults::kEveryCall);
     EXPECT_EQ(raisedCode([&] { (void)console_.pollKey(); }), codes::kOutOfMemory);
   }
-  EXPECT_EQ(console_.pollKey(), "y");
+  EXPECT_EQ(console_.pollKey().text(), "y");
 }
 
 TEST_F(ConsoleTest, WaitingCallerCalls) {
   keyboard_.type("n");
   keyboard_.endInput();
   EXPECT_FALSE(console_.keyInputEnded());
-  EXPECT_EQ(console_.pollKey(), "n");
+  EXPECT_EQ(console_.pollKey().text(), "n");
   EXPECT_TRUE(console_.keyInputEnded());
 
   console_.writeText("?");
@@ -173,11 +178,60 @@ TEST_F(ConsoleTest, TheDisplayGetsTheGridOnlyAtTheKeyPoll) {
   console_.writeText("A0092765            ");
   console_.returnToLineStart();
   EXPECT_EQ(display_.updateCount(), updates) << "nothing shown while the row is being written";
-  EXPECT_EQ(console_.pollKey(), "");
+  EXPECT_EQ(console_.pollKey().text(), "");
   EXPECT_EQ(display_.updateCount(), updates + 1);
   EXPECT_EQ(display_.rowText(4).substr(0, 34), "Record 92765  A0092765            ");
   EXPECT_EQ(display_.cursorRow(), 4);
   EXPECT_EQ(display_.cursorColumn(), 1);
+}
+
+
+// A keyboard that tells from one word whether anything may be waiting, and
+// counts how often it is asked beyond that word.
+class FlaggedKeyboard final : public platform::Keyboard {
+ public:
+  FlaggedKeyboard() { watchAttention(word); }
+  bool keyPending() override {
+    ++asked;
+    return pending;
+  }
+  platform::KeyPress takeKey() override {
+    pending = false;
+    return {27, 1};
+  }
+  void discardPending() override { pending = false; }
+  bool breakRequested() override {
+    ++asked;
+    return breakPressed;
+  }
+  void clearBreak() override { breakPressed = false; }
+  bool inputEnded() override { return false; }
+  void waitForInput(int /*maxMilliseconds*/) override {}
+
+  volatile std::sig_atomic_t word = 0;
+  bool pending = false;
+  bool breakPressed = false;
+  int asked = 0;
+};
+
+TEST(ConsoleAttentionTest, AClearWordSparesTheKeyboardEveryQuestion) {
+  platform::FakeDisplay display;
+  FlaggedKeyboard keyboard;
+  Console console(display, keyboard, [] { throw RunEnded{0}; });
+
+  keyboard.pending = true;  // not announced: the console does not look
+  keyboard.breakPressed = true;
+  console.writeText("Record");
+  console.writeNumber(std::int64_t{7});
+  EXPECT_TRUE(console.pollKey().none());
+  EXPECT_EQ(keyboard.asked, 0);
+
+  keyboard.word = 1;  // announced: the next poll finds the key
+  EXPECT_THROW((void)console.pollKey(), RunEnded);  // the break comes first
+  keyboard.breakPressed = false;
+  keyboard.pending = true;
+  EXPECT_TRUE(console.pollKey().isEscape());
+  EXPECT_GT(keyboard.asked, 0);
 }
 
 }  // namespace

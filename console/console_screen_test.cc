@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/console_test_fixture.h"
+#include "console/number_format.h"
 #include "platform/display.h"
 #include "platform/testing/allocation_faults.h"
 #include "runctl/memory_check.h"
@@ -323,6 +324,159 @@ TEST(ConsoleUpdateTest, ProgressLineMarksOnlyItsRowAndIsHandedOverOnceAtThePoll)
   const std::vector<std::pair<int, int>> expected = {{7, 7}};
   EXPECT_EQ(display.changed, expected);
 }
+
+// Replays the progress rows of a run through the console, record by record,
+// against the row built from the plain number format and a plain copy of
+// each item: numbers carried on across every change of width, a second pass
+// that starts again at 1, and a row that other text touched in between.
+TEST(ProgressRowReplayTest, EveryRowIsTheOneThePlainWritesMake) {
+  platform::FakeDisplay display(25);
+  platform::FakeKeyboard keyboard;
+  Console console(display, keyboard, [] { throw RunEnded{0}; });
+  constexpr int kRow = 5;
+  console.moveCursor(kRow, 1);
+  std::string expected(platform::kScreenColumns, ' ');
+
+  const auto put = [&](std::size_t& column, std::string_view item) {
+    expected.replace(column, item.size(), item);
+    column += item.size();
+  };
+  const auto copyRecord = [&](std::int64_t record, const std::string& field) {
+    SCOPED_TRACE(testing::Message() << "record " << record);
+    console.writeText("Record");
+    console.writeNumber(record);
+    console.writeText(" ");
+    console.writeText(field);
+    console.returnToLineStart();
+    ASSERT_TRUE(console.pollKey().none());
+
+    std::size_t column = 0;
+    put(column, "Record");
+    put(column, formatNumberText(record).view());
+    put(column, " ");
+    put(column, field);
+    ASSERT_EQ(display.rowText(kRow), expected);
+    for (int c = 1; c <= static_cast<int>(column); ++c) ASSERT_EQ(display.attributeAt(kRow, c), 0x07) << c;
+    ASSERT_EQ(display.cursorRow(), kRow);
+    ASSERT_EQ(display.cursorColumn(), 1);
+  };
+  const auto fieldOf = [](std::int64_t record) {
+    std::string field = "USER " + std::to_string(record * 7919 % 7000);
+    field.push_back('\0');
+    field.resize(20, ' ');
+    return field;
+  };
+
+  for (std::int64_t record = 1; record <= 1105; ++record) copyRecord(record, fieldOf(record));
+  for (std::int64_t record = 1; record <= 12; ++record) copyRecord(record, fieldOf(record));  // the second pass
+  console.writeText("999999");  // something else on the row
+  expected.replace(0, 6, "999999");
+  console.returnToLineStart();
+  for (std::int64_t record = 13; record <= 15; ++record) copyRecord(record, fieldOf(record));
+  for (std::int64_t record = 999'998; record <= 1'000'001; ++record) copyRecord(record, fieldOf(record));
+}
+
+
+// The progress row's own calls against the plain writes they stand for, on
+// two consoles side by side, compared cell by cell after every record: runs
+// of numbers across changes of width, a second pass, other text on the row,
+// a scroll, a colour change, and a field that fails once after the blank
+// (its restart writes the blank again).
+TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
+  platform::FakeDisplay fastDisplay(6);
+  platform::FakeDisplay plainDisplay(6);
+  platform::FakeKeyboard fastKeys;
+  platform::FakeKeyboard plainKeys;
+  Console fast(fastDisplay, fastKeys, [] { throw RunEnded{0}; });
+  Console plain(plainDisplay, plainKeys, [] { throw RunEnded{0}; });
+
+  const auto both = [&](auto&& action) {
+    action(fast);
+    action(plain);
+  };
+  const auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    (void)fast.pollKey();
+    (void)plain.pollKey();
+    for (int row = 1; row <= 6; ++row) {
+      for (int column = 1; column <= platform::kScreenColumns; ++column) {
+        ASSERT_EQ(fastDisplay.cellAt(row, column), plainDisplay.cellAt(row, column)) << row << "/" << column;
+      }
+    }
+    ASSERT_EQ(fast.cursorRow(), plain.cursorRow());
+    ASSERT_EQ(fast.cursorColumn(), plain.cursorColumn());
+  };
+  int failuresLeft = 0;
+  std::size_t fieldWidth = 20;
+  const auto copyRecord = [&](std::int64_t record) {
+    SCOPED_TRACE(testing::Message() << "record " << record);
+    std::string field = "NAME " + std::to_string(record * 37 % 1000);
+    field.push_back('\0');
+    field.resize(fieldWidth, 'x');
+    const auto makeField = [&]() -> std::string_view {
+      if (failuresLeft > 0) {
+        --failuresLeft;
+        throw RunError(codes::kOutOfMemory);
+      }
+      return field;
+    };
+    fast.writeRecordNumber(record);
+    plain.writeText("Record");
+    plain.writeNumber(record);
+    for (int attempt = 0;; ++attempt) {  // the step's restarts, as the error trap makes them
+      const int failuresBefore = failuresLeft;
+      try {
+        fast.writeNameField(makeField);
+      } catch (const RunError&) {
+      }
+      failuresLeft = failuresBefore;
+      try {
+        plain.writeText(" ");
+        plain.writeText(makeField());
+        break;
+      } catch (const RunError&) {
+      }
+    }
+    both([](Console& console) { console.returnToLineStart(); });
+    same("after the record");
+  };
+
+  both([](Console& console) { console.moveCursor(3, 1); });
+  for (std::int64_t record = 1; record <= 1003; ++record) copyRecord(record);
+  for (std::int64_t record = 1; record <= 3; ++record) copyRecord(record);  // the second pass
+  both([](Console& console) { console.writeText("12345"); console.returnToLineStart(); });
+  copyRecord(4);
+  copyRecord(5);
+  failuresLeft = 1;
+  copyRecord(6);
+  copyRecord(7);
+  both([](Console& console) { console.setColours(14, 1); });
+  copyRecord(8);
+  copyRecord(9);
+  both([](Console& console) { console.moveCursor(6, 1); console.newLine(); });  // a scroll
+  copyRecord(10);
+  copyRecord(11);
+  both([](Console& console) { console.newLine(); });  // the row itself scrolls away
+  copyRecord(12);
+  copyRecord(13);
+  both([](Console& console) { console.clearScreen(); console.moveCursor(6, 1); });
+  copyRecord(14);
+  both([](Console& console) { console.moveCursor(6, 60); });  // not from the row's start
+  copyRecord(15);
+  both([](Console& console) { console.moveCursor(6, 1); });
+  copyRecord(16);
+  copyRecord(17);
+  fieldWidth = 75;  // does not fit behind the number: a new row, a scroll
+  copyRecord(18);
+  copyRecord(19);
+  fieldWidth = 150;  // wraps
+  copyRecord(20);
+  copyRecord(21);
+  fieldWidth = 20;
+  copyRecord(22);
+  copyRecord(23);
+}
+
 
 }  // namespace
 }  // namespace dorvane::console

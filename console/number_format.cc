@@ -2,10 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <new>
 #include <system_error>
 
-#include "runctl/memory_check.h"
 #include "runctl/run_error.h"
 
 namespace dorvane::console {
@@ -145,14 +143,6 @@ NumberText roundedText(bool negative, Decimal& d, int n) {
   return text;
 }
 
-std::string toString(const NumberText& text) {
-  try {
-    return std::string(text.view());
-  } catch (const std::bad_alloc&) {
-    raiseOutOfMemory();
-  }
-}
-
 }  // namespace
 
 NumberText formatNumberText(float value) {
@@ -197,8 +187,5 @@ NumberText formatNumberText(std::int64_t value) {
   d.point = d.count;
   return roundedText(negative, d, kIntegerDigits);
 }
-
-std::string formatNumber(float value) { return toString(formatNumberText(value)); }
-std::string formatNumber(std::int64_t value) { return toString(formatNumberText(value)); }
 
 }  // namespace dorvane::console

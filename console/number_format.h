@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace dorvane::console {
@@ -25,8 +24,5 @@ struct NumberText {
 // Raise RunError 6 for an infinite or not-a-number value.
 [[nodiscard]] NumberText formatNumberText(float value);
 [[nodiscard]] NumberText formatNumberText(std::int64_t value);
-
-[[nodiscard]] std::string formatNumber(float value);         // 7 digits
-[[nodiscard]] std::string formatNumber(std::int64_t value);  // 15 digits
 
 }  // namespace dorvane::console

@@ -13,6 +13,12 @@
 namespace dorvane::console {
 namespace {
 
+// The formatted text as a string, for comparing.
+template <class Number>
+std::string formatNumber(Number value) {
+  return std::string(formatNumberText(value).view());
+}
+
 // Blanks written as '_' so that a failure shows where they are.
 std::string visible(std::string text) {
   for (char& c : text) {

@@ -38,8 +38,6 @@ constexpr std::array<std::uint8_t, 256> kUpperCase = makeTable();
 
 }  // namespace
 
-std::uint8_t upperCaseByte(std::uint8_t byte) noexcept { return kUpperCase[byte]; }
-
 std::string upperCase(std::string_view text) {
   checkAllocation(MemoryPoint::kConsoleText);
   try {

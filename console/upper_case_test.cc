@@ -33,8 +33,8 @@ TEST(UpperCaseTest, KeepsNulAndLength) {
 TEST(UpperCaseTest, EveryOtherByteUnchanged) {
   int changed = 0;
   for (int b = 0; b < 256; ++b) {
-    const auto byte = static_cast<std::uint8_t>(b);
-    if (upperCaseByte(byte) != byte) ++changed;
+    const std::string byte(1, static_cast<char>(b));
+    if (upperCase(byte) != byte) ++changed;
   }
   EXPECT_EQ(changed, 26 + 7);
 }

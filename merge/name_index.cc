@@ -1,7 +1,6 @@
 #include "merge/name_index.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <new>
 
@@ -24,38 +23,6 @@ NameIndex::NameIndex() {
   } catch (const std::bad_alloc&) {
     raiseOutOfMemory();
   }
-}
-
-// Eight bytes at a time, each word folded in by a multiply, the last bytes
-// as one more word, then a final mix that spreads every input bit over both
-// halves: the high half gives the tag, the low bits the bucket. Names are
-// short, so this costs a few dozen instructions per key.
-std::size_t NameIndex::hashOf(std::string_view key) noexcept {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-  constexpr std::uint64_t kFinalMultiplier = 0xFF51AFD7ED558CCD;
-  const char* bytes = key.data();
-  std::size_t left = key.size();
-  std::uint64_t h = static_cast<std::uint64_t>(left) * kMultiplier;
-  for (; left >= sizeof(std::uint64_t); left -= sizeof(std::uint64_t), bytes += sizeof(std::uint64_t)) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    h = (h ^ word) * kMultiplier;
-    h ^= h >> 32;
-  }
-  std::uint64_t last = 0;
-  if (std::endian::native == std::endian::little && left > 0 && key.size() >= sizeof(std::uint64_t)) {
-    // The word that ends with the key's last byte, shifted down to those
-    // bytes: the same value as gathering them one by one.
-    std::memcpy(&last, bytes + left - sizeof(std::uint64_t), sizeof last);
-    last >>= 8 * (sizeof(std::uint64_t) - left);
-  } else {
-    for (std::size_t i = 0; i < left; ++i) last |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
-  }
-  h = (h ^ last) * kMultiplier;
-  h ^= h >> 33;
-  h *= kFinalMultiplier;
-  h ^= h >> 33;
-  return static_cast<std::size_t>(h);
 }
 
 namespace {

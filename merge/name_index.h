@@ -22,9 +22,7 @@ class NameIndex {
   NameIndex(const NameIndex&) = delete;
   NameIndex& operator=(const NameIndex&) = delete;
 
-  [[nodiscard]] static std::size_t hashOf(std::string_view key) noexcept;
-
-  // The slot recorded for `key` (whose hash is `hash`), 0 when none.
+  // The slot recorded for `key` (whose hashNameKey is `hash`), 0 when none.
   [[nodiscard]] int find(std::string_view key, std::size_t hash) const noexcept;
   // Records `slot` for `key` unless a slot is already recorded for it: that
   // one is earlier in slot order and stays the answer. `key` must be the

@@ -1,41 +1,26 @@
 #include "merge/name_key.h"
 
 #include <cstring>
-#include <new>
 
+#include "merge/name_key_scan.h"
 #include "runctl/memory_check.h"
 
 namespace dorvane::merge {
 
 void recordNameKeyInto(const userlog::RecordBuffer& record, NameKeyBuffer& key) {
   checkAllocation(MemoryPoint::kNameKey);
+  const ScannedNameKey scanned = scanNameKey(record);
   const auto* bytes = reinterpret_cast<const char*>(record.data());
-  const void* nul = std::memchr(bytes, 0, record.size());
-  if (nul != nullptr) {
-    // The key keeps its NUL, so that it is never empty.
-    key.size = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) + 1;
-    std::memcpy(key.bytes.data(), bytes, key.size);
+  if (scanned.size <= userlog::kFlagsOffset) {
+    key.data_ = bytes;
   } else {
-    std::memcpy(key.bytes.data(), bytes, record.size());
-    key.bytes[record.size()] = '\0';
-    key.size = kMaxNameKeySize;
+    // The key keeps its NUL, also the one that follows a record without any.
+    std::memcpy(key.copy_.data(), bytes, scanned.size - 1);
+    key.copy_[scanned.size - 1] = '\0';
+    key.data_ = key.copy_.data();
   }
-}
-
-void recordNameKeyInto(const userlog::RecordBuffer& record, std::string& key) {
-  NameKeyBuffer taken;
-  recordNameKeyInto(record, taken);
-  try {
-    key.assign(taken.view());  // on failure `key` keeps what it held
-  } catch (const std::bad_alloc&) {
-    raiseOutOfMemory();
-  }
-}
-
-std::string recordNameKey(const userlog::RecordBuffer& record) {
-  std::string key;
-  recordNameKeyInto(record, key);
-  return key;
+  key.size_ = scanned.size;
+  key.hash_ = scanned.hash;
 }
 
 }  // namespace dorvane::merge

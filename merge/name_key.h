@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "userlog/user_log_record.h"
@@ -15,22 +14,33 @@ namespace dorvane::merge {
 // A record without a NUL gives its 512 bytes and one NUL: the longest key.
 inline constexpr std::size_t kMaxNameKeySize = userlog::kRecordSize + 1;
 
+// The key of the record last taken into it, with its hash, taken without
+// allocating. A key that ends in front of the flags byte is seen in the
+// record itself (marking a record changes that byte only); a longer one is
+// copied here, so that a mark cannot change it. The record must stay as it
+// was, its flags byte aside, while the key is used.
+class NameKeyBuffer {
+ public:
+  NameKeyBuffer() = default;
+  NameKeyBuffer(const NameKeyBuffer&) = delete;
+  NameKeyBuffer& operator=(const NameKeyBuffer&) = delete;
+
+  [[nodiscard]] std::string_view view() const { return {data_, size_}; }
+  [[nodiscard]] std::size_t hash() const { return hash_; }
+
+ private:
+  friend void recordNameKeyInto(const userlog::RecordBuffer& record, NameKeyBuffer& key);
+
+  std::array<char, kMaxNameKeySize> copy_{};
+  const char* data_ = copy_.data();
+  std::size_t size_ = 0;
+  std::size_t hash_ = 0;
+};
+
 // The record's bytes up to and including its first NUL; a record without a
 // NUL gives its 512 bytes and one NUL (1 to 513 bytes). Raises code 7 when
-// memory runs out.
-[[nodiscard]] std::string recordNameKey(const userlog::RecordBuffer& record);
-// The same into `key`, reusing its storage: no allocation once it has grown.
-// On failure (code 7) `key` is left as it was.
-void recordNameKeyInto(const userlog::RecordBuffer& record, std::string& key);
-
-// Room for the longest key, so that taking a key into it never allocates.
-struct NameKeyBuffer {
-  std::array<char, kMaxNameKeySize> bytes;  // only the first `size` are the key
-  std::size_t size = 0;
-  [[nodiscard]] std::string_view view() const { return {bytes.data(), size}; }
-};
-// The same into `key`. Raises code 7 at the same point as the others (the
-// allocation fault hook sees it), with `key` left as it was.
+// memory runs out (the allocation fault hook sees the point), with `key`
+// left as it was.
 void recordNameKeyInto(const userlog::RecordBuffer& record, NameKeyBuffer& key);
 
 }  // namespace dorvane::merge

@@ -1,9 +1,9 @@
 #include "merge/name_key_pool.h"
 
-#include <cstring>
 #include <new>
 
 #include "merge/name_key.h"
+#include "merge/short_copy.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_error.h"
 
@@ -35,7 +35,7 @@ std::string_view NameKeyPool::store(std::string_view key) {
     usedInLast_ = 0;
   }
   char* copy = chunks_.back().get() + usedInLast_;
-  std::memcpy(copy, key.data(), key.size());
+  copyShort(copy, key.data(), key.size());
   usedInLast_ += key.size();
   return {copy, key.size()};
 }

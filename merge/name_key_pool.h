@@ -30,7 +30,6 @@ class NameKeyPool {
   void release() noexcept;
 
   [[nodiscard]] bool empty() const noexcept { return chunks_.empty(); }
-  [[nodiscard]] std::size_t chunkCount() const noexcept { return chunks_.size(); }
 
  private:
   std::vector<std::unique_ptr<char[]>> chunks_;

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 
+#include "merge/name_hash.h"
+#include "merge/name_key_scan.h"
 #include "merge/name_table_test_support.h"
 #include "platform/testing/allocation_faults.h"
+#include "merge/short_copy.h"
 #include "runctl/run_error.h"
 #include "runctl/run_error_test_support.h"
 
@@ -13,6 +18,7 @@ namespace dorvane::merge {
 namespace {
 
 using testing::makeRecord;
+using testing::recordNameKey;
 using namespace std::string_literals;
 
 userlog::RecordBuffer recordWithoutNul() {
@@ -40,31 +46,96 @@ TEST(RecordNameKey, EndsAtTheFirstNul) {
       {"no NUL at all", noNul, allBytes + "\0"s},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(recordNameKey(c.record), c.key) << c.what;
+    SCOPED_TRACE(c.what);
+    NameKeyBuffer key;
+    recordNameKeyInto(c.record, key);
+    EXPECT_EQ(key.view(), c.key);
+    EXPECT_EQ(key.hash(), hashNameKey(c.key));
   }
   EXPECT_EQ(recordNameKey(noNul).size(), kMaxNameKeySize);
 }
 
-TEST(RecordNameKey, IntoReusesTheStorageOfItsString) {
-  std::string key;
-  key.reserve(kMaxNameKeySize);
-  const char* storage = key.data();
-  const std::size_t capacity = key.capacity();
-
-  for (const auto& record : {recordWithoutNul(), makeRecord("BOB"), recordWithoutNul(), makeRecord("")}) {
+// A key that reaches the flags byte is a copy: marking the record (which
+// sets that byte) leaves it as it was taken. A shorter one is not affected
+// by the mark either way.
+TEST(RecordNameKey, AMarkDoesNotChangeTheKeyTaken) {
+  const struct {
+    const char* what;
+    std::size_t nameLength;
+  } cases[] = {{"ends well in front", 10}, {"ends just in front", 71}, {"holds the flags byte", 73},
+               {"holds it and more", 300}, {"has no NUL", 512}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    userlog::RecordBuffer record = makeRecord(std::string(c.nameLength, 'N'), 0x41);
+    NameKeyBuffer key;
     recordNameKeyInto(record, key);
-    EXPECT_EQ(key, recordNameKey(record));
-    EXPECT_EQ(key.data(), storage);
-    EXPECT_EQ(key.capacity(), capacity);
+    const std::string before(key.view());
+    record[userlog::kFlagsOffset] = userlog::kDeletedFlag;
+    EXPECT_EQ(key.view(), before);
+    EXPECT_EQ(key.view().size(), c.nameLength + 1);
   }
 }
 
 TEST(RecordNameKey, MemoryExhaustedRaisesCode7AndLeavesTheKey) {
-  std::string key = "EARLIER\0"s;
+  const userlog::RecordBuffer earlier = makeRecord("EARLIER");
+  NameKeyBuffer key;
+  recordNameKeyInto(earlier, key);
   platform::ScopedAllocationFaults failure(MemoryPoint::kNameKey, 1);
   EXPECT_EQ(raisedCode([&] { recordNameKeyInto(makeRecord("CAROL"), key); }), codes::kOutOfMemory);
-  EXPECT_EQ(key, "EARLIER\0"s);
+  EXPECT_EQ(key.view(), "EARLIER\0"s);
+  EXPECT_EQ(key.hash(), hashNameKey("EARLIER\0"s));
   EXPECT_EQ(recordNameKey(makeRecord("CAROL")), "CAROL\0"s);  // the failure was one allocation only
+}
+
+// The one-pass scan against memchr and the plain hash: every place of the
+// first NUL (none included), and records of random bytes.
+TEST(NameKeyScan, AgreesWithThePlainSearchAndHash) {
+  std::mt19937 random(20261225);
+  const auto noisy = [&random] {
+    userlog::RecordBuffer record{};
+    for (auto& byte : record) byte = static_cast<std::uint8_t>(1 + random() % 255);
+    return record;
+  };
+  for (std::size_t nul = 0; nul <= userlog::kRecordSize; ++nul) {
+    SCOPED_TRACE(nul);
+    userlog::RecordBuffer record = noisy();
+    if (nul < userlog::kRecordSize) record[nul] = 0x00;
+    if (nul + 3 < userlog::kRecordSize) record[nul + 3] = 0x00;  // a second NUL behind the first
+    const ScannedNameKey fast = scanNameKey(record);
+    const ScannedNameKey plain = scanNameKeyReference(record);
+    EXPECT_EQ(fast.size, nul + 1);
+    EXPECT_EQ(fast.size, plain.size);
+    EXPECT_EQ(fast.hash, plain.hash);
+  }
+  for (int i = 0; i < 2000; ++i) {
+    userlog::RecordBuffer record{};
+    for (auto& byte : record) byte = static_cast<std::uint8_t>(random() % 4 == 0 ? 0 : random());
+    const ScannedNameKey fast = scanNameKey(record);
+    const ScannedNameKey plain = scanNameKeyReference(record);
+    ASSERT_EQ(fast.size, plain.size) << "record " << i;
+    ASSERT_EQ(fast.hash, plain.hash) << "record " << i;
+  }
+}
+
+// The short copy against memcpy, for every length up to past its widths.
+TEST(ShortCopy, CopiesTheSameBytesAsMemcpy) {
+  char from[80];
+  for (std::size_t i = 0; i < sizeof from; ++i) from[i] = static_cast<char>('a' + i % 26);
+  for (std::size_t count = 0; count <= 70; ++count) {
+    SCOPED_TRACE(count);
+    std::string fast(80, '#');
+    std::string plain(80, '#');
+    copyShort(fast.data() + 3, from + 1, count);
+    std::memcpy(plain.data() + 3, from + 1, count);
+    EXPECT_EQ(fast, plain);
+  }
+}
+
+// Keys that differ in one byte, or only in their length, hash apart.
+TEST(NameKeyScan, NearKeysHashApart) {
+  EXPECT_NE(hashNameKey("ALICE\0"s), hashNameKey("ALICF\0"s));
+  EXPECT_NE(hashNameKey("\0"s), hashNameKey("\0\0"s));
+  EXPECT_NE(hashNameKey("ABCDEFG\0"s), hashNameKey("ABCDEFGH\0"s));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "merge/name_hash.h"
 #include "merge/name_index.h"
 #include "merge/name_key.h"
 #include "merge/name_key_pool.h"
@@ -90,16 +91,19 @@ NameTable::NameTable(NameLookup lookup) {
 
 NameTable::~NameTable() = default;
 
-void NameTable::setUpNameTable() { impl_->reset(); }
-
 void NameTable::resetNameTable() noexcept { impl_->reset(); }
 
 void NameTable::checkAndRemember(std::string_view key, int passFlag, userlog::RecordBuffer& inputRecord,
                                  float& duplicatesMarked, StepRunner& steps) {
+  const std::size_t hash = impl_->index != nullptr ? hashNameKey(key) : 0;
+  checkAndRemember(key, hash, passFlag, inputRecord, duplicatesMarked, steps);
+}
+
+void NameTable::checkAndRemember(std::string_view key, std::size_t hash, int passFlag,
+                                 userlog::RecordBuffer& inputRecord, float& duplicatesMarked, StepRunner& steps) {
   // Every key holds at least its NUL; an empty key would match an empty slot.
   if (key.empty() || key.size() > kMaxNameKeySize) throw RunError(codes::kFirstInternal);
   Impl& t = *impl_;
-  const std::size_t hash = t.index != nullptr ? NameIndex::hashOf(key) : 0;
 
   int j = t.nameCount + 1;  // the first pass looks nothing up
   if (passFlag != 0) {

@@ -3,6 +3,7 @@
 // answers of a scan in slot order.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -29,7 +30,6 @@ class NameTable {
   NameTable& operator=(const NameTable&) = delete;
   ~NameTable();
 
-  void setUpNameTable();
   // Empties every slot, releases the storage of every key, nameCount 1.
   void resetNameTable() noexcept;
 
@@ -37,9 +37,12 @@ class NameTable {
   // during the first pass (passFlag 0) the key is remembered; during the
   // second a remembered key marks the record deleted and raises
   // `duplicatesMarked`, a new key is remembered. Restart points run through
-  // `steps`. `key` must not point into `inputRecord`, which may change
-  // before the key is stored.
+  // `steps`. `key` may point into `inputRecord` only in front of its flags
+  // byte, which may change before the key is stored.
   void checkAndRemember(std::string_view key, int passFlag, userlog::RecordBuffer& inputRecord,
+                        float& duplicatesMarked, StepRunner& steps);
+  // The same for a key whose hashNameKey is known already.
+  void checkAndRemember(std::string_view key, std::size_t hash, int passFlag, userlog::RecordBuffer& inputRecord,
                         float& duplicatesMarked, StepRunner& steps);
 
   [[nodiscard]] int nameCount() const;
@@ -49,7 +52,7 @@ class NameTable {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> impl_;  // private layout is this room's own choice
+  std::unique_ptr<Impl> impl_;  // the slots, the key storage and the index
 };
 
 }  // namespace dorvane::merge

@@ -56,7 +56,7 @@ TEST(NameTableIndex, GivesTheAnswersOfTheLinearScan) {
   std::mt19937 random(20240611);
   platform::AllocationFaults indexedFaults = replayedAllocationFaults();
   platform::AllocationFaults scanFaults = replayedAllocationFaults();
-  std::string key;
+  NameKeyBuffer key;
 
   for (int pass = 0; pass <= 1; ++pass) {
     const int records = pass == 0 ? kFirstFileRecords : kSecondFileRecords;
@@ -68,11 +68,11 @@ TEST(NameTableIndex, GivesTheAnswersOfTheLinearScan) {
       userlog::RecordBuffer b = record;
       {
         platform::ScopedAllocationFaults faults(indexedFaults);
-        indexed.checkAndRemember(key, pass, a, indexedMarked, indexedSteps);
+        indexed.checkAndRemember(key.view(), key.hash(), pass, a, indexedMarked, indexedSteps);
       }
       {
         platform::ScopedAllocationFaults faults(scanFaults);
-        scan.checkAndRemember(key, pass, b, scanMarked, scanSteps);
+        scan.checkAndRemember(key.view(), pass, b, scanMarked, scanSteps);
       }
 
       ASSERT_EQ(a, b) << "pass " << pass << " record " << k;

@@ -117,12 +117,15 @@ TEST(NameTableOutOfMemory, KeyStoreFailsWholeAndRestartsIntoAFreshTable) {
   EXPECT_EQ(table.slot(2), "");
 }
 
-TEST(NameTableOutOfMemory, ComputingAKeyRaisesCode7AndLeavesTheString) {
-  std::string key = "OLD\0"s;
-  allocationsToFail = 1;
-  EXPECT_EQ(raisedCode([&] { recordNameKeyInto(testing::makeRecord("A NAME LONGER THAN A SHORT STRING"), key); }),
-            codes::kOutOfMemory);
-  EXPECT_EQ(key, "OLD\0"s);
+// Taking a key allocates nothing: with every allocation failing it still
+// succeeds.
+TEST(NameTableOutOfMemory, ComputingAKeyNeedsNoAllocation) {
+  const userlog::RecordBuffer record = testing::makeRecord("A NAME LONGER THAN A SHORT STRING");
+  NameKeyBuffer key;
+  allocationsToFail = 1000;
+  recordNameKeyInto(record, key);
+  allocationsToFail = 0;
+  EXPECT_EQ(key.view(), "A NAME LONGER THAN A SHORT STRING\0"s);
 }
 
 TEST(NameTableOutOfMemory, ATableThatCannotBeCreatedRaisesCode7) {

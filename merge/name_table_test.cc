@@ -16,6 +16,7 @@ namespace dorvane::merge {
 namespace {
 
 using testing::makeRecord;
+using testing::recordNameKey;
 using testing::numberedName;
 using testing::ResettingStepRunner;
 using platform::ScopedAllocationFaults;
@@ -57,7 +58,7 @@ class NameTableTest : public ::testing::TestWithParam<NameLookup> {
 
 TEST_P(NameTableTest, SetUpLeavesEverySlotEmpty) {
   remember(1, 3);
-  table_.setUpNameTable();
+  table_.resetNameTable();
   EXPECT_EQ(table_.nameCount(), 1);
   EXPECT_TRUE(table_.empty());
   for (int i = 0; i <= kNameTableBound; ++i) ASSERT_EQ(table_.slot(i), "") << "slot " << i;
@@ -116,7 +117,7 @@ TEST_P(NameTableTest, NamesAreEqualByteForByteUpToTheirNul) {
       {"no NUL against a NUL in the last byte", recordWithoutNul(0x00), recordWithoutNul(), false},
   };
   for (const auto& c : cases) {
-    table_.setUpNameTable();
+    table_.resetNameTable();
     duplicates_ = 0;
     (void)check(c.first, kFirstPass);
     const auto out = check(c.second, kSecondPass);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "merge/name_key.h"
 #include "merge/name_table.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_error.h"
@@ -24,6 +25,13 @@ inline userlog::RecordBuffer makeRecord(std::string_view name, std::uint8_t flag
   if (name.size() < record.size()) record[name.size()] = 0x00;
   record[userlog::kFlagsOffset] = flags;
   return record;
+}
+
+// The name key of `record` as a string, for comparing with slots.
+inline std::string recordNameKey(const userlog::RecordBuffer& record) {
+  NameKeyBuffer key;
+  recordNameKeyInto(record, key);
+  return std::string(key.view());
 }
 
 // Numbered distinct names for filling the table.

@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "merge/name_key.h"
+#include "merge/short_copy.h"
 #include "runctl/memory_check.h"
 
 namespace dorvane::merge {
 
 namespace {
 
-constexpr std::string_view kEscapeKey = "\x1b";
 constexpr std::size_t kKeyFieldWidth = 20;
 constexpr std::uint8_t kBadSizeExitCode = 2;
 constexpr std::array<char, kKeyFieldWidth> kBlankField = [] {
@@ -54,27 +54,20 @@ class SourcePass {
   void copyRecord(std::int64_t recordIndex) {
     userlog::RecordBuffer& input = source_->buffer();
     context_.state.usersWritten += 1;
-    context_.steps.run("writing the record number", [&] {
-      context_.console.writeText("Record");
-      context_.console.writeNumber(recordIndex);
-    });
+    context_.steps.run("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
     context_.steps.at("reading a record");
     context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex));
     context_.steps.run("taking a name", [&] { recordNameKeyInto(input, key_); });
-    context_.steps.run("writing a name", [&] {
-      context_.console.writeText(" ");
-      context_.console.writeText(keyField());
-    });
+    context_.steps.run("writing a name", [&] { context_.console.writeNameField([&] { return keyField(); }); });
     context_.console.returnToLineStart();
-    context_.names.checkAndRemember(key_.view(), context_.state.passFlag, input, context_.state.duplicatesMarked,
-                                    context_.steps);
+    context_.names.checkAndRemember(key_.view(), key_.hash(), context_.state.passFlag, input,
+                                    context_.state.duplicatesMarked, context_.steps);
     // Copying the whole record into the output buffer would change none of
     // its bytes on the way, so the input buffer itself is written.
     context_.steps.at("writing a record");
     context_.files.writeNextRecord(context_.output, input);
-    // Only whether the key is ESC outlives the poll: no string is kept.
     bool escape = false;
-    context_.steps.run("polling the keyboard", [&] { escape = context_.console.pollKey() == kEscapeKey; });
+    context_.steps.run("polling the keyboard", [&] { escape = context_.console.pollKey().isEscape(); });
     if (escape) abortEnding();
   }
 
@@ -82,13 +75,17 @@ class SourcePass {
   // place: this runs for every record.
   std::string_view keyField() {
     checkAllocation(MemoryPoint::kNameField);
-    const std::size_t n = std::min(key_.size, kKeyFieldWidth);
+    const std::string_view key = key_.view();
+    const std::size_t n = std::min(key.size(), kKeyFieldWidth);
     // Blanks first as one copy of known length, then the key over them.
     field_ = kBlankField;
-    std::copy_n(key_.bytes.begin(), n, field_.begin());
+    copyShort(field_.data(), key.data(), n);
     return {field_.data(), field_.size()};
   }
 
+  // Two steps of one name on purpose: each line is its own restart unit, so
+  // a restart after the second line's failure does not write the first
+  // again.
   [[noreturn]] void badSizeEnding() {
     context_.steps.run("reporting a bad file size", [&] {
       context_.console.writeText("ERROR: Invalid file record length.");

@@ -2,6 +2,7 @@
 // outside the queue and only sets a flag.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 namespace dorvane::platform {
@@ -38,6 +39,26 @@ class Keyboard {
   [[nodiscard]] virtual bool inputEnded() = 0;
   // Sleeps until input may have arrived, or at most `maxMilliseconds`.
   virtual void waitForInput(int maxMilliseconds) = 0;
+
+  // The flag test in front of keyPending() and breakRequested(), which the
+  // console makes once per record and at every text it writes: false only
+  // when neither of them can answer true. No virtual call, no lock.
+  [[nodiscard]] bool mayHaveKeyOrBreak() const noexcept { return *attention_ != 0; }
+
+ protected:
+  // For a keyboard that can tell from one word of its own: `word` must be
+  // nonzero whenever a key may be pending or the break key may have been
+  // pressed (a signal handler may set it). Until a keyboard names one, every
+  // look asks keyPending() and breakRequested() themselves.
+  void watchAttention(const volatile std::sig_atomic_t& word) noexcept { attention_ = &word; }
+  // No key and no break can ever come again (the input has ended and
+  // nothing of it is left).
+  void quietFromNowOn() noexcept { attention_ = &kNeverAttention; }
+
+ private:
+  static constexpr std::sig_atomic_t kAlwaysAttention = 1;
+  static constexpr std::sig_atomic_t kNeverAttention = 0;
+  const volatile std::sig_atomic_t* attention_ = &kAlwaysAttention;
 };
 
 }  // namespace dorvane::platform

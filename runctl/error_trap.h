@@ -22,7 +22,6 @@ class ErrorTrap final : public StepRunner {
 
   // Makes the trap the receiver of every failure raised afterwards.
   void arm() { armed_ = true; }
-  [[nodiscard]] bool armed() const { return armed_; }
   // What a reset does: empty the name table; and whether it is empty already
   // (a restarted step that fails again with an empty table cannot be helped
   // by another reset).

@@ -16,13 +16,12 @@ class RunError : public std::exception {
   int code_;
 };
 
-// Codes the run's operations raise, named where more than one room uses them.
+// Codes the run's operations raise, named where more than one module uses them.
 namespace codes {
 inline constexpr int kBadArgument = 5;
 inline constexpr int kBadNumber = 6;
 inline constexpr int kOutOfMemory = 7;
 inline constexpr int kNameTableFull = 9;
-inline constexpr int kTextStorageFull = 14;
 inline constexpr int kTextTooLong = 15;
 inline constexpr int kFirstInternal = 241;    // 241 and above: internal inconsistency
 inline constexpr int kUnexpectedFailure = 255;  // a host failure nothing else classifies

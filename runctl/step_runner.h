@@ -39,16 +39,13 @@ class StepRunner {
   // Runs `body`. On a failure that the run survives (codes 7 and 9) the name
   // table is emptied and `body` runs again from its beginning; any other
   // failure ends the run. `where` names the step for the fatal report.
-  // A template, so that the per-record path calls its steps directly.
+  // A template, so that the per-record path calls its steps directly: a
+  // step that does not fail costs its mark and nothing else.
   template <class Body>
   void run(const char* where, Body&& body) {
-    const char* outer = current_;
     for (int attempt = 0;; ++attempt) {
       current_ = where;
-      if (runCatching(body, [&](int code) { recover(code, where, attempt); })) {
-        current_ = outer;
-        return;
-      }
+      if (runCatching(body, [&](int code) { recover(code, where, attempt); })) return;
     }
   }
 
@@ -63,7 +60,8 @@ class StepRunner {
   // run again; otherwise it ends the run or rethrows the failure (`throw;`).
   virtual void recover(int code, const char* where, int attempt) = 0;
 
-  const char* current_ = nullptr;  // the step under way, for the fatal report
+  // The step begun last (not put back when it ends), for the fatal report.
+  const char* current_ = nullptr;
 };
 
 // Runs every step once and lets failures through: for code that is tested

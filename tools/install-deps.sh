@@ -33,6 +33,7 @@ test_packages=(
   wine wine64                # running the Windows tests
   lintian                    # the Debian package's checks
   strace                     # a file system without locks, played under the real binary
+  valgrind                   # bench/instructions.sh: instructions per record
 )
 
 say() { echo "install-deps: $*" >&2; }

@@ -19,6 +19,7 @@ class StreamKeyboard final : public Keyboard {
   // Costs no system call while nothing has arrived.
   [[nodiscard]] bool keyPending() override {
     if (keys_.empty()) takeArrived();
+    if (keys_.empty() && reader_.ended()) quietFromNowOn();  // nothing can come any more
     return !keys_.empty();
   }
   KeyPress takeKey() override;

@@ -1,0 +1,63 @@
+// The hash of a name key that the name index files it under. Whole words of
+// eight bytes are folded in by a multiply, then the bytes after the last
+// whole word as one more word, then the length, and a final mix spreads
+// every input bit over both halves: the high half gives the index's tag, the
+// low bits its bucket. hashNameKey is the plain form; the scan that finds a
+// record's key (name_key_scan.h) gives the same value on its way.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace dorvane::merge {
+
+class NameHash {
+ public:
+  void fold(std::uint64_t word) noexcept {
+    h_ = (h_ ^ word) * kMultiplier;
+    h_ ^= h_ >> 32;
+  }
+  [[nodiscard]] std::size_t finish(std::size_t size) const noexcept {
+    std::uint64_t h = (h_ ^ static_cast<std::uint64_t>(size)) * kMultiplier;
+    h ^= h >> 33;
+    h *= kFinalMultiplier;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
+  }
+
+ private:
+  static constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
+  static constexpr std::uint64_t kFinalMultiplier = 0xFF51AFD7ED558CCD;
+  std::uint64_t h_ = kMultiplier;
+};
+
+// Bytes [0, count) as a little-endian word, count below 8.
+[[nodiscard]] inline std::uint64_t gatherBytes(const char* bytes, std::size_t count) noexcept {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < count; ++i) word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  return word;
+}
+
+// Eight bytes as a little-endian word.
+[[nodiscard]] inline std::uint64_t loadWord(const char* bytes) noexcept {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  } else {
+    return gatherBytes(bytes, 4) | gatherBytes(bytes + 4, 4) << 32;
+  }
+}
+
+[[nodiscard]] inline std::size_t hashNameKey(std::string_view key) noexcept {
+  NameHash hash;
+  std::size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= key.size(); at += sizeof(std::uint64_t)) hash.fold(loadWord(key.data() + at));
+  hash.fold(gatherBytes(key.data() + at, key.size() - at));
+  return hash.finish(key.size());
+}
+
+}  // namespace dorvane::merge
