@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "app/version.h"
 #include "console/upper_case.h"
 #include "merge/source_pass.h"
 
@@ -56,7 +57,7 @@ class RunDriver {
   explicit RunDriver(DriverContext& context) : context_(context), state_(context.state), console_(context.console) {}
 
   [[noreturn]] void run(const platform::TypedText& rawTail) {
-    state_.versionText = "0.1";
+    state_.versionText = kVersionText;
     state_.outputName = "USERLOG.BBS";
     context_.trap.onReset([this] { if (names_) names_->resetNameTable(); },
                     [this] { return !names_ || names_->empty(); });
