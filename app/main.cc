@@ -13,13 +13,12 @@
 
 #include "app/program.h"
 #include "app/run_driver.h"
+#include "app/version.h"
 #include "platform/real_host.h"
 
 namespace {
 
 constexpr const char* kOutOfMemory = "dorvane: out of memory\n";
-// The answer to "dorvane --version", the one argument that is not a name.
-constexpr const char* kVersionLine = "dorvane 0.1\n";
 
 // The last resort when the language's runtime cannot go on: in practice
 // when memory is so short that not even a failure can be raised (no room is
@@ -36,7 +35,9 @@ int main(int argc, char** argv) {
   std::set_terminate(endWithoutMemory);
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
     // A line nobody received is a failure, not a success.
-    return std::fputs(kVersionLine, stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
+    // "dorvane --version" is the one argument that is not a name.
+    const std::string line = "dorvane " + std::string(dorvane::app::kVersionText) + "\n";
+    return std::fputs(line.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 ? 0 : 1;
   }
   // Only the character type: the terminal's glyphs follow its codeset.
   std::setlocale(LC_CTYPE, "");

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "app/version.h"
 #include "console/upper_case.h"
 #include "merge/source_pass.h"
 
@@ -56,7 +57,7 @@ class RunDriver {
   explicit RunDriver(DriverContext& context) : context_(context), state_(context.state), console_(context.console) {}
 
   [[noreturn]] void run(const platform::TypedText& rawTail) {
-    state_.versionText = "0.1";
+    state_.versionText = kVersionText;
     state_.outputName = "USERLOG.BBS";
     context_.trap.onReset([this] { if (names_) names_->resetNameTable(); },
                     [this] { return !names_ || names_->empty(); });
@@ -67,12 +68,11 @@ class RunDriver {
     });
     step("taking the command line", [&] { state_.commandTail = console::upperCase(rawTail.shown()); });
     const bool helpAsked = state_.commandTail.find('?') != std::string::npos;
+    state_.helpWanted = helpAsked;
     takeInputNames(rawTail);
     // A missing input is a refusal that a script must see; help asked for,
     // or a tail without two names, is not.
-    if (state_.commandTail.find('?') != std::string::npos) {
-      helpEnding(inputMissing_ && !helpAsked ? kRefusedExitCode : 0);
-    }
+    if (state_.helpWanted) helpEnding(inputMissing_ && !helpAsked ? kRefusedExitCode : 0);
     settleExistingOutput();
     createOutputAndMerge();
   }
@@ -85,7 +85,7 @@ class RunDriver {
 
   void takeInputNames(const platform::TypedText& rawTail) {
     if (state_.commandTail.find(' ') == std::string::npos) {
-      state_.commandTail = "?";
+      state_.helpWanted = true;
       return;
     }
     step("taking the input names", [&] {
@@ -108,7 +108,7 @@ class RunDriver {
       console_.writeText("FILE NOT FOUND.");
       console_.newLine();
     });
-    state_.commandTail = "?";
+    state_.helpWanted = true;
   }
 
   [[noreturn]] void helpEnding(std::uint8_t exitCode) {
@@ -151,6 +151,8 @@ class RunDriver {
       step("checking an input against the output file", [&] { userlog::checkRecordFileName(name); });
     }
 
+    // Two steps of one name on purpose: each is a restart unit of its own,
+    // so a restart after the first never writes its rows twice.
     step("asking to overwrite", [&] {
       console_.writeText("ERROR: ");
       console_.writeText(state_.outputName);
@@ -160,7 +162,7 @@ class RunDriver {
     });
     step("asking to overwrite", [&] { console_.writeText("Overwrite USERLOG.BBS? (y/n) "); });
     step("waiting for the answer", [&] { waitForAnswer(); });
-    if (state_.overwriteAnswer == "Y") {
+    if (state_.overwriteAnswer == 'Y') {
       step("answering yes", [&] {
         console_.writeText("Yes");
         console_.newLine();
@@ -179,13 +181,14 @@ class RunDriver {
   // has ended no key can ever come, and the answer is N; while no key is
   // pending the wait sleeps instead of spinning.
   void waitForAnswer() {
-    state_.overwriteAnswer.clear();
-    while (state_.overwriteAnswer != "Y" && state_.overwriteAnswer != "N") {
+    state_.overwriteAnswer = kNoAnswer;
+    while (state_.overwriteAnswer != 'Y' && state_.overwriteAnswer != 'N') {
       const console::Key key = console_.pollKey();
       if (!key.none()) {
-        state_.overwriteAnswer = console::upperCase(key.text());
+        const std::string answer = console::upperCase(key.text());
+        state_.overwriteAnswer = answer.size() == 1 ? answer.front() : kNoAnswer;
       } else if (console_.keyInputEnded()) {
-        state_.overwriteAnswer = "N";
+        state_.overwriteAnswer = 'N';
       } else {
         console_.waitForKey();
       }
@@ -197,11 +200,11 @@ class RunDriver {
     userlog::RecordFile* output = nullptr;
     step("creating the output file", [&] { output = &context_.files.createRecordFile(state_.outputName); });
     merge::PassContext pass{state_, context_.files, *output, *names_, console_, context_.trap, context_.ender};
-    state_.passFlag = 0;
+    state_.passFlag = Pass::kFirst;
     state_.inputName = state_.firstName;
     state_.inputTypedName = state_.firstTypedName;
     merge::runSourcePass(pass);
-    state_.passFlag = 1;
+    state_.passFlag = Pass::kSecond;
     state_.inputName = state_.secondName;
     state_.inputTypedName = state_.secondTypedName;
     merge::runSourcePass(pass);

@@ -13,8 +13,8 @@
 namespace dorvane::merge {
 namespace {
 
-constexpr int kFirstPass = 0;
-constexpr int kSecondPass = 1;
+constexpr Pass kFirstPass = Pass::kFirst;
+constexpr Pass kSecondPass = Pass::kSecond;
 
 // Distinct keys that look like user names: two words of capitals, 6 to 25
 // bytes in all, each followed by its NUL.

@@ -93,20 +93,20 @@ NameTable::~NameTable() = default;
 
 void NameTable::resetNameTable() noexcept { impl_->reset(); }
 
-void NameTable::checkAndRemember(std::string_view key, int passFlag, userlog::RecordBuffer& inputRecord,
+void NameTable::checkAndRemember(std::string_view key, Pass passFlag, userlog::RecordBuffer& inputRecord,
                                  float& duplicatesMarked, StepRunner& steps) {
   const std::size_t hash = impl_->index != nullptr ? hashNameKey(key) : 0;
   checkAndRemember(key, hash, passFlag, inputRecord, duplicatesMarked, steps);
 }
 
-void NameTable::checkAndRemember(std::string_view key, std::size_t hash, int passFlag,
+void NameTable::checkAndRemember(std::string_view key, std::size_t hash, Pass passFlag,
                                  userlog::RecordBuffer& inputRecord, float& duplicatesMarked, StepRunner& steps) {
   // Every key holds at least its NUL; an empty key would match an empty slot.
   if (key.empty() || key.size() > kMaxNameKeySize) throw RunError(codes::kFirstInternal);
   Impl& t = *impl_;
 
   int j = t.nameCount + 1;  // the first pass looks nothing up
-  if (passFlag != 0) {
+  if (passFlag == Pass::kSecond) {
     j = t.find(key, hash);
     if (j <= t.nameCount) {
       duplicatesMarked += 1;  // never repeated: the restart point is the build below

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "runctl/run_state.h"
 #include "runctl/step_runner.h"
 #include "userlog/user_log_record.h"
 
@@ -34,15 +35,15 @@ class NameTable {
   void resetNameTable() noexcept;
 
   // The duplicate check for the record in `inputRecord` whose key is `key`:
-  // during the first pass (passFlag 0) the key is remembered; during the
+  // during the first pass the key is remembered; during the
   // second a remembered key marks the record deleted and raises
   // `duplicatesMarked`, a new key is remembered. Restart points run through
   // `steps`. `key` may point into `inputRecord` only in front of its flags
   // byte, which may change before the key is stored.
-  void checkAndRemember(std::string_view key, int passFlag, userlog::RecordBuffer& inputRecord,
+  void checkAndRemember(std::string_view key, Pass passFlag, userlog::RecordBuffer& inputRecord,
                         float& duplicatesMarked, StepRunner& steps);
   // The same for a key whose hashNameKey is known already.
-  void checkAndRemember(std::string_view key, std::size_t hash, int passFlag, userlog::RecordBuffer& inputRecord,
+  void checkAndRemember(std::string_view key, std::size_t hash, Pass passFlag, userlog::RecordBuffer& inputRecord,
                         float& duplicatesMarked, StepRunner& steps);
 
   [[nodiscard]] int nameCount() const;

@@ -58,8 +58,8 @@ TEST(NameTableIndex, GivesTheAnswersOfTheLinearScan) {
   platform::AllocationFaults scanFaults = replayedAllocationFaults();
   NameKeyBuffer key;
 
-  for (int pass = 0; pass <= 1; ++pass) {
-    const int records = pass == 0 ? kFirstFileRecords : kSecondFileRecords;
+  for (const Pass pass : {Pass::kFirst, Pass::kSecond}) {
+    const int records = pass == Pass::kFirst ? kFirstFileRecords : kSecondFileRecords;
     const std::size_t restartsBefore = indexedSteps.restarts().size();
     for (int k = 1; k <= records; ++k) {
       const userlog::RecordBuffer record = randomRecord(random);
@@ -75,10 +75,10 @@ TEST(NameTableIndex, GivesTheAnswersOfTheLinearScan) {
         scan.checkAndRemember(key.view(), pass, b, scanMarked, scanSteps);
       }
 
-      ASSERT_EQ(a, b) << "pass " << pass << " record " << k;
-      ASSERT_EQ(indexedMarked, scanMarked) << "pass " << pass << " record " << k;
-      ASSERT_EQ(indexed.nameCount(), scan.nameCount()) << "pass " << pass << " record " << k;
-      ASSERT_EQ(indexedSteps.restarts(), scanSteps.restarts()) << "pass " << pass << " record " << k;
+      ASSERT_EQ(a, b) << "pass " << static_cast<int>(pass) << " record " << k;
+      ASSERT_EQ(indexedMarked, scanMarked) << "pass " << static_cast<int>(pass) << " record " << k;
+      ASSERT_EQ(indexed.nameCount(), scan.nameCount()) << "pass " << static_cast<int>(pass) << " record " << k;
+      ASSERT_EQ(indexedSteps.restarts(), scanSteps.restarts()) << "pass " << static_cast<int>(pass) << " record " << k;
     }
     // The run must have gone through resets of both kinds in this pass.
     int full = 0;
@@ -86,8 +86,8 @@ TEST(NameTableIndex, GivesTheAnswersOfTheLinearScan) {
     for (std::size_t i = restartsBefore; i < indexedSteps.restarts().size(); ++i) {
       (indexedSteps.restarts()[i].code == codes::kNameTableFull ? full : outOfMemory) += 1;
     }
-    EXPECT_GT(full, 0) << "pass " << pass;
-    EXPECT_GT(outOfMemory, 0) << "pass " << pass;
+    EXPECT_GT(full, 0) << "pass " << static_cast<int>(pass);
+    EXPECT_GT(outOfMemory, 0) << "pass " << static_cast<int>(pass);
   }
   EXPECT_GT(indexedMarked, 1000);
   for (int i = 0; i <= kNameTableBound; ++i) ASSERT_EQ(indexed.slot(i), scan.slot(i)) << "slot " << i;

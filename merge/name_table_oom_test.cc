@@ -101,17 +101,17 @@ TEST(NameTableOutOfMemory, KeyStoreFailsWholeAndRestartsIntoAFreshTable) {
   float marked = 0;
   DirectStepRunner direct;
   // 127 keys of 513 bytes fill the first 64 KiB chunk; the 128th needs a new one.
-  for (int n = 1; n <= 127; ++n) table.checkAndRemember(longKey(n), 0, record, marked, direct);
+  for (int n = 1; n <= 127; ++n) table.checkAndRemember(longKey(n), Pass::kFirst, record, marked, direct);
   const std::string key = longKey(128);
 
   allocationsToFail = 1;
-  EXPECT_EQ(raisedCode([&] { table.checkAndRemember(key, 0, record, marked, direct); }), codes::kOutOfMemory);
+  EXPECT_EQ(raisedCode([&] { table.checkAndRemember(key, Pass::kFirst, record, marked, direct); }), codes::kOutOfMemory);
   EXPECT_EQ(table.nameCount(), 128);
   EXPECT_EQ(table.slot(129), "");
 
   testing::ResettingStepRunner steps(table);
   allocationsToFail = 1;
-  table.checkAndRemember(key, 0, record, marked, steps);
+  table.checkAndRemember(key, Pass::kFirst, record, marked, steps);
   EXPECT_EQ(table.nameCount(), 1);
   EXPECT_EQ(table.slot(1), key);
   EXPECT_EQ(table.slot(2), "");

@@ -23,8 +23,8 @@ using platform::ScopedAllocationFaults;
 using namespace std::string_literals;
 using Restart = ResettingStepRunner::Restart;
 
-constexpr int kFirstPass = 0;
-constexpr int kSecondPass = 1;
+constexpr Pass kFirstPass = Pass::kFirst;
+constexpr Pass kSecondPass = Pass::kSecond;
 
 // The record as it would reach the output: byte 72 set to 0x40, all else kept.
 userlog::RecordBuffer marked(userlog::RecordBuffer record) {
@@ -43,7 +43,7 @@ class NameTableTest : public ::testing::TestWithParam<NameLookup> {
  protected:
   // Runs one record through duplicate detection as the source pass does and
   // returns it as it goes to the output.
-  userlog::RecordBuffer check(userlog::RecordBuffer record, int passFlag) {
+  userlog::RecordBuffer check(userlog::RecordBuffer record, Pass passFlag) {
     table_.checkAndRemember(recordNameKey(record), passFlag, record, duplicates_, steps_);
     return record;
   }
