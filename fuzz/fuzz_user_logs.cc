@@ -21,11 +21,12 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/merge_model.h"
+#include "platform/screen_grid.h"
 
 namespace dorvane::fuzz {
 namespace {
 
-constexpr int kRows = 25;
+constexpr int kRows = platform::kScreenRows;
 constexpr std::string_view kBadSize = "ERROR: Invalid file record length.";
 constexpr std::string_view kBadSizeHint = "This program only works with a VORN 2.x format USERLOG.BBS files.";
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/scratch_directory.h"
+#include "tests/support/names_outside_ascii.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/user_logs.h"
 
@@ -153,45 +154,12 @@ TEST_F(NoTerminalRun, APatternInputBesideAnExistingOutputFailsBeforeTheQuestion)
   }
 }
 
-// Names outside ASCII in a UTF-8 locale: a character that code page 437 has
-// is shown (and upper-cased) as that code, the file is found as typed or by
-// the upper-cased spelling; a character the code page lacks keeps a cell
-// per byte, and is still found by its bytes.
+// Names outside ASCII in a UTF-8 locale: a character that code page 437
+// lacks keeps a cell per byte, and is still found by its bytes. ł and ź are
+// no letters of the code page: their two bytes are two cells (0xC5 0x82:
+// "┼é", upper-cased "┼É"); ó is one.
 TEST_F(NoTerminalRun, NamesOutsideAsciiAreFoundAndShownAsTyped) {
-  log("M\u00fcller.bbs", {"ALICE"});       // Müller.bbs
-  log("CAF\u00c9.BBS", {"BOB"});           // CAFÉ.BBS
-  log("\u0142\u00f3d\u017a.bbs", {"CAROL"});  // łódź.bbs
-  const struct {
-    std::vector<std::string> arguments;
-    int exitCode;
-    std::vector<std::string> rows;
-  } kCases[] = {
-      {{"M\u00fcller.bbs", "caf\u00e9.bbs"},
-       0,
-       {"Reading M\u00dcLLER.BBS: 1 records found.", "Reading CAF\u00c9.BBS: 1 records found.", "Record 1  BOB",
-        " 2 users written."}},
-      // ł and ź are no letters of the code page: their two bytes are two cells
-      // (0xC5 0x82: "┼é", upper-cased "┼É"); ó is one.
-      {{"\u0142\u00f3d\u017a.bbs", "M\u00fcller.bbs"},
-       0,
-       {"Reading \u253c\u00c9\u00f3D\u253c\u2551.BBS: 1 records found.", "Reading M\u00dcLLER.BBS: 1 records found.",
-        "Record 1  ALICE", " 2 users written."}},
-      {{"M\u00fcller.bbs", "n\u00e9ant.bbs"},
-       2,
-       std::vector<std::string>{"ERROR: N\u00c9ANT.BBSFILE NOT FOUND."} + helpRows()},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
-    std::error_code ignored;
-    std::filesystem::remove(dir_ / "USERLOG.BBS", ignored);
-    BinaryRun run;
-    run.arguments = c.arguments;
-    run.workingDirectory = dir_.path();
-    run.wrapper = {"env", "LC_ALL=C.UTF-8"};
-    const BinaryResult r = runBinary(run);
-    EXPECT_EQ(r.exitCode, c.exitCode);
-    EXPECT_EQ(r.err, screenText(bannerRows() + c.rows));
-  }
+  checkNamesOutsideAscii(dir_.path(), "\u253c\u00c9\u00f3D\u253c\u2551.BBS");
 }
 
 TEST_F(NoTerminalRun, TheNameAsTypedIsTheFileRead) {

@@ -14,6 +14,7 @@ TEST(AssignIntoRecordTest, FillsWithBlanksOrCutsAt512) {
   } kCases[] = {{kRecordSize, kRecordSize}, {kRecordSize - 1, kRecordSize - 1}, {3, 3}, {0, 0},
                 {kRecordSize + 40, kRecordSize}};
   for (const auto& c : kCases) {
+    SCOPED_TRACE("length " + std::to_string(c.length));
     RecordBuffer buffer;
     buffer.fill(0xEE);
     std::string bytes(c.length, '\0');
@@ -21,7 +22,7 @@ TEST(AssignIntoRecordTest, FillsWithBlanksOrCutsAt512) {
     assignIntoRecord(buffer, bytes);
     for (std::size_t i = 0; i < kRecordSize; ++i) {
       const auto expected = i < c.copied ? static_cast<std::uint8_t>(i % 251) : std::uint8_t{0x20};
-      ASSERT_EQ(buffer[i], expected) << "length " << c.length << ", byte " << i;
+      ASSERT_EQ(buffer[i], expected) << "byte " << i;
     }
   }
 }

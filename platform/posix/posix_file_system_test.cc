@@ -110,10 +110,13 @@ TEST_F(PosixFileSystemTest, PrefersTheTypedSpellingThenTheShownOne) {
       {"SUB\\SUB\\X.BBS", "", "shown"},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(readAll(*fs_->openExisting({c.shown, c.typed}, Access::kReadOnly)), c.content) << c.typed;
+    SCOPED_TRACE("typed \"" + std::string(c.typed) + "\", shown \"" + std::string(c.shown) + "\"");
+    EXPECT_EQ(readAll(*fs_->openExisting({c.shown, c.typed}, Access::kReadOnly)), c.content);
     const std::optional<std::string> found = fs_->findOrdinaryFile({c.shown, c.typed});
-    ASSERT_TRUE(found.has_value()) << c.typed;
-    EXPECT_EQ(readAll(*fs_->openExisting({*found}, Access::kReadOnly)), c.content) << c.typed;
+    EXPECT_TRUE(found.has_value());
+    if (found) {
+      EXPECT_EQ(readAll(*fs_->openExisting({*found}, Access::kReadOnly)), c.content);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/testing/scratch_directory.h"
+#include "tests/support/names_outside_ascii.h"
 #include "tests/support/run_binary.h"
 #include "tests/support/user_logs.h"
 
@@ -59,43 +60,11 @@ TEST(WindowsCommandLine, HelpTextMissingInputsAndQuotesAsTyped) {
 
 // Names outside ASCII: taken from the UTF-16 command line, found by the
 // name as typed, shown in code page 437 upper-cased; a character the code
-// page lacks is shown as the stand-in (never "?", which would bring the help
-// text and match as a wildcard).
+// page lacks is shown as the stand-in ■ (never "?", which would bring the
+// help text and match as a wildcard).
 TEST(WindowsCommandLine, NamesOutsideAsciiAreFoundAndShownAsTyped) {
   platform::ScratchDirectory dir;
-  writeFile(dir / "M\u00fcller.bbs", userLog({"ALICE"}));       // Müller.bbs
-  writeFile(dir / "CAF\u00c9.BBS", userLog({"BOB"}));           // CAFÉ.BBS
-  writeFile(dir / "\u0142\u00f3d\u017a.bbs", userLog({"CAROL"}));  // łódź.bbs
-  const struct {
-    std::vector<std::string> arguments;
-    int exitCode;
-    std::vector<std::string> rows;
-  } kCases[] = {
-      {{"M\u00fcller.bbs", "caf\u00e9.bbs"},
-       0,
-       {"Reading M\u00dcLLER.BBS: 1 records found.", "Reading CAF\u00c9.BBS: 1 records found.", "Record 1  BOB",
-        " 2 users written."}},
-      {{"\u0142\u00f3d\u017a.bbs", "M\u00fcller.bbs"},
-       0,
-       {"Reading \u25a0\u00f3D\u25a0.BBS: 1 records found.", "Reading M\u00dcLLER.BBS: 1 records found.",
-        "Record 1  ALICE", " 2 users written."}},
-      {{"M\u00fcller.bbs", "n\u00e9ant.bbs"},
-       2,
-       std::vector<std::string>{"ERROR: N\u00c9ANT.BBSFILE NOT FOUND."} + helpRows()},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
-    std::error_code ignored;
-    std::filesystem::remove(dir / "USERLOG.BBS", ignored);
-    BinaryRun run;
-    run.arguments = c.arguments;
-    run.workingDirectory = dir.path();
-    run.wrapper = {"env", "LC_ALL=C.UTF-8"};
-    const BinaryResult r = runBinary(run);
-    EXPECT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitCode, c.exitCode);
-    EXPECT_EQ(r.err, screenText(bannerRows() + c.rows));
-  }
+  checkNamesOutsideAscii(dir.path(), "\u25a0\u00f3D\u25a0.BBS");
 }
 
 const std::vector<std::string> kYes = {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) Yes"};
