@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/terminal/handler_state.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform {
@@ -18,7 +19,7 @@ constexpr std::size_t kChunk = 4096;
 
 }  // namespace
 
-InputReader::InputReader(int fd) : fd_(fd) {
+InputReader::InputReader(int fd) : fd_(fd), arrived_(handlers::state().keysArrived) {
   const int flags = ::fcntl(fd_, F_GETFL);
   struct stat status {};
   if (flags < 0 || ::fstat(fd_, &status) != 0) {
@@ -44,7 +45,7 @@ InputReader::InputReader(int fd) : fd_(fd) {
 
 InputReader::~InputReader() { release(); }
 
-void InputReader::onArrival(int /*sig*/) { arrived_ = 1; }
+void InputReader::onArrival(int /*sig*/) { handlers::state().keysArrived = 1; }
 
 void InputReader::release() noexcept {
   restore::restoreFileStatus();

@@ -47,10 +47,10 @@ class InputReader {
   void release() noexcept;
   static void onArrival(int sig);
 
-  // Set by SIGIO when input arrives; cleared by the reader before it looks.
-  static inline volatile std::sig_atomic_t arrived_ = 0;
-
   int fd_;
+  // Set by SIGIO when input arrives (in the session's one struct of handler
+  // state); cleared by the reader before it looks.
+  volatile std::sig_atomic_t& arrived_;
   bool ended_ = false;
   bool checkAgain_ = true;  // read on: a file gives no signal
   bool signalled_ = false;  // O_ASYNC is set on the descriptor

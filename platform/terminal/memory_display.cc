@@ -44,7 +44,7 @@ void MemoryDisplay::sendFinishedRows(const ScreenGrid& grid) {
 }
 
 void MemoryDisplay::flush(ScreenGrid& grid) {
-  signaltrace::showGrid(grid);
+  shownGrid_.store(&grid, std::memory_order_relaxed);
   if (!showWhileWaiting_ || finished_) return;
   sendNew(textBeforeCursor(grid, glyphOf(glyphs_)));
 }

@@ -4,6 +4,7 @@
 // text goes out once, as plain lines without any escape sequence.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -44,7 +45,7 @@ class MemoryDisplay final : public Display {
   [[nodiscard]] int rows() const override { return kRows; }
   // Asked at every record: one comparison while the cursor stays on its row.
   void update(ScreenGrid& grid) override {
-    signaltrace::showGrid(grid);
+    shownGrid_.store(&grid, std::memory_order_relaxed);
     if (showWhileWaiting_ && grid.cursorRow != sentUpToRow_) sendFinishedRows(grid);
   }
   void flush(ScreenGrid& grid) override;
@@ -56,6 +57,8 @@ class MemoryDisplay final : public Display {
   void sendFinishedRows(const ScreenGrid& grid);
 
   std::unique_ptr<TerminalOutput> output_;
+  // Where an ending signal finds the grid whose text it puts out.
+  std::atomic<const ScreenGrid*>& shownGrid_ = signaltrace::shownGridSlot();
   GlyphTable glyphs_;
   bool showWhileWaiting_;
   std::string sent_;  // the text put out so far

@@ -24,12 +24,9 @@ namespace dorvane::platform::signaltrace {
 // ignored from here on: a reader that went away makes the final text fail
 // to arrive, not end the run. Throws std::bad_alloc when there is no room.
 void arm(int fd, int rows, const GlyphTable& glyphs);
-namespace detail {
-inline std::atomic<const ScreenGrid*> shownGrid{nullptr};
-}
-// The grid whose text a signal puts out; called whenever the display is
-// handed the grid, so one store, cheap enough for every record.
-inline void showGrid(const ScreenGrid& grid) noexcept { detail::shownGrid.store(&grid, std::memory_order_relaxed); }
+// Where the display puts the grid whose text a signal puts out, whenever it
+// is handed the grid: one store, cheap enough for every record.
+[[nodiscard]] std::atomic<const ScreenGrid*>& shownGridSlot() noexcept;
 // The run puts its text out itself now: the handlers go, the signals' own
 // actions come back.
 void disarm() noexcept;

@@ -33,6 +33,9 @@ bool sameModes(const termios& a, const termios& b) {
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+// A test's answer to whether the run is in the terminal's foreground.
+bool answerFrom(void* inForeground) { return *static_cast<bool*>(inForeground); }
+
 // Everything the master side can read within `milliseconds` of quiet.
 std::string readAvailable(int master, int milliseconds = 50) {
   std::string text;
@@ -162,15 +165,14 @@ TEST_F(PtyTest, WaitForInputReturnsWhenAKeyArrivesOrTheTimeIsUp) {
 // In the background no key is read, so the shell gets what is typed for
 // it; back in the foreground the keys still waiting are read at once. The
 // key Ctrl+L also asks for the whole screen again.
-bool gKeyboardInForeground = true;
-
 TEST_F(PtyTest, NoKeyIsReadInTheBackground) {
-  jobcontrol::setForegroundQuery([] { return gKeyboardInForeground; });
+  bool inForeground = true;
+  jobcontrol::setForegroundQuery(answerFrom, &inForeground);
   {
     TerminalSession session(slave_, false);
     TerminalKeyboard keyboard(session);
-    gKeyboardInForeground = false;
-    jobcontrol::setForegroundQuery([] { return gKeyboardInForeground; });
+    inForeground = false;
+    jobcontrol::setForegroundQuery(answerFrom, &inForeground);
     const auto start = std::chrono::steady_clock::now();
     keyboard.waitForInput(100);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90)) << "a plain wait";
@@ -181,7 +183,7 @@ TEST_F(PtyTest, NoKeyIsReadInTheBackground) {
     ASSERT_EQ(::ioctl(slave_, FIONREAD, &queued), 0);
     EXPECT_EQ(queued, 3) << "the bytes stay for the shell";
 
-    gKeyboardInForeground = true;
+    inForeground = true;
     ASSERT_TRUE(jobcontrol::inForeground());
     (void)jobcontrol::takeRedraw();
     ASSERT_TRUE(awaitKey(keyboard));
@@ -199,17 +201,15 @@ TEST_F(PtyTest, NoKeyIsReadInTheBackground) {
 
 // A session started in the background leaves the shell's modes alone
 // until the run comes to the foreground; then raw mode is set at once.
-bool gSessionInForeground = false;
-
 TEST_F(PtyTest, ASessionInTheBackgroundSetsNoModesUntilItsReturn) {
-  gSessionInForeground = false;
-  jobcontrol::setForegroundQuery([] { return gSessionInForeground; });
+  bool inForeground = false;
+  jobcontrol::setForegroundQuery(answerFrom, &inForeground);
   {
     TerminalSession session(slave_, false);
     termios during{};
     ASSERT_EQ(::tcgetattr(slave_, &during), 0);
     EXPECT_TRUE(sameModes(before_, during)) << "the shell's modes in the background";
-    gSessionInForeground = true;
+    inForeground = true;
     EXPECT_TRUE(jobcontrol::inForeground());
     ASSERT_EQ(::tcgetattr(slave_, &during), 0);
     EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0U) << "raw mode on the return";

@@ -1,6 +1,7 @@
-// What the program changed on the terminal, recorded process-wide so that
-// every ending puts it back: the normal end, a failure that unwinds, exit(),
-// and a signal that would end the process (SIGTERM, SIGHUP, SIGINT, ...).
+// What the program changed on the terminal, recorded in the session's
+// handler state (handler_state.h) so that every ending puts it back: the
+// normal end, a failure that unwinds, exit(), and a signal that would end
+// the process (SIGTERM, SIGHUP, SIGINT, ...).
 //
 // Each piece is armed by the object that made the change and restored (and
 // disarmed) by whichever ending comes first; restoring twice does nothing.
@@ -16,13 +17,12 @@
 
 namespace dorvane::platform::restore {
 
-inline constexpr std::size_t kMaxScreenBytes = 64;
-
 // The bytes that reset the terminal's screen state (colours, autowrap,
 // visible cursor and its place), written to `fd`: `bytes` for every ending,
 // `afterSignal` for an ending signal from outside, which leaves the cursor
 // on a row of its own for the shell's message. Arming again replaces them;
-// safe against a signal arriving meanwhile. At most kMaxScreenBytes each.
+// safe against a signal arriving meanwhile. At most
+// handlers::kMaxScreenBytes each.
 void armScreen(int fd, std::string_view bytes, std::string_view afterSignal) noexcept;
 // The screen was put back by its owner: nothing left to write.
 void disarmScreen() noexcept;
