@@ -4,6 +4,11 @@
 // finds a terminal and finished when the run ends; the display only draws
 // on the terminal and the keyboard only reads it, so neither changes its
 // modes nor undoes the other's work.
+//
+// What the signal handlers reach (the restore record, job control, the
+// signal trace, the frame timer's and the key notice's flags) is one struct
+// with one instance, handler_state.h; the session arms its pieces for the
+// terminal and puts them back when it finishes.
 #pragma once
 
 #include <termios.h>
