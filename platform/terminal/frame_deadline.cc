@@ -9,7 +9,7 @@
 namespace dorvane::platform {
 namespace {
 
-// The flag in the session's one struct of handler state: set by the
+// The flag in the handlers' one struct (handler_state.h): set by the
 // timer's signal when the wait has passed, cleared by start().
 void onTimerPassed(int /*sig*/) { handlers::state().framePassed = 1; }
 

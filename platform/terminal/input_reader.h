@@ -48,8 +48,8 @@ class InputReader {
   static void onArrival(int sig);
 
   int fd_;
-  // Set by SIGIO when input arrives (in the session's one struct of handler
-  // state); cleared by the reader before it looks.
+  // Set by SIGIO when input arrives (in the handlers' one struct,
+  // handler_state.h); cleared by the reader before it looks.
   volatile std::sig_atomic_t& arrived_;
   bool ended_ = false;
   bool checkAgain_ = true;  // read on: a file gives no signal

@@ -12,7 +12,7 @@
 namespace dorvane::platform::jobcontrol {
 namespace {
 
-// What the handlers reach, in the session's one struct of handler state.
+// Job control's part of the handlers' one struct (handler_state.h).
 handlers::JobControl& jobs() noexcept { return handlers::state().jobs; }
 
 bool askTerminal() noexcept {

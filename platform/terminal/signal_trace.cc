@@ -17,7 +17,7 @@ namespace {
 
 using handlers::kTracedSignals;
 
-// The trace lives in the session's one struct of handler state.
+// The trace lives in the handlers' one struct (handler_state.h).
 handlers::SignalTrace& trace() noexcept { return handlers::state().trace; }
 
 std::size_t longestGlyph(const GlyphTable& glyphs) {

@@ -20,7 +20,7 @@ using handlers::kEndingSignals;
 using handlers::kMaxScreenBytes;
 using handlers::ScreenSequence;
 
-// The record lives in the session's one struct of handler state.
+// The record lives in the handlers' one struct (handler_state.h).
 handlers::RestoreRecord& record() noexcept { return handlers::state().restore; }
 
 void publish() noexcept { std::atomic_signal_fence(std::memory_order_seq_cst); }

@@ -1,5 +1,5 @@
-// What the program changed on the terminal, recorded in the session's
-// handler state (handler_state.h) so that every ending puts it back: the
+// What the program changed on the terminal, recorded in the handlers' one
+// struct (handler_state.h) so that every ending puts it back: the
 // normal end, a failure that unwinds, exit(), and a signal that would end
 // the process (SIGTERM, SIGHUP, SIGINT, ...).
 //
