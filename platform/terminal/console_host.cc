@@ -42,11 +42,11 @@ ConsoleHost openConsoleHost() {
   // the run asleep in a read of the terminal.
   const int tty = openTerminal(O_RDWR | O_NONBLOCK);
   if (tty < 0) {
-    auto display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO, false),
-                                                   GlyphTable::forLocale());
-    display->traceSignalsTo(STDERR_FILENO);
-    host.display = std::move(display);
-    host.keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
+    host.session = TerminalSession::withoutTerminal(STDIN_FILENO);
+    const GlyphTable glyphs = GlyphTable::forLocale();
+    host.display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO, false), glyphs);
+    host.session->traceSignalsTo(STDERR_FILENO, host.display->rows(), glyphs);
+    host.keyboard = std::make_unique<StreamKeyboard>(*host.session);
     return host;
   }
   host.session = std::make_unique<TerminalSession>(tty);

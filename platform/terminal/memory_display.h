@@ -38,10 +38,6 @@ class MemoryDisplay final : public Display {
   MemoryDisplay& operator=(const MemoryDisplay&) = delete;
   ~MemoryDisplay() override;
 
-  // With no terminal: SIGTERM, SIGHUP, SIGINT and SIGQUIT put the screen's
-  // text so far on `fd` before they end the run (see signal_trace.h).
-  void traceSignalsTo(int fd);
-
   [[nodiscard]] int rows() const override { return kRows; }
   // Asked at every record: one comparison while the cursor stays on its row.
   void update(ScreenGrid& grid) override {
@@ -57,14 +53,14 @@ class MemoryDisplay final : public Display {
   void sendFinishedRows(const ScreenGrid& grid);
 
   std::unique_ptr<TerminalOutput> output_;
-  // Where an ending signal finds the grid whose text it puts out.
+  // Where an ending signal finds the grid whose text it puts out, when its
+  // session traces the signals (see signal_trace.h).
   std::atomic<const ScreenGrid*>& shownGrid_ = signaltrace::shownGridSlot();
   GlyphTable glyphs_;
   bool showWhileWaiting_;
   std::string sent_;  // the text put out so far
   int sentUpToRow_ = 1;  // the cursor's row when rows were last sent
   bool finished_ = false;
-  bool tracing_ = false;
 };
 
 }  // namespace dorvane::platform

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/terminal/job_control.h"
+#include "platform/terminal/signal_trace.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform {
@@ -27,7 +28,7 @@ termios TerminalSession::rawModes(const termios& found) noexcept {
   return raw;
 }
 
-TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), owned_(owned) {
+TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), keysFd_(fd), owned_(owned) {
   termios found{};
   if (::tcgetattr(fd_, &found) != 0) {
     const int error = errno;
@@ -40,13 +41,25 @@ TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), owned_(owned) {
   jobcontrol::watch(fd_, raw);
   // A run started in the background gets raw mode once it is brought to
   // the foreground; setting it now would stop the run (SIGTTOU).
-  if (!jobcontrol::inForeground()) return;
-  if (::tcsetattr(fd_, TCSANOW, &raw) != 0) {
+  if (jobcontrol::inForeground() && ::tcsetattr(fd_, TCSANOW, &raw) != 0) {
     const int error = errno;
     finish();
     if (owned_) ::close(fd_);
     throw std::system_error(error, std::generic_category(), "keyboard raw mode");
   }
+  keys_ = KeyNotice(fd_);
+}
+
+TerminalSession::TerminalSession(NoTerminal, int keys) noexcept
+    : fd_(-1), keysFd_(keys), owned_(false), keys_(keys) {}
+
+std::unique_ptr<TerminalSession> TerminalSession::withoutTerminal(int keys) {
+  return std::unique_ptr<TerminalSession>(new TerminalSession(NoTerminal{}, keys));
+}
+
+void TerminalSession::traceSignalsTo(int fd, int rows, const GlyphTable& glyphs) {
+  traceGlyphs_ = std::make_unique<GlyphTable>(glyphs);
+  signaltrace::arm(fd, rows, *traceGlyphs_);
 }
 
 TerminalSession::~TerminalSession() {
@@ -57,6 +70,9 @@ TerminalSession::~TerminalSession() {
 void TerminalSession::finish() noexcept {
   if (finished_) return;
   finished_ = true;
+  signaltrace::disarm();
+  keys_.release();
+  if (fd_ < 0) return;
   jobcontrol::release();
   restore::restoreModes();
 }
