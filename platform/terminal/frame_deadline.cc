@@ -24,7 +24,7 @@ class SignalDeadline final : public FrameDeadline {
     event.sigev_signo = SIGRTMIN;
     if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return false;
     timerCreated_ = true;
-    passed_ = 1;
+    handlers::state().framePassed = 1;
     return true;
   }
 
@@ -32,11 +32,11 @@ class SignalDeadline final : public FrameDeadline {
     // The timer goes first, so that no signal comes after its handler.
     if (timerCreated_) ::timer_delete(timer_);
     handler_.restore();
-    passed_ = 1;
+    handlers::state().framePassed = 1;
   }
 
   void start(std::int64_t milliseconds) noexcept override {
-    passed_ = 0;
+    handlers::state().framePassed = 0;
     itimerspec wait{};
     wait.it_value.tv_sec = static_cast<time_t>(milliseconds / 1000);
     wait.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1'000'000L;
@@ -48,12 +48,11 @@ class SignalDeadline final : public FrameDeadline {
   }
 
   [[nodiscard]] bool passed() const noexcept override {
-    if (passed_ != 0) return true;
+    if (handlers::state().framePassed != 0) return true;
     return fallbackDue_ != 0 && monotonicMilliseconds() >= fallbackDue_;
   }
 
  private:
-  volatile std::sig_atomic_t& passed_ = handlers::state().framePassed;
   ScopedSignalAction handler_;
   timer_t timer_{};
   bool timerCreated_ = false;

@@ -17,7 +17,7 @@ constexpr std::size_t kChunk = 4096;
 }  // namespace
 
 InputReader::InputReader(int fd, bool signalled)
-    : fd_(fd), arrived_(handlers::state().keysArrived), signalled_(signalled) {
+    : fd_(fd), signalled_(signalled) {
   if (::fcntl(fd_, F_GETFL) < 0) {
     ended_ = true;
     checkAgain_ = false;
@@ -27,7 +27,7 @@ InputReader::InputReader(int fd, bool signalled)
 void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
   if (!mayHaveInput()) return;
   // Cleared before looking, so that input arriving meanwhile sets it again.
-  arrived_ = 0;
+  handlers::state().keysArrived = 0;
   checkAgain_ = !signalled_;
   int available = 0;
   const bool counted = ::ioctl(fd_, FIONREAD, &available) == 0 && available > 0;

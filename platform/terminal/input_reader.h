@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "platform/terminal/handler_state.h"
+
 
 namespace dorvane::platform {
 
@@ -22,10 +24,11 @@ class InputReader {
   InputReader& operator=(const InputReader&) = delete;
 
   // True when input may have arrived since the last read: the only test on
-  // the path where nothing has.
+  // the path where nothing has. The key notice's flag is set by SIGIO and
+  // cleared by the reader before it looks.
   // Inline: the keyboard asks at every text the console writes.
   [[nodiscard]] bool mayHaveInput() const noexcept {
-    return !ended_ && (checkAgain_ || arrived_ != 0);
+    return !ended_ && (checkAgain_ || handlers::state().keysArrived != 0);
   }
   // Appends the bytes that have arrived, without blocking; a hang-up, the
   // end of a file or a read error ends the input.
@@ -35,7 +38,7 @@ class InputReader {
   void waitForInput(int maxMilliseconds);
   // Forgets that input arrived, for a reader that may not read now.
   void setAside() noexcept {
-    arrived_ = 0;
+    handlers::state().keysArrived = 0;
     checkAgain_ = false;
   }
   // Looks at the descriptor again at the next read.
@@ -43,9 +46,6 @@ class InputReader {
 
  private:
   int fd_;
-  // Set by SIGIO when input arrives (in the handlers' one struct,
-  // handler_state.h); cleared by the reader before it looks.
-  volatile std::sig_atomic_t& arrived_;
   bool ended_ = false;
   bool checkAgain_ = true;  // read on: a file gives no signal
   bool signalled_;  // O_ASYNC is set on the descriptor

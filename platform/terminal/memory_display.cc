@@ -13,7 +13,7 @@ GlyphOf glyphOf(const GlyphTable& glyphs) {
 
 std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs) { return screenText(grid, glyphOf(glyphs)); }
 
-MemoryDisplay::~MemoryDisplay() { shownGrid_.store(nullptr); }
+MemoryDisplay::~MemoryDisplay() { signaltrace::shownGridSlot().store(nullptr); }
 
 void MemoryDisplay::sendNew(const std::string& text) {
   // What went out is never taken back: when the screen has changed above
@@ -37,7 +37,7 @@ void MemoryDisplay::sendFinishedRows(const ScreenGrid& grid) {
 }
 
 void MemoryDisplay::flush(ScreenGrid& grid) {
-  shownGrid_.store(&grid, std::memory_order_relaxed);
+  signaltrace::shownGridSlot().store(&grid, std::memory_order_relaxed);
   if (!showWhileWaiting_ || finished_) return;
   sendNew(textBeforeCursor(grid, glyphOf(glyphs_)));
 }
@@ -47,7 +47,7 @@ void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   finished_ = true;
   // The text goes out whole below; a signal from here on ends the run
   // without a second copy.
-  shownGrid_.store(nullptr);
+  signaltrace::shownGridSlot().store(nullptr);
   // On a terminal, the end shows in the foreground only.
   if (showWhileWaiting_) jobcontrol::waitForForeground();
   try {

@@ -41,7 +41,9 @@ class MemoryDisplay final : public Display {
   [[nodiscard]] int rows() const override { return kRows; }
   // Asked at every record: one comparison while the cursor stays on its row.
   void update(ScreenGrid& grid) override {
-    shownGrid_.store(&grid, std::memory_order_relaxed);
+    // Where an ending signal finds the grid whose text it puts out, when
+    // the session traces the signals (see signal_trace.h).
+    signaltrace::shownGridSlot().store(&grid, std::memory_order_relaxed);
     if (showWhileWaiting_ && grid.cursorRow != sentUpToRow_) sendFinishedRows(grid);
   }
   void flush(ScreenGrid& grid) override;
@@ -53,9 +55,6 @@ class MemoryDisplay final : public Display {
   void sendFinishedRows(const ScreenGrid& grid);
 
   std::unique_ptr<TerminalOutput> output_;
-  // Where an ending signal finds the grid whose text it puts out, when its
-  // session traces the signals (see signal_trace.h).
-  std::atomic<const ScreenGrid*>& shownGrid_ = signaltrace::shownGridSlot();
   GlyphTable glyphs_;
   bool showWhileWaiting_;
   std::string sent_;  // the text put out so far
