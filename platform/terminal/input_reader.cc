@@ -16,8 +16,7 @@ constexpr std::size_t kChunk = 4096;
 
 }  // namespace
 
-InputReader::InputReader(int fd, bool signalled)
-    : fd_(fd), signalled_(signalled) {
+InputReader::InputReader(int fd, bool signalled) : fd_(fd), signalled_(signalled) {
   if (::fcntl(fd_, F_GETFL) < 0) {
     ended_ = true;
     checkAgain_ = false;

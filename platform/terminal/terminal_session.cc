@@ -50,8 +50,7 @@ TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), keysFd_(fd), own
   keys_ = KeyNotice(fd_);
 }
 
-TerminalSession::TerminalSession(NoTerminal, int keys) noexcept
-    : fd_(-1), keysFd_(keys), owned_(false), keys_(keys) {}
+TerminalSession::TerminalSession(NoTerminal, int keys) noexcept : fd_(-1), keysFd_(keys), owned_(false), keys_(keys) {}
 
 std::unique_ptr<TerminalSession> TerminalSession::withoutTerminal(int keys) {
   return std::unique_ptr<TerminalSession>(new TerminalSession(NoTerminal{}, keys));
