@@ -58,9 +58,11 @@ struct RestoreRecord {
     pid_t owner = 0;
     volatile std::sig_atomic_t armed = 0;
   } fileStatus;
-  // The ending signals' handlers, while anything is armed.
+  // The ending signals' handlers, from the session's start until it has
+  // finished and nothing is left to put back.
   std::array<ScopedSignalAction, kEndingSignals.size()> endingActions{};
   bool handlersActive = false;
+  bool watched = false;  // by the session
   bool exitHookRegistered = false;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -58,6 +59,11 @@ TEST(StreamKeyboardTest, FileIsReadToItsEndWithoutSignals) {
   std::rewind(file);
   const auto session = TerminalSession::withoutTerminal(::fileno(file));
   StreamKeyboard keyboard(*session);
+  for (int sig : {SIGIO, SIGTERM}) {
+    struct sigaction action {};
+    ::sigaction(sig, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << "a file leaves nothing to put back: " << sig;
+  }
   EXPECT_EQ(takeAll(keyboard), bytes);
   EXPECT_TRUE(keyboard.inputEnded());
   std::fclose(file);

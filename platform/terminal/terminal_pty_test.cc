@@ -97,12 +97,17 @@ TEST_F(PtyTest, RawModeIsSetAndPutBack) {
     EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0U);
     EXPECT_EQ(during.c_oflag, before_.c_oflag) << "output processing stays";
     EXPECT_NE(::fcntl(slave_, F_GETFL) & O_ASYNC, 0);
+    for (int sig : {SIGIO, SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP}) {
+      struct sigaction action {};
+      ::sigaction(sig, nullptr, &action);
+      EXPECT_NE(action.sa_handler, SIG_DFL) << "the session's handler for " << sig;
+    }
   }
   termios after{};
   ASSERT_EQ(::tcgetattr(slave_, &after), 0);
   EXPECT_TRUE(sameModes(before_, after));
   EXPECT_EQ(::fcntl(slave_, F_GETFL), flagsBefore);
-  for (int sig : {SIGIO, SIGTSTP, SIGCONT, SIGWINCH}) {
+  for (int sig : {SIGIO, SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP}) {
     struct sigaction action {};
     ::sigaction(sig, nullptr, &action);
     EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;

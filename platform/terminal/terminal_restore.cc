@@ -52,8 +52,9 @@ void installHandlers() noexcept {
   }
 }
 
+// Once the session no longer watches and nothing is left to put back.
 void removeHandlersWhenIdle() noexcept {
-  if (!record().handlersActive || anyArmed()) return;
+  if (!record().handlersActive || record().watched || anyArmed()) return;
   for (ScopedSignalAction& action : record().endingActions) action.restore();
   record().handlersActive = false;
 }
@@ -78,6 +79,16 @@ void restoreScreenPiece(bool afterSignal) noexcept {
 
 }  // namespace
 
+void watchEndings() noexcept {
+  record().watched = true;
+  installHandlers();
+}
+
+void releaseEndings() noexcept {
+  record().watched = false;
+  removeHandlersWhenIdle();
+}
+
 void armScreen(int fd, std::string_view bytes, std::string_view afterSignal) noexcept {
   const std::sig_atomic_t next = record().screen.armed != 0 ? 1 - record().screen.active : record().screen.active;
   const auto slot = static_cast<std::size_t>(next);
@@ -87,7 +98,6 @@ void armScreen(int fd, std::string_view bytes, std::string_view afterSignal) noe
   publish();
   record().screen.active = next;
   record().screen.armed = 1;
-  installHandlers();
 }
 
 void disarmScreen() noexcept {
@@ -100,7 +110,6 @@ void armModes(int fd, const termios& saved) noexcept {
   record().modes.saved = saved;
   publish();
   record().modes.armed = 1;
-  installHandlers();
 }
 
 void armFileStatus(int fd, int flags, pid_t owner) noexcept {
@@ -109,7 +118,6 @@ void armFileStatus(int fd, int flags, pid_t owner) noexcept {
   record().fileStatus.owner = owner;
   publish();
   record().fileStatus.armed = 1;
-  installHandlers();
 }
 
 void restoreScreen() noexcept { restoreScreenPiece(false); }

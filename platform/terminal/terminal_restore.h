@@ -5,9 +5,11 @@
 //
 // Each piece is armed by the object that made the change and restored (and
 // disarmed) by whichever ending comes first; restoring twice does nothing.
-// While anything is armed, handlers for the ending signals whose action was
-// the default put everything back and then end the process as that signal
-// would. The handlers only write, tcsetattr and fcntl.
+// From the moment the terminal session watches the endings until it has
+// released them and nothing is left armed, handlers for the ending signals
+// whose action was the default put everything back and then end the
+// process as that signal would. The handlers only write, tcsetattr and
+// fcntl.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,12 @@
 #include <termios.h>
 
 namespace dorvane::platform::restore {
+
+// The ending signals' handlers and the exit hook, installed by the session
+// before it arms anything; released when it finishes, and gone once nothing
+// is left armed.
+void watchEndings() noexcept;
+void releaseEndings() noexcept;
 
 // The bytes that reset the terminal's screen state (colours, autowrap,
 // visible cursor and its place), written to `fd`: `bytes` for every ending,

@@ -37,6 +37,7 @@ TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), keysFd_(fd), own
   }
   const termios raw = rawModes(found);
   // Armed before the change, so that a signal in between puts it back.
+  restore::watchEndings();
   restore::armModes(fd_, found);
   jobcontrol::watch(fd_, raw);
   // A run started in the background gets raw mode once it is brought to
@@ -50,7 +51,12 @@ TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), keysFd_(fd), own
   keys_ = KeyNotice(fd_);
 }
 
-TerminalSession::TerminalSession(NoTerminal, int keys) noexcept : fd_(-1), keysFd_(keys), owned_(false), keys_(keys) {}
+TerminalSession::TerminalSession(NoTerminal, int keys) noexcept : fd_(-1), keysFd_(keys), owned_(false) {
+  restore::watchEndings();
+  keys_ = KeyNotice(keys);
+  // A file or /dev/null leaves nothing to put back: no handlers for it.
+  if (!restore::anyArmed()) restore::releaseEndings();
+}
 
 std::unique_ptr<TerminalSession> TerminalSession::withoutTerminal(int keys) {
   return std::unique_ptr<TerminalSession>(new TerminalSession(NoTerminal{}, keys));
@@ -71,9 +77,11 @@ void TerminalSession::finish() noexcept {
   finished_ = true;
   signaltrace::disarm();
   keys_.release();
-  if (fd_ < 0) return;
-  jobcontrol::release();
-  restore::restoreModes();
+  if (fd_ >= 0) {
+    jobcontrol::release();
+    restore::restoreModes();
+  }
+  restore::releaseEndings();
 }
 
 }  // namespace dorvane::platform
