@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <utility>
 
 #include "platform/posix/signal_action.h"
 #include "platform/terminal/handler_state.h"
@@ -15,10 +16,11 @@ void onTimerPassed(int /*sig*/) { handlers::state().framePassed = 1; }
 
 class SignalDeadline final : public FrameDeadline {
  public:
-  // Installs the handler and creates the timer; false when the host refuses.
+  explicit SignalDeadline(std::shared_ptr<ScopedSignalAction> signal) noexcept : signal_(std::move(signal)) {}
+
+  // Creates the timer under the signal's handler; false when the host refuses.
   bool open() noexcept {
-    handler_ = ScopedSignalAction(SIGRTMIN, onTimerPassed);
-    if (!handler_.installed()) return false;
+    if (!signal_ || !signal_->installed()) return false;
     sigevent event{};
     event.sigev_notify = SIGEV_SIGNAL;
     event.sigev_signo = SIGRTMIN;
@@ -31,7 +33,6 @@ class SignalDeadline final : public FrameDeadline {
   ~SignalDeadline() override {
     // The timer goes first, so that no signal comes after its handler.
     if (timerCreated_) ::timer_delete(timer_);
-    handler_.restore();
     handlers::state().framePassed = 1;
   }
 
@@ -53,7 +54,7 @@ class SignalDeadline final : public FrameDeadline {
   }
 
  private:
-  ScopedSignalAction handler_;
+  std::shared_ptr<ScopedSignalAction> signal_;  // let go after the timer is deleted
   timer_t timer_{};
   bool timerCreated_ = false;
   std::int64_t fallbackDue_ = 0;  // 0: the timer runs
@@ -61,8 +62,12 @@ class SignalDeadline final : public FrameDeadline {
 
 }  // namespace
 
-std::unique_ptr<FrameDeadline> makeFrameTimer() {
-  auto timer = std::make_unique<SignalDeadline>();
+std::shared_ptr<ScopedSignalAction> installFrameSignal() {
+  return std::make_shared<ScopedSignalAction>(SIGRTMIN, onTimerPassed);
+}
+
+std::unique_ptr<FrameDeadline> makeFrameTimer(std::shared_ptr<ScopedSignalAction> signal) {
+  auto timer = std::make_unique<SignalDeadline>(std::move(signal));
   if (timer->open()) return timer;
   return std::make_unique<ClockDeadline>(monotonicMilliseconds);
 }

@@ -364,7 +364,7 @@ TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
     ScreenGrid grid(2);
     auto output = std::make_unique<StringOutput>();
     StringOutput& sent = *output;
-    TerminalDisplay display(std::move(output), {2, 80}, makeFrameTimer());
+    TerminalDisplay display(std::move(output), {2, 80}, makeFrameTimer(installFrameSignal()));
     const auto started = steady_clock::now();
     display.flush(grid);
     grid.at(1, 1).character = 'a';

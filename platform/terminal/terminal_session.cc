@@ -67,6 +67,11 @@ void TerminalSession::traceSignalsTo(int fd, int rows, const GlyphTable& glyphs)
   signaltrace::arm(fd, rows, *traceGlyphs_);
 }
 
+std::unique_ptr<FrameDeadline> TerminalSession::frameTimer() {
+  if (!frameSignal_) frameSignal_ = installFrameSignal();
+  return makeFrameTimer(frameSignal_);
+}
+
 TerminalSession::~TerminalSession() {
   finish();
   if (owned_ && fd_ >= 0) ::close(fd_);
@@ -75,6 +80,7 @@ TerminalSession::~TerminalSession() {
 void TerminalSession::finish() noexcept {
   if (finished_) return;
   finished_ = true;
+  frameSignal_.reset();
   signaltrace::disarm();
   keys_.release();
   if (fd_ >= 0) {

@@ -15,6 +15,8 @@
 #include <memory>
 #include <termios.h>
 
+#include "platform/posix/signal_action.h"
+#include "platform/terminal/frame_deadline.h"
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/key_notice.h"
 
@@ -48,9 +50,15 @@ class TerminalSession {
   // is no room for its buffer.
   void traceSignalsTo(int fd, int rows, const GlyphTable& glyphs);
 
+  // The timer that paces a display's frames on this terminal (see
+  // frame_deadline.h). Its signal's handler is the session's, set at the
+  // first timer and kept by each timer until it goes, so that no timer
+  // signal comes after the handler.
+  [[nodiscard]] std::unique_ptr<FrameDeadline> frameTimer();
+
   // The terminal as it was found (its modes, in the foreground only), the
   // key notice's flags, and every disposition the session set back as it
-  // was. Idempotent.
+  // was (the frame timer's once its last timer has gone). Idempotent.
   void finish() noexcept;
 
   // The modes of raw mode: no echo, no line editing, Ctrl+C as the key 3,
@@ -67,6 +75,7 @@ class TerminalSession {
   bool owned_;
   bool finished_ = false;
   KeyNotice keys_;
+  std::shared_ptr<ScopedSignalAction> frameSignal_;
   std::unique_ptr<GlyphTable> traceGlyphs_;  // the trace's own copy, while armed
 };
 
