@@ -18,6 +18,7 @@
 
 namespace dorvane::platform::signaltrace {
 
+// For the terminal session (traceSignalsTo), with no terminal.
 // Installs the handlers on SIGTERM, SIGHUP, SIGINT and SIGQUIT (an ignored
 // one stays ignored) and reserves room for a screen of `rows` rows in
 // `glyphs`, which must outlive the trace. The text goes to `fd`. SIGPIPE is
@@ -25,10 +26,12 @@ namespace dorvane::platform::signaltrace {
 // to arrive, not end the run. Throws std::bad_alloc when there is no room.
 void arm(int fd, int rows, const GlyphTable& glyphs);
 // Where the display puts the grid whose text a signal puts out, whenever it
-// is handed the grid: one store, cheap enough for every record.
+// is handed the grid: one store, cheap enough for every record. A display
+// that puts the text out itself stores nullptr first: a signal from then
+// on adds no second copy.
 [[nodiscard]] std::atomic<const ScreenGrid*>& shownGridSlot() noexcept;
-// The run puts its text out itself now: the handlers go, the signals' own
-// actions come back.
+// The session has finished: the handlers go, the signals' own actions come
+// back.
 void disarm() noexcept;
 
 // The text a signal would put out now, into `buffer`: its length, at most
