@@ -1,8 +1,9 @@
 // Everything the terminal session's signal handlers reach, in one struct
 // with one instance: asynchronous handlers have only a static place to find
-// their state. The session and the objects it hands out arm the pieces;
-// the handlers (job control, the restore record, the signal trace, the
-// frame timer and the key notice) read and write them. Nothing else in the
+// their state. The session sets every disposition and arms the pieces (the
+// terminal display adds its screen's reset to the restore record); the
+// handlers (job control, the restore record, the signal trace, the frame
+// timer and the key notice) read and write them. Nothing else in the
 // terminal code lives outside an object.
 #pragma once
 
