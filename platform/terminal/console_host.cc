@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/terminal/frame_deadline.h"
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/job_control.h"
 #include "platform/terminal/memory_display.h"
@@ -19,13 +18,14 @@ namespace {
 
 int openTerminal(int flags) { return ::open("/dev/tty", flags | O_NOCTTY | O_CLOEXEC); }
 
-// The full screen on the terminal at `tty`, for a grid of `rows` rows;
+// The full screen on the terminal of `session`, for a grid of `rows` rows;
 // nothing when the frames get no descriptor of their own.
-std::unique_ptr<Display> openScreen(int tty, TerminalCapabilities capabilities, TerminalSize size) {
+std::unique_ptr<Display> openScreen(TerminalSession& session, TerminalCapabilities capabilities, TerminalSize size) {
   const int frames = openTerminal(O_WRONLY);
   if (frames < 0) return nullptr;
+  const int tty = session.descriptor();
   TerminalLook look{std::move(capabilities), GlyphTable::forLocale(), [tty] { return readTerminalSize(tty); }, tty};
-  return std::make_unique<TerminalDisplay>(std::make_unique<TerminalWriter>(frames), size, makeFrameTimer(),
+  return std::make_unique<TerminalDisplay>(std::make_unique<TerminalWriter>(frames), size, session.frameTimer(),
                                            std::move(look));
 }
 
@@ -42,11 +42,11 @@ ConsoleHost openConsoleHost() {
   // the run asleep in a read of the terminal.
   const int tty = openTerminal(O_RDWR | O_NONBLOCK);
   if (tty < 0) {
-    auto display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO, false),
-                                                   GlyphTable::forLocale());
-    display->traceSignalsTo(STDERR_FILENO);
-    host.display = std::move(display);
-    host.keyboard = std::make_unique<StreamKeyboard>(STDIN_FILENO);
+    host.session = TerminalSession::withoutTerminal(STDIN_FILENO);
+    const GlyphTable glyphs = GlyphTable::forLocale();
+    host.display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO, false), glyphs);
+    host.session->traceSignalsTo(STDERR_FILENO, host.display->rows(), glyphs);
+    host.keyboard = std::make_unique<StreamKeyboard>(*host.session);
     return host;
   }
   host.session = std::make_unique<TerminalSession>(tty);
@@ -55,7 +55,7 @@ ConsoleHost openConsoleHost() {
   host.keyboard = std::make_unique<TerminalKeyboard>(*host.session);
   const TerminalSize size = readTerminalSize(tty);
   std::optional<TerminalCapabilities> capabilities = capabilitiesFromEnvironment();
-  if (capabilities && size.columns >= kScreenColumns) host.display = openScreen(tty, *capabilities, size);
+  if (capabilities && size.columns >= kScreenColumns) host.display = openScreen(*host.session, *capabilities, size);
   if (host.display) return host;
   if (!capabilities) {
     host.display = openText(tty);
@@ -66,8 +66,9 @@ ConsoleHost openConsoleHost() {
   const int rows = text->rows();
   host.display = std::make_unique<WideningDisplay>(
       std::move(text), [tty] { return readTerminalSize(tty).columns >= kScreenColumns; },
-      [tty, rows, caps = *std::move(capabilities)] {
-        std::unique_ptr<Display> screen = openScreen(tty, caps, {rows, readTerminalSize(tty).columns});
+      // The session outlives the displays: it is declared before them.
+      [session = host.session.get(), tty, rows, caps = *std::move(capabilities)] {
+        std::unique_ptr<Display> screen = openScreen(*session, caps, {rows, readTerminalSize(tty).columns});
         // Drawn at the terminal's own size from the first frame.
         jobcontrol::requestRedraw();
         return screen;

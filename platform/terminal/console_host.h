@@ -12,8 +12,9 @@ namespace dorvane::platform {
 
 struct ConsoleHost {
   // The controlling terminal that the keyboard reads and the restore writes
-  // to, with its modes and job control; declared first, so that it is
-  // finished after both. Empty without a terminal.
+  // to, with its modes, job control and signal dispositions (without a
+  // terminal, standard input's key notice and the signal trace); declared
+  // first, so that it is finished after both.
   std::unique_ptr<TerminalSession> session;
   std::unique_ptr<Display> display;
   std::unique_ptr<Keyboard> keyboard;

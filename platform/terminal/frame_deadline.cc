@@ -2,41 +2,42 @@
 
 #include <csignal>
 #include <ctime>
+#include <utility>
 
 #include "platform/posix/signal_action.h"
+#include "platform/terminal/handler_state.h"
 
 namespace dorvane::platform {
 namespace {
 
-// Set by the timer's signal when the wait has passed; cleared by start().
-volatile std::sig_atomic_t gTimerPassed = 1;
-
-void onTimerPassed(int /*sig*/) { gTimerPassed = 1; }
+// The flag in the handlers' one struct (handler_state.h): set by the
+// timer's signal when the wait has passed, cleared by start().
+void onTimerPassed(int /*sig*/) { handlers::state().framePassed = 1; }
 
 class SignalDeadline final : public FrameDeadline {
  public:
-  // Installs the handler and creates the timer; false when the host refuses.
+  explicit SignalDeadline(std::shared_ptr<ScopedSignalAction> signal) noexcept : signal_(std::move(signal)) {}
+
+  // Creates the timer under the signal's handler; false when the host refuses.
   bool open() noexcept {
-    handler_ = ScopedSignalAction(SIGRTMIN, onTimerPassed);
-    if (!handler_.installed()) return false;
+    if (!signal_ || !signal_->installed()) return false;
     sigevent event{};
     event.sigev_notify = SIGEV_SIGNAL;
     event.sigev_signo = SIGRTMIN;
     if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return false;
     timerCreated_ = true;
-    gTimerPassed = 1;
+    handlers::state().framePassed = 1;
     return true;
   }
 
   ~SignalDeadline() override {
     // The timer goes first, so that no signal comes after its handler.
     if (timerCreated_) ::timer_delete(timer_);
-    handler_.restore();
-    gTimerPassed = 1;
+    handlers::state().framePassed = 1;
   }
 
   void start(std::int64_t milliseconds) noexcept override {
-    gTimerPassed = 0;
+    handlers::state().framePassed = 0;
     itimerspec wait{};
     wait.it_value.tv_sec = static_cast<time_t>(milliseconds / 1000);
     wait.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1'000'000L;
@@ -48,12 +49,12 @@ class SignalDeadline final : public FrameDeadline {
   }
 
   [[nodiscard]] bool passed() const noexcept override {
-    if (gTimerPassed != 0) return true;
+    if (handlers::state().framePassed != 0) return true;
     return fallbackDue_ != 0 && monotonicMilliseconds() >= fallbackDue_;
   }
 
  private:
-  ScopedSignalAction handler_;
+  std::shared_ptr<ScopedSignalAction> signal_;  // let go after the timer is deleted
   timer_t timer_{};
   bool timerCreated_ = false;
   std::int64_t fallbackDue_ = 0;  // 0: the timer runs
@@ -61,8 +62,12 @@ class SignalDeadline final : public FrameDeadline {
 
 }  // namespace
 
-std::unique_ptr<FrameDeadline> makeFrameTimer() {
-  auto timer = std::make_unique<SignalDeadline>();
+std::shared_ptr<ScopedSignalAction> installFrameSignal() {
+  return std::make_shared<ScopedSignalAction>(SIGRTMIN, onTimerPassed);
+}
+
+std::unique_ptr<FrameDeadline> makeFrameTimer(std::shared_ptr<ScopedSignalAction> signal) {
+  auto timer = std::make_unique<SignalDeadline>(std::move(signal));
   if (timer->open()) return timer;
   return std::make_unique<ClockDeadline>(monotonicMilliseconds);
 }

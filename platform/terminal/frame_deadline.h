@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/posix/signal_action.h"
 #include "platform/terminal/clock.h"
 
 namespace dorvane::platform {
@@ -41,10 +42,16 @@ class ClockDeadline final : public FrameDeadline {
   bool started_ = false;
 };
 
+// The frame timer's signal (SIGRTMIN) with the handler that sets the flag
+// passed() reads; its disposition found comes back when the last holder
+// lets go. Not installed() when the host refuses.
+[[nodiscard]] std::shared_ptr<ScopedSignalAction> installFrameSignal();
+
 // A one-shot host timer whose signal only sets the flag that passed() reads:
 // no clock read and no system call while output runs, one timer start per
-// frame. One per process. Falls back to reading the monotonic clock when
-// the host refuses the timer.
-[[nodiscard]] std::unique_ptr<FrameDeadline> makeFrameTimer();
+// frame. One per process. It keeps `signal` (the terminal session's) while
+// it lives, so that no timer signal comes after the handler. Falls back to
+// reading the monotonic clock when the host refuses the timer or the signal.
+[[nodiscard]] std::unique_ptr<FrameDeadline> makeFrameTimer(std::shared_ptr<ScopedSignalAction> signal);
 
 }  // namespace dorvane::platform

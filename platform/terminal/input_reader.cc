@@ -2,14 +2,12 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/terminal/terminal_restore.h"
+#include "platform/terminal/handler_state.h"
 
 namespace dorvane::platform {
 namespace {
@@ -18,43 +16,17 @@ constexpr std::size_t kChunk = 4096;
 
 }  // namespace
 
-InputReader::InputReader(int fd) : fd_(fd) {
-  const int flags = ::fcntl(fd_, F_GETFL);
-  struct stat status {};
-  if (flags < 0 || ::fstat(fd_, &status) != 0) {
+InputReader::InputReader(int fd, bool signalled) : fd_(fd), signalled_(signalled) {
+  if (::fcntl(fd_, F_GETFL) < 0) {
     ended_ = true;
     checkAgain_ = false;
-    return;
   }
-  // Only terminals, pipes and sockets signal arrival; a file or a device
-  // such as /dev/null is simply read on until its end.
-  const bool signals = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode) || ::isatty(fd_) == 1;
-  if (!signals) return;
-  // The handler comes first: SIGIO's default action ends the process.
-  arrivalHandler_ = ScopedSignalAction(SIGIO, onArrival);
-  if (!arrivalHandler_.installed()) return;
-  const pid_t owner = ::fcntl(fd_, F_GETOWN);
-  restore::armFileStatus(fd_, flags, owner < 0 ? 0 : owner);
-  if (::fcntl(fd_, F_SETOWN, ::getpid()) == 0 && ::fcntl(fd_, F_SETFL, flags | O_ASYNC) == 0) {
-    signalled_ = true;
-  }
-  // Whatever is already there is read at the first look.
-  arrived_ = 0;
-}
-
-InputReader::~InputReader() { release(); }
-
-void InputReader::onArrival(int /*sig*/) { arrived_ = 1; }
-
-void InputReader::release() noexcept {
-  restore::restoreFileStatus();
-  arrivalHandler_.restore();
 }
 
 void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
   if (!mayHaveInput()) return;
   // Cleared before looking, so that input arriving meanwhile sets it again.
-  arrived_ = 0;
+  handlers::state().keysArrived = 0;
   checkAgain_ = !signalled_;
   int available = 0;
   const bool counted = ::ioctl(fd_, FIONREAD, &available) == 0 && available > 0;

@@ -1,6 +1,6 @@
 // Reads what has arrived on the keyboard's descriptor without waiting and,
-// when nothing has arrived, without a system call: the descriptor signals
-// arrival (O_ASYNC, SIGIO) and the handler only sets a flag. A file or
+// when nothing has arrived, without a system call: where the session's key
+// notice (key_notice.h) signals arrival, only its flag is tested. A file or
 // /dev/null gives no signal; it is read on until its end.
 #pragma once
 
@@ -9,25 +9,26 @@
 #include <sys/types.h>
 #include <vector>
 
-#include "platform/posix/signal_action.h"
+#include "platform/terminal/handler_state.h"
+
 
 namespace dorvane::platform {
 
 class InputReader {
  public:
-  // Takes over signalled input on `fd` (one reader per process); puts back
-  // the descriptor's flags, its owner and the SIGIO action when destroyed.
-  // An invalid or closed descriptor has ended from the start.
-  explicit InputReader(int fd);
+  // Reads `fd`, whose arrival the key notice signals when `signalled` (one
+  // reader per process). An invalid or closed descriptor has ended from the
+  // start.
+  InputReader(int fd, bool signalled);
   InputReader(const InputReader&) = delete;
   InputReader& operator=(const InputReader&) = delete;
-  ~InputReader();
 
   // True when input may have arrived since the last read: the only test on
-  // the path where nothing has.
+  // the path where nothing has. The key notice's flag is set by SIGIO and
+  // cleared by the reader before it looks.
   // Inline: the keyboard asks at every text the console writes.
   [[nodiscard]] bool mayHaveInput() const noexcept {
-    return !ended_ && (checkAgain_ || arrived_ != 0);
+    return !ended_ && (checkAgain_ || handlers::state().keysArrived != 0);
   }
   // Appends the bytes that have arrived, without blocking; a hang-up, the
   // end of a file or a read error ends the input.
@@ -37,24 +38,17 @@ class InputReader {
   void waitForInput(int maxMilliseconds);
   // Forgets that input arrived, for a reader that may not read now.
   void setAside() noexcept {
-    arrived_ = 0;
+    handlers::state().keysArrived = 0;
     checkAgain_ = false;
   }
   // Looks at the descriptor again at the next read.
   void lookAgain() noexcept { checkAgain_ = true; }
 
  private:
-  void release() noexcept;
-  static void onArrival(int sig);
-
-  // Set by SIGIO when input arrives; cleared by the reader before it looks.
-  static inline volatile std::sig_atomic_t arrived_ = 0;
-
   int fd_;
   bool ended_ = false;
   bool checkAgain_ = true;  // read on: a file gives no signal
-  bool signalled_ = false;  // O_ASYNC is set on the descriptor
-  ScopedSignalAction arrivalHandler_;
+  bool signalled_;  // O_ASYNC is set on the descriptor
 };
 
 }  // namespace dorvane::platform

@@ -6,63 +6,42 @@
 #include <unistd.h>
 
 #include "platform/posix/signal_action.h"
+#include "platform/terminal/handler_state.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform::jobcontrol {
 namespace {
 
-// Everything the handlers reach, in one place.
-struct JobControlState {
-  // The raw modes to put back on the terminal after a resume.
-  int fd = -1;
-  termios raw{};
-  volatile std::sig_atomic_t armed = 0;
-  // Set by a resume or a resize; the display clears it when it redraws.
-  volatile std::sig_atomic_t redraw = 0;
-  // Counted by every resize.
-  volatile std::sig_atomic_t resizes = 0;
-  // Set by every resume: whether the run holds the terminal may have changed.
-  volatile std::sig_atomic_t resumed = 0;
-  // Counted by every resume, to tell a stop that happened from one refused.
-  volatile std::sig_atomic_t resumes = 0;
-  // Whether the run holds the terminal, as last asked, outside the handlers.
-  bool (*query)() = nullptr;  // a test's answer in place of the terminal's
-  bool inForeground = true;
-  unsigned returns = 0;
-  // SIGTSTP, SIGCONT and SIGWINCH, while a terminal is watched.
-  ScopedSignalAction suspend;
-  ScopedSignalAction resume;
-  ScopedSignalAction resize;
-};
-JobControlState gState;
+// Job control's part of the handlers' one struct (handler_state.h).
+handlers::JobControl& jobs() noexcept { return handlers::state().jobs; }
 
 bool askTerminal() noexcept {
-  if (gState.query != nullptr) return gState.query();
-  return gState.armed == 0 || isForegroundOf(gState.fd);
+  if (jobs().query != nullptr) return jobs().query(jobs().queryContext);
+  return jobs().armed == 0 || isForegroundOf(jobs().fd);
 }
 
 // Raw mode again, but only while the process is in the foreground: in the
 // background, setting modes would stop it (SIGTTOU) and take the terminal
 // from the shell. The next resume into the foreground puts them back.
 void reenterRawMode() noexcept {
-  if (gState.armed == 0) return;
-  if (!isForegroundOf(gState.fd)) return;
-  while (::tcsetattr(gState.fd, TCSANOW, &gState.raw) != 0 && errno == EINTR) {
+  if (jobs().armed == 0) return;
+  if (!isForegroundOf(jobs().fd)) return;
+  while (::tcsetattr(jobs().fd, TCSANOW, &jobs().raw) != 0 && errno == EINTR) {
   }
 }
 
 void onResume(int /*sig*/) {
   const int savedErrno = errno;
   reenterRawMode();
-  gState.redraw = 1;
-  gState.resumed = 1;
-  gState.resumes = gState.resumes + 1;
+  jobs().redraw = 1;
+  jobs().resumed = 1;
+  jobs().resumes = jobs().resumes + 1;
   errno = savedErrno;
 }
 
 void onResize(int /*sig*/) {
-  gState.redraw = 1;
-  gState.resizes = gState.resizes + 1;
+  jobs().redraw = 1;
+  jobs().resizes = jobs().resizes + 1;
 }
 
 // The terminal as the shell left it, then the stop that SIGTSTP stands for;
@@ -71,16 +50,16 @@ void onSuspend(int /*sig*/) {
   const int savedErrno = errno;
   restore::suspendAll();
   // The default action, which was the one found, stops the process.
-  gState.suspend.restore();
+  jobs().suspend.restore();
   sigset_t tstp;
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   std::raise(SIGTSTP);
-  gState.suspend = ScopedSignalAction(SIGTSTP, onSuspend);
+  jobs().suspend = ScopedSignalAction(SIGTSTP, onSuspend);
   reenterRawMode();
-  gState.redraw = 1;
-  gState.resumed = 1;
+  jobs().redraw = 1;
+  jobs().resumed = 1;
   errno = savedErrno;
 }
 
@@ -93,74 +72,75 @@ bool isForegroundOf(int fd) noexcept {
 }
 
 bool inForeground() noexcept {
-  const bool resumed = gState.resumed != 0;
-  gState.resumed = 0;
+  const bool resumed = jobs().resumed != 0;
+  jobs().resumed = 0;
   const bool now = askTerminal();
-  if (now && (resumed || !gState.inForeground)) {
+  if (now && (resumed || !jobs().inForeground)) {
     // Raw mode again from here too: the shell may set its own modes just
     // after the resume that brought the run back.
     reenterRawMode();
-    gState.redraw = 1;
-    ++gState.returns;
+    jobs().redraw = 1;
+    ++jobs().returns;
   }
-  gState.inForeground = now;
+  jobs().inForeground = now;
   return now;
 }
 
 bool mayBeForeground() noexcept {
-  if (gState.resumed != 0) return inForeground();
-  return gState.inForeground;
+  if (jobs().resumed != 0) return inForeground();
+  return jobs().inForeground;
 }
 
-unsigned returnsToForeground() noexcept { return gState.returns; }
+unsigned returnsToForeground() noexcept { return jobs().returns; }
 
 void waitForForeground() noexcept {
   while (!inForeground()) {
     struct sigaction current {};
     if (::sigaction(SIGTTOU, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
-    if (gState.query != nullptr) return;
-    const std::sig_atomic_t before = gState.resumes;
+    if (jobs().query != nullptr) return;
+    const std::sig_atomic_t before = jobs().resumes;
     // The stop the terminal gives a background job that would draw; the
     // resume that ends it comes before kill() returns.
     ::kill(0, SIGTTOU);
-    if (gState.resumes == before) return;
+    if (jobs().resumes == before) return;
   }
 }
 
-void setForegroundQuery(bool (*query)()) noexcept {
-  gState.query = query;
-  gState.resumed = 1;
+void setForegroundQuery(bool (*query)(void*), void* context) noexcept {
+  jobs().query = query;
+  jobs().queryContext = context;
+  jobs().resumed = 1;
 }
 
 void watch(int fd, const termios& raw) noexcept {
-  gState.fd = fd;
-  gState.raw = raw;
+  jobs().fd = fd;
+  jobs().raw = raw;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  gState.armed = 1;
-  gState.inForeground = askTerminal();
+  jobs().armed = 1;
+  jobs().inForeground = askTerminal();
   // An ignored SIGTSTP (a shell without job control) stays ignored.
-  if (!gState.suspend.installed()) {
-    gState.suspend = ScopedSignalAction(SIGTSTP, onSuspend, ScopedSignalAction::Over::kDefaultOnly);
+  if (!jobs().suspend.installed()) {
+    jobs().suspend = ScopedSignalAction(SIGTSTP, onSuspend, ScopedSignalAction::Over::kDefaultOnly);
   }
-  if (!gState.resume.installed()) gState.resume = ScopedSignalAction(SIGCONT, onResume);
-  if (!gState.resize.installed()) gState.resize = ScopedSignalAction(SIGWINCH, onResize);
+  if (!jobs().resume.installed()) jobs().resume = ScopedSignalAction(SIGCONT, onResume);
+  if (!jobs().resize.installed()) jobs().resize = ScopedSignalAction(SIGWINCH, onResize);
 }
 
 void release() noexcept {
-  gState.armed = 0;
-  gState.suspend.restore();
-  gState.resume.restore();
-  gState.resize.restore();
+  jobs().armed = 0;
+  jobs().suspend.restore();
+  jobs().resume.restore();
+  jobs().resize.restore();
 }
 
-unsigned resizes() noexcept { return static_cast<unsigned>(gState.resizes); }
+unsigned resizes() noexcept { return static_cast<unsigned>(jobs().resizes); }
 
 bool takeRedraw() noexcept {
-  if (gState.redraw == 0) return false;
-  gState.redraw = 0;
+  if (jobs().redraw == 0) return false;
+  jobs().redraw = 0;
   return true;
 }
 
-void requestRedraw() noexcept { gState.redraw = 1; }
+void requestRedraw() noexcept { jobs().redraw = 1; }
 
 }  // namespace dorvane::platform::jobcontrol

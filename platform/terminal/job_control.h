@@ -43,8 +43,9 @@ void release() noexcept;
 // tool does, until it is in the foreground again. Returns at once where
 // nothing can stop it (SIGTTOU ignored, or an orphaned process group).
 void waitForForeground() noexcept;
-// Replaces the question to the terminal, for tests; nullptr: ask it again.
-void setForegroundQuery(bool (*query)()) noexcept;
+// Replaces the question to the terminal with `query(context)`, for tests;
+// nullptr: ask the terminal again.
+void setForegroundQuery(bool (*query)(void*), void* context = nullptr) noexcept;
 
 // Counts the resizes (SIGWINCH) so far.
 [[nodiscard]] unsigned resizes() noexcept;

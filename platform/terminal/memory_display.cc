@@ -13,14 +13,7 @@ GlyphOf glyphOf(const GlyphTable& glyphs) {
 
 std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs) { return screenText(grid, glyphOf(glyphs)); }
 
-MemoryDisplay::~MemoryDisplay() {
-  if (tracing_) signaltrace::disarm();
-}
-
-void MemoryDisplay::traceSignalsTo(int fd) {
-  signaltrace::arm(fd, kRows, glyphs_);
-  tracing_ = true;
-}
+MemoryDisplay::~MemoryDisplay() { signaltrace::shownGridSlot().store(nullptr); }
 
 void MemoryDisplay::sendNew(const std::string& text) {
   // What went out is never taken back: when the screen has changed above
@@ -44,7 +37,7 @@ void MemoryDisplay::sendFinishedRows(const ScreenGrid& grid) {
 }
 
 void MemoryDisplay::flush(ScreenGrid& grid) {
-  signaltrace::showGrid(grid);
+  signaltrace::shownGridSlot().store(&grid, std::memory_order_relaxed);
   if (!showWhileWaiting_ || finished_) return;
   sendNew(textBeforeCursor(grid, glyphOf(glyphs_)));
 }
@@ -54,7 +47,7 @@ void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   finished_ = true;
   // The text goes out whole below; a signal from here on ends the run
   // without a second copy.
-  if (tracing_) signaltrace::disarm();
+  signaltrace::shownGridSlot().store(nullptr);
   // On a terminal, the end shows in the foreground only.
   if (showWhileWaiting_) jobcontrol::waitForForeground();
   try {

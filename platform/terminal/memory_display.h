@@ -4,6 +4,7 @@
 // text goes out once, as plain lines without any escape sequence.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -37,14 +38,12 @@ class MemoryDisplay final : public Display {
   MemoryDisplay& operator=(const MemoryDisplay&) = delete;
   ~MemoryDisplay() override;
 
-  // With no terminal: SIGTERM, SIGHUP, SIGINT and SIGQUIT put the screen's
-  // text so far on `fd` before they end the run (see signal_trace.h).
-  void traceSignalsTo(int fd);
-
   [[nodiscard]] int rows() const override { return kRows; }
   // Asked at every record: one comparison while the cursor stays on its row.
   void update(ScreenGrid& grid) override {
-    signaltrace::showGrid(grid);
+    // Where an ending signal finds the grid whose text it puts out, when
+    // the session traces the signals (see signal_trace.h).
+    signaltrace::shownGridSlot().store(&grid, std::memory_order_relaxed);
     if (showWhileWaiting_ && grid.cursorRow != sentUpToRow_) sendFinishedRows(grid);
   }
   void flush(ScreenGrid& grid) override;
@@ -61,7 +60,6 @@ class MemoryDisplay final : public Display {
   std::string sent_;  // the text put out so far
   int sentUpToRow_ = 1;  // the cursor's row when rows were last sent
   bool finished_ = false;
-  bool tracing_ = false;
 };
 
 }  // namespace dorvane::platform

@@ -8,22 +8,17 @@
 
 #include "platform/cp437/screen_text.h"
 #include "platform/posix/signal_action.h"
+#include "platform/terminal/handler_state.h"
 #include "platform/terminal/terminal_output.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform::signaltrace {
 namespace {
 
-constexpr std::array<int, 4> kTracedSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+using handlers::kTracedSignals;
 
-struct Trace {
-  int fd = -1;
-  const GlyphTable* glyphs = nullptr;
-  std::vector<char> buffer;  // reserved when armed; the handler never allocates
-  std::array<ScopedSignalAction, kTracedSignals.size()> actions{};
-  volatile std::sig_atomic_t armed = 0;
-};
-Trace gTrace;
+// The trace lives in the handlers' one struct (handler_state.h).
+handlers::SignalTrace& trace() noexcept { return handlers::state().trace; }
 
 std::size_t longestGlyph(const GlyphTable& glyphs) {
   std::size_t longest = 1;
@@ -35,7 +30,7 @@ std::size_t longestGlyph(const GlyphTable& glyphs) {
 }
 
 void handOn(int sig, std::size_t index) {
-  const ScopedSignalAction& action = gTrace.actions[index];
+  const ScopedSignalAction& action = trace().actions[index];
   const struct sigaction& before = action.previous();
   if (action.installed() && (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL &&
       before.sa_handler != SIG_IGN) {
@@ -48,12 +43,12 @@ void handOn(int sig, std::size_t index) {
 
 void onTracedSignal(int sig) {
   const int savedErrno = errno;
-  if (gTrace.armed != 0) {
-    gTrace.armed = 0;
-    const ScreenGrid* grid = detail::shownGrid.load(std::memory_order_relaxed);
-    if (grid != nullptr && gTrace.glyphs != nullptr) {
-      const std::size_t length = render(*grid, *gTrace.glyphs, gTrace.buffer.data(), gTrace.buffer.size());
-      (void)writeAll(gTrace.fd, gTrace.buffer.data(), length);  // a closed standard error loses only the trace
+  if (trace().armed != 0) {
+    trace().armed = 0;
+    const ScreenGrid* grid = trace().shownGrid.load(std::memory_order_relaxed);
+    if (grid != nullptr && trace().glyphs != nullptr) {
+      const std::size_t length = render(*grid, *trace().glyphs, trace().buffer.data(), trace().buffer.size());
+      (void)writeAll(trace().fd, trace().buffer.data(), length);  // a closed standard error loses only the trace
     }
   }
   restore::restoreAllAfterSignal();
@@ -64,6 +59,8 @@ void onTracedSignal(int sig) {
 }
 
 }  // namespace
+
+std::atomic<const ScreenGrid*>& shownGridSlot() noexcept { return trace().shownGrid; }
 
 std::size_t render(const ScreenGrid& grid, const GlyphTable& glyphs, char* buffer, std::size_t capacity) noexcept {
   // The rule of screenText (platform/cp437/screen_text.h), into a buffer
@@ -88,30 +85,28 @@ std::size_t render(const ScreenGrid& grid, const GlyphTable& glyphs, char* buffe
 
 void arm(int fd, int rows, const GlyphTable& glyphs) {
   disarm();
-  gTrace.buffer.assign(static_cast<std::size_t>(rows) * (kScreenColumns * longestGlyph(glyphs) + 1), '\0');
-  gTrace.fd = fd;
-  gTrace.glyphs = &glyphs;
-  detail::shownGrid.store(nullptr);
+  trace().buffer.assign(static_cast<std::size_t>(rows) * (kScreenColumns * longestGlyph(glyphs) + 1), '\0');
+  trace().fd = fd;
+  trace().glyphs = &glyphs;
+  trace().shownGrid.store(nullptr);
 
-  // For the rest of the process's life: the final text may still meet a
-  // reader that went away.
-  static ScopedSignalAction ignorePipe(SIGPIPE, SIG_IGN);
+  if (!trace().ignorePipe.installed()) trace().ignorePipe = ScopedSignalAction(SIGPIPE, SIG_IGN);
 
   sigset_t blocked;
   sigemptyset(&blocked);
   for (int other : kTracedSignals) sigaddset(&blocked, other);
   for (std::size_t i = 0; i < kTracedSignals.size(); ++i) {
     // An ignored signal (nohup) stays ignored.
-    gTrace.actions[i] =
+    trace().actions[i] =
         ScopedSignalAction(kTracedSignals[i], onTracedSignal, ScopedSignalAction::Over::kAllButIgnored, &blocked);
   }
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  gTrace.armed = 1;
+  trace().armed = 1;
 }
 
 void disarm() noexcept {
-  gTrace.armed = 0;
-  for (ScopedSignalAction& action : gTrace.actions) action.restore();
+  trace().armed = 0;
+  for (ScopedSignalAction& action : trace().actions) action.restore();
 }
 
 }  // namespace dorvane::platform::signaltrace

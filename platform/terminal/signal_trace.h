@@ -18,20 +18,20 @@
 
 namespace dorvane::platform::signaltrace {
 
+// For the terminal session (traceSignalsTo), with no terminal.
 // Installs the handlers on SIGTERM, SIGHUP, SIGINT and SIGQUIT (an ignored
 // one stays ignored) and reserves room for a screen of `rows` rows in
 // `glyphs`, which must outlive the trace. The text goes to `fd`. SIGPIPE is
 // ignored from here on: a reader that went away makes the final text fail
 // to arrive, not end the run. Throws std::bad_alloc when there is no room.
 void arm(int fd, int rows, const GlyphTable& glyphs);
-namespace detail {
-inline std::atomic<const ScreenGrid*> shownGrid{nullptr};
-}
-// The grid whose text a signal puts out; called whenever the display is
-// handed the grid, so one store, cheap enough for every record.
-inline void showGrid(const ScreenGrid& grid) noexcept { detail::shownGrid.store(&grid, std::memory_order_relaxed); }
-// The run puts its text out itself now: the handlers go, the signals' own
-// actions come back.
+// Where the display puts the grid whose text a signal puts out, whenever it
+// is handed the grid: one store, cheap enough for every record. A display
+// that puts the text out itself stores nullptr first: a signal from then
+// on adds no second copy.
+[[nodiscard]] std::atomic<const ScreenGrid*>& shownGridSlot() noexcept;
+// The session has finished: the handlers go, the signals' own actions come
+// back.
 void disarm() noexcept;
 
 // The text a signal would put out now, into `buffer`: its length, at most

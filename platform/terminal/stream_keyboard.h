@@ -9,12 +9,16 @@
 
 #include "platform/keyboard.h"
 #include "platform/terminal/input_reader.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace dorvane::platform {
 
 class StreamKeyboard final : public Keyboard {
  public:
-  explicit StreamKeyboard(int fd) : reader_(fd) {}
+  // Reads the keys of `session`, which has their arrival signalled and
+  // must outlive the keyboard.
+  explicit StreamKeyboard(const TerminalSession& session)
+      : reader_(session.keysDescriptor(), session.keysSignalled()) {}
 
   // Costs no system call while nothing has arrived.
   [[nodiscard]] bool keyPending() override {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -29,7 +30,8 @@ TEST(StreamKeyboardTest, PipeBytesAreKeysInOrderUntilItsEnd) {
   ASSERT_EQ(::pipe(fds), 0);
   const int flagsBefore = ::fcntl(fds[0], F_GETFL);
   {
-    StreamKeyboard keyboard(fds[0]);
+    const auto session = TerminalSession::withoutTerminal(fds[0]);
+    StreamKeyboard keyboard(*session);
     EXPECT_FALSE(keyboard.keyPending());
     EXPECT_FALSE(keyboard.inputEnded());
     ASSERT_EQ(::write(fds[1], kBytes.data(), kBytes.size()), static_cast<ssize_t>(kBytes.size()));
@@ -55,7 +57,13 @@ TEST(StreamKeyboardTest, FileIsReadToItsEndWithoutSignals) {
   ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
   std::fflush(file);
   std::rewind(file);
-  StreamKeyboard keyboard(::fileno(file));
+  const auto session = TerminalSession::withoutTerminal(::fileno(file));
+  StreamKeyboard keyboard(*session);
+  for (int sig : {SIGIO, SIGTERM}) {
+    struct sigaction action {};
+    ::sigaction(sig, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << "a file leaves nothing to put back: " << sig;
+  }
   EXPECT_EQ(takeAll(keyboard), bytes);
   EXPECT_TRUE(keyboard.inputEnded());
   std::fclose(file);
@@ -65,11 +73,13 @@ TEST(StreamKeyboardTest, NullDeviceAndClosedDescriptorHaveEnded) {
   const int null = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(null, 0);
   {
-    StreamKeyboard keyboard(null);
+    const auto session = TerminalSession::withoutTerminal(null);
+    StreamKeyboard keyboard(*session);
     EXPECT_TRUE(keyboard.inputEnded());
   }
   ::close(null);
-  StreamKeyboard closed(null);
+  const auto session = TerminalSession::withoutTerminal(null);
+  StreamKeyboard closed(*session);
   EXPECT_FALSE(closed.keyPending());
   EXPECT_TRUE(closed.inputEnded());
   closed.waitForInput(1000);  // returns at once

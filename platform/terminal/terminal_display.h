@@ -43,7 +43,7 @@ class TerminalDisplay final : public Display {
  public:
   // Sends frames to `output`, paced by `clock`.
   TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock, TerminalLook look = {});
-  // The same, paced by `nextFrame` (makeFrameTimer() on the real host).
+  // The same, paced by `nextFrame` (its session's frameTimer() on the real host).
   TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, std::unique_ptr<FrameDeadline> nextFrame,
                   TerminalLook look = {});
   ~TerminalDisplay() override;

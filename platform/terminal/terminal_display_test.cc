@@ -245,21 +245,20 @@ TEST(TerminalDisplayRedrawTest, ARedrawDrawsEveryCellAtTheNewSize) {
 // In the terminal's background nothing is drawn, however the grid changes
 // and however long the wait; back in the foreground the next frame draws
 // the whole screen from the grid, and Ctrl+L's request does the same.
-bool gInForeground = true;
-
 class ForegroundRuleTest : public TerminalDisplayTest {
  protected:
-  ForegroundRuleTest() { jobcontrol::setForegroundQuery([] { return gInForeground; }); }
-  ~ForegroundRuleTest() override {
-    gInForeground = true;
-    jobcontrol::setForegroundQuery(nullptr);
+  ForegroundRuleTest() {
+    jobcontrol::setForegroundQuery([](void* answer) { return *static_cast<bool*>(answer); }, &inForeground_);
   }
+  ~ForegroundRuleTest() override { jobcontrol::setForegroundQuery(nullptr); }
+
+  bool inForeground_ = true;
 };
 
 TEST_F(ForegroundRuleTest, NothingIsDrawnInTheBackgroundAndAllOnTheReturn) {
   put(1, 1, 'A');
   settle();
-  gInForeground = false;
+  inForeground_ = false;
   const unsigned returns = jobcontrol::returnsToForeground();
   for (int i = 0; i < 3; ++i) {
     put(1, 2, static_cast<std::uint8_t>('b' + i));
@@ -270,7 +269,7 @@ TEST_F(ForegroundRuleTest, NothingIsDrawnInTheBackgroundAndAllOnTheReturn) {
   EXPECT_EQ(sent_->take(), "") << "the shell's lines stay as they are";
   EXPECT_FALSE(jobcontrol::mayBeForeground());
 
-  gInForeground = true;
+  inForeground_ = true;
   now_ += kFrameMilliseconds - 1;
   display_->update(grid_);
   EXPECT_EQ(sent_->take(), "") << "the frame's pace holds";
@@ -365,7 +364,7 @@ TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
     ScreenGrid grid(2);
     auto output = std::make_unique<StringOutput>();
     StringOutput& sent = *output;
-    TerminalDisplay display(std::move(output), {2, 80}, makeFrameTimer());
+    TerminalDisplay display(std::move(output), {2, 80}, makeFrameTimer(installFrameSignal()));
     const auto started = steady_clock::now();
     display.flush(grid);
     grid.at(1, 1).character = 'a';

@@ -16,7 +16,7 @@ constexpr std::uint8_t kRedrawKey = 0x0C;  // Ctrl+L
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(const TerminalSession& session, Clock clock)
-    : clock_(std::move(clock)), reader_(session.descriptor()) {}
+    : clock_(std::move(clock)), reader_(session.keysDescriptor(), session.keysSignalled()) {}
 
 void TerminalKeyboard::takeArrived() {
   if (seenReturns_ != jobcontrol::returnsToForeground()) {

@@ -33,6 +33,9 @@ bool sameModes(const termios& a, const termios& b) {
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+// A test's answer to whether the run is in the terminal's foreground.
+bool answerFrom(void* inForeground) { return *static_cast<bool*>(inForeground); }
+
 // Everything the master side can read within `milliseconds` of quiet.
 std::string readAvailable(int master, int milliseconds = 50) {
   std::string text;
@@ -94,17 +97,50 @@ TEST_F(PtyTest, RawModeIsSetAndPutBack) {
     EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0U);
     EXPECT_EQ(during.c_oflag, before_.c_oflag) << "output processing stays";
     EXPECT_NE(::fcntl(slave_, F_GETFL) & O_ASYNC, 0);
+    for (int sig : {SIGIO, SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP}) {
+      struct sigaction action {};
+      ::sigaction(sig, nullptr, &action);
+      EXPECT_NE(action.sa_handler, SIG_DFL) << "the session's handler for " << sig;
+    }
   }
   termios after{};
   ASSERT_EQ(::tcgetattr(slave_, &after), 0);
   EXPECT_TRUE(sameModes(before_, after));
   EXPECT_EQ(::fcntl(slave_, F_GETFL), flagsBefore);
-  for (int sig : {SIGIO, SIGTSTP, SIGCONT, SIGWINCH}) {
+  for (int sig : {SIGIO, SIGTSTP, SIGCONT, SIGWINCH, SIGTERM, SIGHUP}) {
     struct sigaction action {};
     ::sigaction(sig, nullptr, &action);
     EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;
   }
   EXPECT_FALSE(restore::anyArmed());
+}
+
+// The frame timer's signal is the session's: set with its first timer and
+// back as found once the session has finished and its last timer has gone;
+// a timer that outlives the session still lands on the handler.
+TEST_F(PtyTest, TheFrameTimersSignalIsTheSessionsUntilItsLastTimerGoes) {
+  const auto passesSoon = [](FrameDeadline& timer) {
+    timer.start(1);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!timer.passed() && std::chrono::steady_clock::now() < giveUp) ::poll(nullptr, 0, 1);
+    return timer.passed();
+  };
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &before), 0);
+  std::unique_ptr<FrameDeadline> timer;
+  {
+    TerminalSession session(slave_, false);
+    timer = session.frameTimer();
+    struct sigaction during {};
+    ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &during), 0);
+    EXPECT_NE(during.sa_handler, before.sa_handler);
+    EXPECT_TRUE(passesSoon(*timer));
+  }
+  EXPECT_TRUE(passesSoon(*timer)) << "the timer's signal still has its handler";
+  timer.reset();
+  struct sigaction after {};
+  ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 TEST_F(PtyTest, ArrivalSignalMakesKeysPending) {
@@ -162,15 +198,14 @@ TEST_F(PtyTest, WaitForInputReturnsWhenAKeyArrivesOrTheTimeIsUp) {
 // In the background no key is read, so the shell gets what is typed for
 // it; back in the foreground the keys still waiting are read at once. The
 // key Ctrl+L also asks for the whole screen again.
-bool gKeyboardInForeground = true;
-
 TEST_F(PtyTest, NoKeyIsReadInTheBackground) {
-  jobcontrol::setForegroundQuery([] { return gKeyboardInForeground; });
+  bool inForeground = true;
+  jobcontrol::setForegroundQuery(answerFrom, &inForeground);
   {
     TerminalSession session(slave_, false);
     TerminalKeyboard keyboard(session);
-    gKeyboardInForeground = false;
-    jobcontrol::setForegroundQuery([] { return gKeyboardInForeground; });
+    inForeground = false;
+    jobcontrol::setForegroundQuery(answerFrom, &inForeground);
     const auto start = std::chrono::steady_clock::now();
     keyboard.waitForInput(100);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90)) << "a plain wait";
@@ -181,7 +216,7 @@ TEST_F(PtyTest, NoKeyIsReadInTheBackground) {
     ASSERT_EQ(::ioctl(slave_, FIONREAD, &queued), 0);
     EXPECT_EQ(queued, 3) << "the bytes stay for the shell";
 
-    gKeyboardInForeground = true;
+    inForeground = true;
     ASSERT_TRUE(jobcontrol::inForeground());
     (void)jobcontrol::takeRedraw();
     ASSERT_TRUE(awaitKey(keyboard));
@@ -199,17 +234,15 @@ TEST_F(PtyTest, NoKeyIsReadInTheBackground) {
 
 // A session started in the background leaves the shell's modes alone
 // until the run comes to the foreground; then raw mode is set at once.
-bool gSessionInForeground = false;
-
 TEST_F(PtyTest, ASessionInTheBackgroundSetsNoModesUntilItsReturn) {
-  gSessionInForeground = false;
-  jobcontrol::setForegroundQuery([] { return gSessionInForeground; });
+  bool inForeground = false;
+  jobcontrol::setForegroundQuery(answerFrom, &inForeground);
   {
     TerminalSession session(slave_, false);
     termios during{};
     ASSERT_EQ(::tcgetattr(slave_, &during), 0);
     EXPECT_TRUE(sameModes(before_, during)) << "the shell's modes in the background";
-    gSessionInForeground = true;
+    inForeground = true;
     EXPECT_TRUE(jobcontrol::inForeground());
     ASSERT_EQ(::tcgetattr(slave_, &during), 0);
     EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0U) << "raw mode on the return";

@@ -9,56 +9,19 @@
 #include <fcntl.h>
 
 #include "platform/posix/signal_action.h"
+#include "platform/terminal/handler_state.h"
 #include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace dorvane::platform::restore {
 namespace {
 
-// Signals whose default action ends the process and that leave it time to
-// put the terminal back first.
-constexpr std::array<int, 14> kEndingSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGABRT,
-                                                SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGPIPE,
-                                                SIGALRM, SIGXCPU, SIGXFSZ, SIGUSR1};
+using handlers::kEndingSignals;
+using handlers::kMaxScreenBytes;
+using handlers::ScreenSequence;
 
-// Two buffers: the owner fills the one not in use and then switches, so a
-// handler always finds a whole sequence.
-struct ScreenSequence {
-  std::array<char, kMaxScreenBytes> bytes{};
-  std::size_t length = 0;
-};
-
-struct ScreenPiece {
-  int fd = -1;
-  // [slot][0] for every ending, [slot][1] after a signal.
-  std::array<std::array<ScreenSequence, 2>, 2> sequences{};
-  volatile std::sig_atomic_t active = 0;
-  volatile std::sig_atomic_t armed = 0;
-};
-
-struct ModesPiece {
-  int fd = -1;
-  termios saved{};
-  volatile std::sig_atomic_t armed = 0;
-};
-
-struct FileStatusPiece {
-  int fd = -1;
-  int flags = 0;
-  pid_t owner = 0;
-  volatile std::sig_atomic_t armed = 0;
-};
-
-ScreenPiece gScreen;
-ModesPiece gModes;
-FileStatusPiece gFileStatus;
-
-struct SignalState {
-  std::array<ScopedSignalAction, kEndingSignals.size()> actions{};
-  bool active = false;
-  bool exitHookRegistered = false;
-};
-SignalState gSignals;
+// The record lives in the handlers' one struct (handler_state.h).
+handlers::RestoreRecord& record() noexcept { return handlers::state().restore; }
 
 void publish() noexcept { std::atomic_signal_fence(std::memory_order_seq_cst); }
 
@@ -73,26 +36,27 @@ void onEndingSignal(int sig) {
 void exitHook() { restoreAll(); }
 
 void installHandlers() noexcept {
-  if (!gSignals.exitHookRegistered) {
+  if (!record().exitHookRegistered) {
     // A run that ends through exit() without unwinding still puts things back.
-    gSignals.exitHookRegistered = std::atexit(exitHook) == 0;
+    record().exitHookRegistered = std::atexit(exitHook) == 0;
   }
-  if (gSignals.active) return;
-  gSignals.active = true;
+  if (record().handlersActive) return;
+  record().handlersActive = true;
   sigset_t blocked;
   sigemptyset(&blocked);
   for (int other : kEndingSignals) sigaddset(&blocked, other);
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     // An ignored signal (nohup) or someone else's handler stays as it is.
-    gSignals.actions[i] =
+    record().endingActions[i] =
         ScopedSignalAction(kEndingSignals[i], onEndingSignal, ScopedSignalAction::Over::kDefaultOnly, &blocked);
   }
 }
 
+// Once the session no longer watches and nothing is left to put back.
 void removeHandlersWhenIdle() noexcept {
-  if (!gSignals.active || anyArmed()) return;
-  for (ScopedSignalAction& action : gSignals.actions) action.restore();
-  gSignals.active = false;
+  if (!record().handlersActive || record().watched || anyArmed()) return;
+  for (ScopedSignalAction& action : record().endingActions) action.restore();
+  record().handlersActive = false;
 }
 
 void store(ScreenSequence& sequence, std::string_view bytes) noexcept {
@@ -101,70 +65,77 @@ void store(ScreenSequence& sequence, std::string_view bytes) noexcept {
 }
 
 void writeScreen(bool afterSignal) noexcept {
-  const auto slot = static_cast<std::size_t>(gScreen.active);
-  const ScreenSequence& sequence = gScreen.sequences[slot][afterSignal ? 1 : 0];
-  writeAll(gScreen.fd, sequence.bytes.data(), sequence.length);
+  const auto slot = static_cast<std::size_t>(record().screen.active);
+  const ScreenSequence& sequence = record().screen.sequences[slot][afterSignal ? 1 : 0];
+  writeAll(record().screen.fd, sequence.bytes.data(), sequence.length);
 }
 
 void restoreScreenPiece(bool afterSignal) noexcept {
-  if (gScreen.armed == 0) return;
-  gScreen.armed = 0;
-  if (jobcontrol::isForegroundOf(gScreen.fd)) writeScreen(afterSignal);
+  if (record().screen.armed == 0) return;
+  record().screen.armed = 0;
+  if (jobcontrol::isForegroundOf(record().screen.fd)) writeScreen(afterSignal);
   removeHandlersWhenIdle();
 }
 
 }  // namespace
 
-void armScreen(int fd, std::string_view bytes, std::string_view afterSignal) noexcept {
-  const std::sig_atomic_t next = gScreen.armed != 0 ? 1 - gScreen.active : gScreen.active;
-  const auto slot = static_cast<std::size_t>(next);
-  store(gScreen.sequences[slot][0], bytes);
-  store(gScreen.sequences[slot][1], afterSignal);
-  gScreen.fd = fd;
-  publish();
-  gScreen.active = next;
-  gScreen.armed = 1;
+void watchEndings() noexcept {
+  record().watched = true;
   installHandlers();
 }
 
+void releaseEndings() noexcept {
+  record().watched = false;
+  removeHandlersWhenIdle();
+}
+
+void armScreen(int fd, std::string_view bytes, std::string_view afterSignal) noexcept {
+  const std::sig_atomic_t next = record().screen.armed != 0 ? 1 - record().screen.active : record().screen.active;
+  const auto slot = static_cast<std::size_t>(next);
+  store(record().screen.sequences[slot][0], bytes);
+  store(record().screen.sequences[slot][1], afterSignal);
+  record().screen.fd = fd;
+  publish();
+  record().screen.active = next;
+  record().screen.armed = 1;
+}
+
 void disarmScreen() noexcept {
-  gScreen.armed = 0;
+  record().screen.armed = 0;
   removeHandlersWhenIdle();
 }
 
 void armModes(int fd, const termios& saved) noexcept {
-  gModes.fd = fd;
-  gModes.saved = saved;
+  record().modes.fd = fd;
+  record().modes.saved = saved;
   publish();
-  gModes.armed = 1;
-  installHandlers();
+  record().modes.armed = 1;
 }
 
 void armFileStatus(int fd, int flags, pid_t owner) noexcept {
-  gFileStatus.fd = fd;
-  gFileStatus.flags = flags;
-  gFileStatus.owner = owner;
+  record().fileStatus.fd = fd;
+  record().fileStatus.flags = flags;
+  record().fileStatus.owner = owner;
   publish();
-  gFileStatus.armed = 1;
-  installHandlers();
+  record().fileStatus.armed = 1;
 }
 
 void restoreScreen() noexcept { restoreScreenPiece(false); }
 
 void restoreModes() noexcept {
-  if (gModes.armed == 0) return;
-  gModes.armed = 0;
-  while (jobcontrol::isForegroundOf(gModes.fd) && ::tcsetattr(gModes.fd, TCSANOW, &gModes.saved) != 0 &&
+  if (record().modes.armed == 0) return;
+  record().modes.armed = 0;
+  while (jobcontrol::isForegroundOf(record().modes.fd) && ::tcsetattr(record().modes.fd, TCSANOW, &record().modes.saved) != 0 &&
          errno == EINTR) {
   }
   removeHandlersWhenIdle();
 }
 
 void restoreFileStatus() noexcept {
-  if (gFileStatus.armed == 0) return;
-  gFileStatus.armed = 0;
-  ::fcntl(gFileStatus.fd, F_SETFL, gFileStatus.flags);
-  ::fcntl(gFileStatus.fd, F_SETOWN, gFileStatus.owner);
+  if (record().fileStatus.armed == 0) return;
+  record().fileStatus.armed = 0;
+  ::fcntl(record().fileStatus.fd, F_SETFL, record().fileStatus.flags);
+  ::fcntl(record().fileStatus.fd, F_SETOWN, record().fileStatus.owner);
   removeHandlersWhenIdle();
 }
 
@@ -182,14 +153,14 @@ void restoreAllAfterSignal() noexcept {
 
 void suspendAll() noexcept {
   // A stop from elsewhere while in the background finds the shell's modes.
-  if (!jobcontrol::isForegroundOf(gModes.armed != 0 ? gModes.fd : gScreen.fd)) return;
-  if (gScreen.armed != 0) writeScreen(false);
-  if (gModes.armed != 0) {
-    while (::tcsetattr(gModes.fd, TCSANOW, &gModes.saved) != 0 && errno == EINTR) {
+  if (!jobcontrol::isForegroundOf(record().modes.armed != 0 ? record().modes.fd : record().screen.fd)) return;
+  if (record().screen.armed != 0) writeScreen(false);
+  if (record().modes.armed != 0) {
+    while (::tcsetattr(record().modes.fd, TCSANOW, &record().modes.saved) != 0 && errno == EINTR) {
     }
   }
 }
 
-bool anyArmed() noexcept { return gScreen.armed != 0 || gModes.armed != 0 || gFileStatus.armed != 0; }
+bool anyArmed() noexcept { return record().screen.armed != 0 || record().modes.armed != 0 || record().fileStatus.armed != 0; }
 
 }  // namespace dorvane::platform::restore

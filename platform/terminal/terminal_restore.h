@@ -1,12 +1,15 @@
-// What the program changed on the terminal, recorded process-wide so that
-// every ending puts it back: the normal end, a failure that unwinds, exit(),
-// and a signal that would end the process (SIGTERM, SIGHUP, SIGINT, ...).
+// What the program changed on the terminal, recorded in the handlers' one
+// struct (handler_state.h) so that every ending puts it back: the
+// normal end, a failure that unwinds, exit(), and a signal that would end
+// the process (SIGTERM, SIGHUP, SIGINT, ...).
 //
 // Each piece is armed by the object that made the change and restored (and
 // disarmed) by whichever ending comes first; restoring twice does nothing.
-// While anything is armed, handlers for the ending signals whose action was
-// the default put everything back and then end the process as that signal
-// would. The handlers only write, tcsetattr and fcntl.
+// From the moment the terminal session watches the endings until it has
+// released them and nothing is left armed, handlers for the ending signals
+// whose action was the default put everything back and then end the
+// process as that signal would. The handlers only write, tcsetattr and
+// fcntl.
 #pragma once
 
 #include <cstddef>
@@ -16,13 +19,18 @@
 
 namespace dorvane::platform::restore {
 
-inline constexpr std::size_t kMaxScreenBytes = 64;
+// The ending signals' handlers and the exit hook, installed by the session
+// before it arms anything; released when it finishes, and gone once nothing
+// is left armed.
+void watchEndings() noexcept;
+void releaseEndings() noexcept;
 
 // The bytes that reset the terminal's screen state (colours, autowrap,
 // visible cursor and its place), written to `fd`: `bytes` for every ending,
 // `afterSignal` for an ending signal from outside, which leaves the cursor
 // on a row of its own for the shell's message. Arming again replaces them;
-// safe against a signal arriving meanwhile. At most kMaxScreenBytes each.
+// safe against a signal arriving meanwhile. At most
+// handlers::kMaxScreenBytes each.
 void armScreen(int fd, std::string_view bytes, std::string_view afterSignal) noexcept;
 // The screen was put back by its owner: nothing left to write.
 void disarmScreen() noexcept;

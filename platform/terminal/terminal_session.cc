@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/terminal/job_control.h"
+#include "platform/terminal/signal_trace.h"
 #include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform {
@@ -27,7 +28,7 @@ termios TerminalSession::rawModes(const termios& found) noexcept {
   return raw;
 }
 
-TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), owned_(owned) {
+TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), keysFd_(fd), owned_(owned) {
   termios found{};
   if (::tcgetattr(fd_, &found) != 0) {
     const int error = errno;
@@ -36,17 +37,39 @@ TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), owned_(owned) {
   }
   const termios raw = rawModes(found);
   // Armed before the change, so that a signal in between puts it back.
+  restore::watchEndings();
   restore::armModes(fd_, found);
   jobcontrol::watch(fd_, raw);
   // A run started in the background gets raw mode once it is brought to
   // the foreground; setting it now would stop the run (SIGTTOU).
-  if (!jobcontrol::inForeground()) return;
-  if (::tcsetattr(fd_, TCSANOW, &raw) != 0) {
+  if (jobcontrol::inForeground() && ::tcsetattr(fd_, TCSANOW, &raw) != 0) {
     const int error = errno;
     finish();
     if (owned_) ::close(fd_);
     throw std::system_error(error, std::generic_category(), "keyboard raw mode");
   }
+  keys_ = KeyNotice(fd_);
+}
+
+TerminalSession::TerminalSession(NoTerminal, int keys) noexcept : fd_(-1), keysFd_(keys), owned_(false) {
+  restore::watchEndings();
+  keys_ = KeyNotice(keys);
+  // A file or /dev/null leaves nothing to put back: no handlers for it.
+  if (!restore::anyArmed()) restore::releaseEndings();
+}
+
+std::unique_ptr<TerminalSession> TerminalSession::withoutTerminal(int keys) {
+  return std::unique_ptr<TerminalSession>(new TerminalSession(NoTerminal{}, keys));
+}
+
+void TerminalSession::traceSignalsTo(int fd, int rows, const GlyphTable& glyphs) {
+  traceGlyphs_ = std::make_unique<GlyphTable>(glyphs);
+  signaltrace::arm(fd, rows, *traceGlyphs_);
+}
+
+std::unique_ptr<FrameDeadline> TerminalSession::frameTimer() {
+  if (!frameSignal_) frameSignal_ = installFrameSignal();
+  return makeFrameTimer(frameSignal_);
 }
 
 TerminalSession::~TerminalSession() {
@@ -57,8 +80,14 @@ TerminalSession::~TerminalSession() {
 void TerminalSession::finish() noexcept {
   if (finished_) return;
   finished_ = true;
-  jobcontrol::release();
-  restore::restoreModes();
+  frameSignal_.reset();
+  signaltrace::disarm();
+  keys_.release();
+  if (fd_ >= 0) {
+    jobcontrol::release();
+    restore::restoreModes();
+  }
+  restore::releaseEndings();
 }
 
 }  // namespace dorvane::platform
