@@ -94,16 +94,23 @@ void Console::advanceLine() {
   }
 }
 
+inline bool Console::fitsOnRow(std::size_t length) const noexcept {
+  return column_ != 0 && static_cast<std::size_t>(column_) + length <= kScreenColumns;
+}
+
+inline void Console::putOnRow(std::string_view text) {
+  fillCells(&grid_.at(row_, column_), text.data(), text.size(), attribute_);
+  grid_.markChanged(row_);
+  column_ += static_cast<int>(text.size());
+}
+
 inline void Console::putText(std::string_view text) {
   rowMemo_.phase = RowPhase::kNone;
   if (text.empty()) return;
-  const auto length = text.size();
   // Most items end before the end of their row (the progress row of every
   // record is made of them): they need no fit, wrap or scroll.
-  if (column_ != 0 && static_cast<std::size_t>(column_) + length <= kScreenColumns) {
-    fillCells(&grid_.at(row_, column_), text.data(), length, attribute_);
-    grid_.markChanged(row_);
-    column_ += static_cast<int>(length);
+  if (fitsOnRow(text.size())) {
+    putOnRow(text);
     return;
   }
   putAcrossRows(text);
@@ -242,14 +249,15 @@ void Console::writeNameFieldBlank() {
 void Console::writeNameFieldText(std::string_view field) {
   actOnBreakIfPressed();
   const bool behindBlank = rowMemo_.phase == RowPhase::kBlankPassed;
-  const int row = row_;
-  const int column = column_;
-  putText(field);
-  // Whole only when the field stayed on the row: no move to the next row,
-  // no wrap and no scroll.
-  if (behindBlank && row_ == row && column_ == column + static_cast<int>(field.size())) {
-    rowMemo_.phase = RowPhase::kComplete;
+  // Whole only when the field stays on the row: no move to the next row, no
+  // wrap and no scroll.
+  if (fitsOnRow(field.size())) {
+    if (!field.empty()) putOnRow(field);
+    rowMemo_.phase = behindBlank ? RowPhase::kComplete : RowPhase::kNone;
+    return;
   }
+  rowMemo_.phase = RowPhase::kNone;
+  putAcrossRows(field);
 }
 
 void Console::newLine() { advanceLine(); }
@@ -264,7 +272,12 @@ void Console::moveCursor(int row, int column) {
 
 int Console::cursorRow() const { return row_; }
 
-void Console::returnToLineStart() { moveCursor(cursorRow(), 1); }
+// moveCursor(cursorRow(), 1), which is always inside the screen; the row
+// stays, so a whole row stays known.
+void Console::returnToLineStart() {
+  if (rowMemo_.phase != RowPhase::kComplete) rowMemo_.phase = RowPhase::kNone;
+  column_ = 1;
+}
 
 std::string Console::blanks(int count) const {
   if (count < 0) throw RunError(codes::kBadArgument);

@@ -97,6 +97,10 @@ class Console {
   bool carryRowNumber(std::int64_t record);
   // writeText without the break check.
   void putText(std::string_view text);
+  // An item of `length` that ends before the end of the cursor's row, and
+  // writing it there.
+  [[nodiscard]] bool fitsOnRow(std::size_t length) const noexcept;
+  void putOnRow(std::string_view text);
   // putText for an item that reaches the end of its row or starts after a
   // pending wrap.
   void putAcrossRows(std::string_view text);
