@@ -66,11 +66,6 @@ void Console::actOnBreak() {
 
 // ---- Screen model -----------------------------------------------------------
 
-void Console::placeCursor() noexcept {
-  grid_.cursorRow = row_;
-  grid_.cursorColumn = column_ == 0 ? 1 : column_;
-}
-
 void Console::scroll() {
   Cell* top = &grid_.at(1, 1);
   const std::size_t rowCells = kScreenColumns;
@@ -292,12 +287,10 @@ std::string Console::blanks(int count) const {
 
 // ---- Keyboard ---------------------------------------------------------------
 
-// Writes happen only between polls, so the grid is whole here: a frame that
-// the display sends now never shows half of a record's progress row.
-Key Console::pollKey() {
-  placeCursor();
-  display_.update(grid_);
-  if (!keyboard_.mayHaveKeyOrBreak() || !keyboard_.keyPending()) return {};
+// Writes happen only between polls, so the grid that pollKey hands the
+// display is whole: a frame never shows half of a record's progress row.
+Key Console::takePendingKey() {
+  if (!keyboard_.keyPending()) return {};
   if (keyboard_.breakRequested()) actOnBreak();
   // Checked before the key is taken, so that a failure leaves it queued.
   checkAllocation(MemoryPoint::kConsoleText);

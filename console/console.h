@@ -65,7 +65,14 @@ class Console {
 
   // No key when none is pending; else the oldest key. A quiet point: what
   // was written before it is whole, so the display may show the grid here.
-  [[nodiscard]] Key pollKey();
+  // Asked once per record: with nothing typed it costs the display's
+  // quiet point and the keyboard's flag test.
+  [[nodiscard]] Key pollKey() {
+    placeCursor();
+    display_.update(grid_);
+    if (!keyboard_.mayHaveKeyOrBreak()) return {};
+    return takePendingKey();
+  }
   void drawBanner(std::string_view versionText);
 
   // For callers that wait for a key: true when no key can ever come again.
@@ -107,7 +114,12 @@ class Console {
   void advanceLine();
   void scroll();
   // Places the visible cursor in the grid, for the display to show.
-  void placeCursor() noexcept;
+  void placeCursor() noexcept {
+    grid_.cursorRow = row_;
+    grid_.cursorColumn = column_ == 0 ? 1 : column_;
+  }
+  // The rest of pollKey, once the keyboard may have something.
+  [[nodiscard]] Key takePendingKey();
 
   // What the last progress row left on the screen, for the next one. Any
   // other text, a scroll or a clear forgets it; a change of colour does
