@@ -244,15 +244,14 @@ void Console::writeNameFieldBlank() {
 void Console::writeNameFieldText(std::string_view field) {
   actOnBreakIfPressed();
   const bool behindBlank = rowMemo_.phase == RowPhase::kBlankPassed;
-  // Whole only when the field stays on the row: no move to the next row, no
-  // wrap and no scroll.
-  if (fitsOnRow(field.size())) {
-    if (!field.empty()) putOnRow(field);
-    rowMemo_.phase = behindBlank ? RowPhase::kComplete : RowPhase::kNone;
+  if (!fitsOnRow(field.size())) {
+    putText(field);  // across rows, or nothing at all when empty
     return;
   }
-  rowMemo_.phase = RowPhase::kNone;
-  putAcrossRows(field);
+  // Whole only when the field stays on the row: no move to the next row, no
+  // wrap and no scroll.
+  if (!field.empty()) putOnRow(field);
+  rowMemo_.phase = behindBlank ? RowPhase::kComplete : RowPhase::kNone;
 }
 
 void Console::newLine() { advanceLine(); }
