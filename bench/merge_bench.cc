@@ -1,6 +1,6 @@
 // The whole merge against the floor of its record transfers. Writes two user
 // logs of N records each, then times in alternation, each as its own
-// process:
+// process, each round starting one variant later than the round before:
 //   (a) a bare loop that makes only the same 512-byte reads and writes,
 //   (b) dorvane with no terminal,
 //   (c) dorvane drawing on an 80 x 25 pseudo-terminal whose other end is
@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -303,13 +304,23 @@ int main(int argc, char** argv) {
   Variant scan{"(d) dorvane, slot scan, small N", smallN, {}};
   Variant indexSmall{"(b') dorvane, index, small N", smallN, {}};
   const std::vector<std::string> inputs = {"FIRST.BBS", "SECOND.BBS"};
+  // Each round starts one variant later than the round before, so that no
+  // variant always runs right after the same other one.
+  const std::vector<std::function<void()>> bigRuns = {
+      [&] { bare.runs.push_back(runDetached(big, {selfPath, "--bare-copy", inputs[0], inputs[1]})); },
+      [&] { plain.runs.push_back(runDetached(big, {dorvane, inputs[0], inputs[1]})); },
+      [&] { pty.runs.push_back(runOnPty(big, {dorvane, inputs[0], inputs[1]})); },
+  };
+  const std::vector<std::function<void()>> smallRuns = {
+      [&] { bareSmall.runs.push_back(runDetached(small, {selfPath, "--bare-copy", inputs[0], inputs[1]})); },
+      [&] { indexSmall.runs.push_back(runDetached(small, {dorvane, inputs[0], inputs[1]})); },
+      [&] { scan.runs.push_back(runDetached(small, {dorvaneScan, inputs[0], inputs[1]})); },
+  };
   for (int r = 0; r < rounds; ++r) {
-    bare.runs.push_back(runDetached(big, {selfPath, "--bare-copy", inputs[0], inputs[1]}));
-    plain.runs.push_back(runDetached(big, {dorvane, inputs[0], inputs[1]}));
-    pty.runs.push_back(runOnPty(big, {dorvane, inputs[0], inputs[1]}));
-    bareSmall.runs.push_back(runDetached(small, {selfPath, "--bare-copy", inputs[0], inputs[1]}));
-    indexSmall.runs.push_back(runDetached(small, {dorvane, inputs[0], inputs[1]}));
-    scan.runs.push_back(runDetached(small, {dorvaneScan, inputs[0], inputs[1]}));
+    for (std::size_t i = 0; i < bigRuns.size(); ++i) bigRuns[(i + static_cast<std::size_t>(r)) % bigRuns.size()]();
+    for (std::size_t i = 0; i < smallRuns.size(); ++i) {
+      smallRuns[(i + static_cast<std::size_t>(r)) % smallRuns.size()]();
+    }
   }
 
   std::printf("N = %ld records per file (%ld in all), small N = %ld, median of %d rounds in alternation\n\n", n,

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/cell_fill.h"
+#include "console/digit_cells.h"
 #include "console/number_format.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_ended.h"
@@ -65,11 +66,6 @@ void Console::actOnBreak() {
 
 // ---- Screen model -----------------------------------------------------------
 
-void Console::placeCursor() noexcept {
-  grid_.cursorRow = row_;
-  grid_.cursorColumn = column_ == 0 ? 1 : column_;
-}
-
 void Console::scroll() {
   Cell* top = &grid_.at(1, 1);
   const std::size_t rowCells = kScreenColumns;
@@ -83,6 +79,7 @@ void Console::scroll() {
 // One row down from column 1, or a scroll on the bottom row; a pending wrap
 // first takes the scroll it stands for.
 void Console::advanceLine() {
+  rowMemo_.phase = RowPhase::kNone;
   if (column_ == 0) scroll();
   column_ = 1;
   if (row_ < rows_) {
@@ -92,16 +89,23 @@ void Console::advanceLine() {
   }
 }
 
+inline bool Console::fitsOnRow(std::size_t length) const noexcept {
+  return column_ != 0 && static_cast<std::size_t>(column_) + length <= kScreenColumns;
+}
+
+inline void Console::putOnRow(std::string_view text) {
+  fillCells(&grid_.at(row_, column_), text.data(), text.size(), attribute_);
+  grid_.markChanged(row_);
+  column_ += static_cast<int>(text.size());
+}
+
 inline void Console::putText(std::string_view text) {
   rowMemo_.phase = RowPhase::kNone;
   if (text.empty()) return;
-  const auto length = text.size();
   // Most items end before the end of their row (the progress row of every
   // record is made of them): they need no fit, wrap or scroll.
-  if (column_ != 0 && static_cast<std::size_t>(column_) + length <= kScreenColumns) {
-    fillCells(&grid_.at(row_, column_), text.data(), length, attribute_);
-    grid_.markChanged(row_);
-    column_ += static_cast<int>(length);
+  if (fitsOnRow(text.size())) {
+    putOnRow(text);
     return;
   }
   putAcrossRows(text);
@@ -159,6 +163,7 @@ void Console::setColours(int foreground, int background) {
   }
   int value = foreground % 16 + 16 * (background % 8);
   if (foreground >= 16) value += kBlinkBit;
+  if (value != attribute_) rowMemo_.phase = RowPhase::kNone;
   attribute_ = static_cast<std::uint8_t>(value);
 }
 
@@ -179,73 +184,94 @@ void Console::writeNumber(std::int64_t value) {
 
 // ---- The progress row -------------------------------------------------------
 
+namespace {
+constexpr std::string_view kRecordWord = "Record";
+// Below this a whole number is written digit for digit between two blanks.
+constexpr std::uint64_t kLargestCarried = 999'999'999'999'999;
+}  // namespace
+
+// When the whole row before stands, "Record" is in place and the number is
+// carried on where it stands: nothing is written between the two texts'
+// break checks, so one check stands for both.
 void Console::writeRecordNumber(std::int64_t record) {
-  static constexpr std::string_view kRecordWord = "Record";
   actOnBreakIfPressed();
   const int startRow = row_;
   const bool fromRowStart = column_ == 1;
-  const bool rowStands = rowMemo_.phase == RowPhase::kComplete && fromRowStart && row_ == rowMemo_.row &&
-                         attribute_ == rowMemo_.attribute;
+  const bool rowStands = rowMemo_.phase == RowPhase::kComplete && fromRowStart;
   if (rowStands) {
+    if (carryRowNumber(record)) return;
     column_ += static_cast<int>(kRecordWord.size());
   } else {
     putText(kRecordWord);
   }
   actOnBreakIfPressed();
   const NumberText& text = wholeNumbers_.text(record);
-  const std::size_t from = wholeNumbers_.carriedFrom();
-  if (rowStands && from != 0 && text.size == rowMemo_.numberSize) {
-    // Only the digits that the carry changed (mostly the last one alone);
-    // the attribute is the row's.
-    Cell* cells = &grid_.at(row_, column_);
-    const std::size_t last = text.size - 2;
-    cells[last].character = static_cast<std::uint8_t>(text.bytes[last]);
-    for (std::size_t i = from; i < last; ++i) cells[i].character = static_cast<std::uint8_t>(text.bytes[i]);
-    grid_.markChanged(row_);
-    column_ += static_cast<int>(text.size);
-    rowMemo_.phase = RowPhase::kNumberCarried;
-    return;
-  }
   putText(text.view());
   if (fromRowStart && row_ == startRow && column_ != 0) {
-    rowMemo_ = RowMemo{RowPhase::kNumberWritten, row_, attribute_, column_, text.size};
+    rowMemo_ = RowMemo{RowPhase::kNumberWritten, row_, text.size, record};
   }
 }
 
-bool Console::writeNameFieldBlank() {
+bool Console::carryRowNumber(std::int64_t record) {
+  if (static_cast<std::uint64_t>(rowMemo_.record) >= kLargestCarried || record != rowMemo_.record + 1) return false;
+  const auto numberColumn = static_cast<int>(kRecordWord.size()) + 1;
+  // The digits lie between the number's two blanks.
+  if (!carryOneInDigitCells(&grid_.at(row_, numberColumn + 1), rowMemo_.numberSize - 2)) return false;
+  grid_.markChanged(row_);
+  column_ = numberColumn + static_cast<int>(rowMemo_.numberSize);
+  rowMemo_.record = record;
+  rowMemo_.phase = RowPhase::kNumberCarried;
+  return true;
+}
+
+void Console::writeNameFieldBlank() {
   actOnBreakIfPressed();
-  const bool inLayout = rowMemo_.phase != RowPhase::kNone && column_ == rowMemo_.blankColumn && row_ == rowMemo_.row &&
-                        attribute_ == rowMemo_.attribute;
-  if (inLayout && rowMemo_.phase == RowPhase::kNumberCarried) {
+  const RowPhase phase = rowMemo_.phase;
+  if (phase == RowPhase::kNumberCarried) {
     ++column_;  // the blank stands there from the row before
-  } else {
-    putText(" ");
+    rowMemo_.phase = RowPhase::kBlankPassed;
+    return;
   }
-  return inLayout;
+  const int row = row_;
+  const int column = column_;
+  putText(" ");
+  // In the row's layout only when the blank stayed on the row.
+  if (phase == RowPhase::kNumberWritten && row_ == row && column_ == column + 1) {
+    rowMemo_.phase = RowPhase::kBlankPassed;
+  }
 }
 
-void Console::writeNameFieldText(std::string_view field, bool inLayout) {
+void Console::writeNameFieldText(std::string_view field) {
   actOnBreakIfPressed();
-  const int columnBefore = column_;
-  putText(field);
-  // Whole only when the field went right behind the blank on the same row,
-  // with no move to the next row, no wrap and no scroll.
-  if (inLayout && row_ == rowMemo_.row && column_ == columnBefore + static_cast<int>(field.size())) {
-    rowMemo_.phase = RowPhase::kComplete;
+  const bool behindBlank = rowMemo_.phase == RowPhase::kBlankPassed;
+  if (!fitsOnRow(field.size())) {
+    putText(field);  // across rows, or nothing at all when empty
+    return;
   }
+  // Whole only when the field stays on the row: no move to the next row, no
+  // wrap and no scroll.
+  if (!field.empty()) putOnRow(field);
+  rowMemo_.phase = behindBlank ? RowPhase::kComplete : RowPhase::kNone;
 }
 
 void Console::newLine() { advanceLine(); }
 
 void Console::moveCursor(int row, int column) {
   if (row < 1 || row > rows_ || column < 1 || column > kScreenColumns) throw RunError(codes::kBadArgument);
+  // A whole row is still known when the cursor returns to its start.
+  if (rowMemo_.phase != RowPhase::kComplete || row != rowMemo_.row || column != 1) rowMemo_.phase = RowPhase::kNone;
   row_ = row;
   column_ = column;
 }
 
 int Console::cursorRow() const { return row_; }
 
-void Console::returnToLineStart() { moveCursor(cursorRow(), 1); }
+// moveCursor(cursorRow(), 1), which is always inside the screen; the row
+// stays, so a whole row stays known.
+void Console::returnToLineStart() {
+  if (rowMemo_.phase != RowPhase::kComplete) rowMemo_.phase = RowPhase::kNone;
+  column_ = 1;
+}
 
 std::string Console::blanks(int count) const {
   if (count < 0) throw RunError(codes::kBadArgument);
@@ -260,12 +286,10 @@ std::string Console::blanks(int count) const {
 
 // ---- Keyboard ---------------------------------------------------------------
 
-// Writes happen only between polls, so the grid is whole here: a frame that
-// the display sends now never shows half of a record's progress row.
-Key Console::pollKey() {
-  placeCursor();
-  display_.update(grid_);
-  if (!keyboard_.mayHaveKeyOrBreak() || !keyboard_.keyPending()) return {};
+// Writes happen only between polls, so the grid that pollKey hands the
+// display is whole: a frame never shows half of a record's progress row.
+Key Console::takePendingKey() {
+  if (!keyboard_.keyPending()) return {};
   if (keyboard_.breakRequested()) actOnBreak();
   // Checked before the key is taken, so that a failure leaves it queued.
   checkAllocation(MemoryPoint::kConsoleText);

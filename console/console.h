@@ -53,17 +53,26 @@ class Console {
   // as those calls. When the row was last written the same way and nothing
   // else has changed the screen since, the cells that already show what is
   // to be written are passed over: "Record", the digits the number keeps,
-  // the blank.
+  // the blank. The number is then carried on by one in its own cells, and
+  // with nothing written between them one break check stands for those of
+  // "Record" and the number.
   void writeRecordNumber(std::int64_t record);
   template <class MakeField>
   void writeNameField(MakeField&& makeField) {
-    const bool inLayout = writeNameFieldBlank();
-    writeNameFieldText(makeField(), inLayout);
+    writeNameFieldBlank();
+    writeNameFieldText(makeField());
   }
 
   // No key when none is pending; else the oldest key. A quiet point: what
   // was written before it is whole, so the display may show the grid here.
-  [[nodiscard]] Key pollKey();
+  // Asked once per record: with nothing typed it costs the display's
+  // quiet point and the keyboard's flag test.
+  [[nodiscard]] Key pollKey() {
+    placeCursor();
+    display_.update(grid_);
+    if (!keyboard_.mayHaveKeyOrBreak()) return {};
+    return takePendingKey();
+  }
   void drawBanner(std::string_view versionText);
 
   // For callers that wait for a key: true when no key can ever come again.
@@ -86,33 +95,47 @@ class Console {
   void actOnBreakIfPressed() {
     if (keyboard_.mayHaveKeyOrBreak() && keyboard_.breakRequested()) actOnBreak();
   }
-  // The two halves of writeNameField; the first tells whether the blank
-  // stood right behind the row's number.
-  bool writeNameFieldBlank();
-  void writeNameFieldText(std::string_view field, bool inLayout);
+  // The two halves of writeNameField.
+  void writeNameFieldBlank();
+  void writeNameFieldText(std::string_view field);
+  // The row's number carried on in the cells where the whole row before
+  // shows it; false, nothing changed, when it cannot be (another number than
+  // the next, or one more digit).
+  bool carryRowNumber(std::int64_t record);
   // writeText without the break check.
   void putText(std::string_view text);
+  // An item of `length` that ends before the end of the cursor's row, and
+  // writing it there.
+  [[nodiscard]] bool fitsOnRow(std::size_t length) const noexcept;
+  void putOnRow(std::string_view text);
   // putText for an item that reaches the end of its row or starts after a
   // pending wrap.
   void putAcrossRows(std::string_view text);
   void advanceLine();
   void scroll();
   // Places the visible cursor in the grid, for the display to show.
-  void placeCursor() noexcept;
+  void placeCursor() noexcept {
+    grid_.cursorRow = row_;
+    grid_.cursorColumn = column_ == 0 ? 1 : column_;
+  }
+  // The rest of pollKey, once the keyboard may have something.
+  [[nodiscard]] Key takePendingKey();
 
-  // What the last progress row left on the screen, for the next one.
+  // What the last progress row left on the screen, for the next one. Any
+  // other text, a scroll or a clear forgets it; a change of colour does
+  // too, and a cursor move unless it returns to the start of a whole row.
   enum class RowPhase {
     kNone,           // unknown: something else changed the screen
-    kComplete,       // the whole row stands as written
-    kNumberWritten,  // this row's number is written, the cells behind it are unknown
-    kNumberCarried,  // this row's number is carried on from a whole row before it
+    kComplete,       // the whole row stands as written; the cursor is behind it or at its start
+    kNumberWritten,  // this row's number is written, the cursor right behind it
+    kNumberCarried,  // the same, carried on in the cells of a whole row before it
+    kBlankPassed,    // the blank behind the number is in place, the cursor right behind it
   };
   struct RowMemo {
     RowPhase phase = RowPhase::kNone;
     int row = 0;
-    std::uint8_t attribute = 0;
-    int blankColumn = 0;        // right behind the number
-    std::size_t numberSize = 0;
+    std::size_t numberSize = 0;  // its blanks included
+    std::int64_t record = 0;      // the number the row shows
   };
 
   platform::Display& display_;

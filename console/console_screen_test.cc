@@ -380,8 +380,9 @@ TEST(ProgressRowReplayTest, EveryRowIsTheOneThePlainWritesMake) {
 // The progress row's own calls against the plain writes they stand for, on
 // two consoles side by side, compared cell by cell after every record: runs
 // of numbers across changes of width, a second pass, other text on the row,
-// a scroll, a colour change, and a field that fails once after the blank
-// (its restart writes the blank again).
+// a scroll, a colour change, a field that fails once after the blank (its
+// restart writes the blank again), and empty fields, one of them at the
+// pending wrap behind the bottom row's last cell.
 TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   platform::FakeDisplay fastDisplay(6);
   platform::FakeDisplay plainDisplay(6);
@@ -475,6 +476,12 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   fieldWidth = 20;
   copyRecord(22);
   copyRecord(23);
+  fieldWidth = 0;  // an empty field behind the blank
+  copyRecord(24);
+  copyRecord(25);
+  both([](Console& console) { console.moveCursor(6, 70); });  // the blank ends the bottom row: a pending wrap
+  copyRecord(26);
+  copyRecord(27);
 }
 
 

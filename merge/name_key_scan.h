@@ -1,8 +1,9 @@
-// Finding a record's name key and its hash in one pass over its bytes, eight
-// at a time: each word is tested for a NUL byte and folded into the hash
-// until the word that holds the first NUL, whose bytes behind it are masked
-// off. The same answer as the first NUL by memchr and hashNameKey of the key
-// (the plain form, which a test compares it with).
+// Finding a record's name key and its hash in one pass over its bytes: each
+// block is tested for a NUL byte and its words folded into the hash until
+// the block that holds the first NUL, whose bytes behind it are masked off.
+// On x86 a block is sixteen bytes tested at once, elsewhere one word. The
+// same answer as the first NUL by memchr and hashNameKey of the key (the
+// plain form, which a test compares it with).
 #pragma once
 
 #include <bit>
@@ -10,6 +11,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "merge/name_hash.h"
 #include "userlog/user_log_record.h"
@@ -34,32 +39,63 @@ struct ScannedNameKey {
   return {size, hashNameKey({bytes, size})};
 }
 
+namespace detail {
+
+// The key that ends `place` bytes into `word` (the NUL's own place, 0-7),
+// after the words before it went into `hash`: the word's bytes in front of
+// the NUL, and, when the NUL is its last byte, the empty tail behind it.
+[[nodiscard]] inline ScannedNameKey finishNameKey(NameHash& hash, std::uint64_t word, std::size_t place,
+                                                  std::size_t size) noexcept {
+  hash.fold(word & ((std::uint64_t{1} << (8 * place)) - 1));  // the NUL itself is 0
+  if (place == 7) hash.fold(0);  // a whole word, and nothing after it
+  return {size, hash.finish(size)};
+}
+
+[[nodiscard]] inline std::uint64_t recordWord(const userlog::RecordBuffer& record, std::size_t at) noexcept {
+  std::uint64_t word = 0;
+  std::memcpy(&word, record.data() + at, sizeof word);
+  return word;
+}
+
+}  // namespace detail
+
 [[nodiscard]] inline ScannedNameKey scanNameKey(const userlog::RecordBuffer& record) noexcept {
   if constexpr (std::endian::native != std::endian::little) {
     return scanNameKeyReference(record);
   } else {
+    NameHash hash;
+#if defined(__SSE2__)
+    constexpr std::size_t kBlock = 16;
+    static_assert(userlog::kRecordSize % kBlock == 0);
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t at = 0; at < userlog::kRecordSize; at += kBlock) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(record.data() + at));
+      const auto nuls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)));
+      const std::uint64_t low = detail::recordWord(record, at);
+      if (nuls != 0) {
+        const auto place = static_cast<std::size_t>(std::countr_zero(nuls));
+        if (place < 8) return detail::finishNameKey(hash, low, place, at + place + 1);
+        hash.fold(low);
+        return detail::finishNameKey(hash, detail::recordWord(record, at + 8), place - 8, at + place + 1);
+      }
+      hash.fold(low);
+      hash.fold(detail::recordWord(record, at + 8));
+    }
+#else
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighs = 0x8080808080808080;
-    NameHash hash;
     for (std::size_t at = 0; at < userlog::kRecordSize; at += sizeof(std::uint64_t)) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, record.data() + at, sizeof word);
+      const std::uint64_t word = detail::recordWord(record, at);
       // The lowest high bit set marks the first NUL byte (higher ones may be
       // false alarms behind it).
       const std::uint64_t nuls = (word - kOnes) & ~word & kHighs;
       if (nuls != 0) {
         const auto place = static_cast<std::size_t>(std::countr_zero(nuls)) / 8;
-        const std::size_t size = at + place + 1;
-        if (place == 7) {
-          hash.fold(word);  // a whole word, and nothing after it
-          hash.fold(0);
-        } else {
-          hash.fold(word & ((std::uint64_t{1} << (8 * place)) - 1));  // the NUL itself is 0
-        }
-        return {size, hash.finish(size)};
+        return detail::finishNameKey(hash, word, place, at + place + 1);
       }
       hash.fold(word);
     }
+#endif
     hash.fold(0);  // the NUL after a record that holds none
     return {userlog::kRecordSize + 1, hash.finish(userlog::kRecordSize + 1)};
   }

@@ -189,7 +189,7 @@ void RecordFiles::readRecord(RecordFile& file, std::uint32_t recordNumber) {
       guarded([&] { return file.host_->readAt(offsetOf(recordNumber), std::as_writable_bytes(std::span(buffer))); });
   // A record that lies partly or wholly past the end reads as what is
   // there, then NUL bytes.
-  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(arrived), buffer.end(), std::uint8_t{0});
+  if (arrived < kRecordSize) std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(arrived), buffer.end(), std::uint8_t{0});
 }
 
 void RecordFiles::writeNextRecord(RecordFile& file) {
