@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/cp437/screen_text.h"
+#include "platform/screen_text.h"
 #include "platform/display.h"
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/signal_trace.h"
@@ -16,7 +16,7 @@
 
 namespace dorvane::platform {
 
-// The grid's text (as platform/cp437/screen_text.h gives it) in the glyphs
+// The grid's text (as platform/screen_text.h gives it) in the glyphs
 // of `glyphs`.
 [[nodiscard]] std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs);
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/cp437/screen_text.h"
+#include "platform/screen_text.h"
 #include "platform/posix/signal_action.h"
 #include "platform/terminal/handler_state.h"
 #include "platform/terminal/terminal_output.h"
@@ -63,7 +63,7 @@ void onTracedSignal(int sig) {
 std::atomic<const ScreenGrid*>& shownGridSlot() noexcept { return trace().shownGrid; }
 
 std::size_t render(const ScreenGrid& grid, const GlyphTable& glyphs, char* buffer, std::size_t capacity) noexcept {
-  // The rule of screenText (platform/cp437/screen_text.h), into a buffer
+  // The rule of screenText (platform/screen_text.h), into a buffer
   // reserved beforehand: no allocation in a handler.
   const int lastRow = lastUsedRow(grid);
   std::size_t length = 0;

@@ -4,7 +4,7 @@
 #include <sys/ioctl.h>
 #include <utility>
 
-#include "platform/cp437/screen_text.h"
+#include "platform/screen_text.h"
 #include "platform/terminal/job_control.h"
 #include "platform/terminal/terminal_restore.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/cp437/screen_text.h"
+#include "platform/screen_text.h"
 
 namespace dorvane::platform {
 namespace {

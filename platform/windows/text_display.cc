@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/cp437/screen_text.h"
+#include "platform/screen_text.h"
 
 namespace dorvane::platform {
 namespace {

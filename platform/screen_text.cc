@@ -1,4 +1,4 @@
-#include "platform/cp437/screen_text.h"
+#include "platform/screen_text.h"
 
 namespace dorvane::platform {
 namespace {
