@@ -357,16 +357,20 @@ TEST(ConsoleHostTest, WithoutATerminalTheTextGoesToStandardError) {
     std::string text;
   } kCases[] = {{"C.UTF-8", "é\n  k\n"}, {"C", "?\n  k\n"}};
   for (const auto& c : kCases) {
-    const ChildOutput child = runEntry([&c] {
-      ::setsid();  // no controlling terminal, as under cron
-      const int null = ::open("/dev/null", O_RDONLY);
-      ::dup2(null, STDIN_FILENO);
-      ::setlocale(LC_CTYPE, c.locale);
-    });
-    ASSERT_TRUE(WIFEXITED(child.status)) << c.locale;
-    EXPECT_EQ(WEXITSTATUS(child.status), 10) << "standard input at its end";
-    EXPECT_EQ(child.out, "");
-    EXPECT_EQ(child.err, c.text) << c.locale;
+    SCOPED_TRACE(c.locale);
+    // A lambda, so that a failed ASSERT ends this case only.
+    [&] {
+      const ChildOutput child = runEntry([&c] {
+        ::setsid();  // no controlling terminal, as under cron
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+        ::setlocale(LC_CTYPE, c.locale);
+      });
+      ASSERT_TRUE(WIFEXITED(child.status)) << c.locale;
+      EXPECT_EQ(WEXITSTATUS(child.status), 10) << "standard input at its end";
+      EXPECT_EQ(child.out, "");
+      EXPECT_EQ(child.err, c.text) << c.locale;
+    }();
   }
 }
 
@@ -400,44 +404,48 @@ TEST_F(PtyTest, ControllingTerminalIsDrawnOnAndStandardOutputStaysEmpty) {
       {"60 columns", "xterm-256color", nullptr, "C.UTF-8", 60, "é\r\n  k\r\n", "é\r\n  k\r\n"},
   };
   for (const auto& c : kCases) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = static_cast<unsigned short>(c.columns);
-    ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
-    const int slave = slave_;
-    const ChildOutput child = runEntry([slave, &c] {
-      ::setsid();
-      ::ioctl(slave, TIOCSCTTY, 0);
-      // Standard input is not the terminal: the keys come from it all the same.
-      const int null = ::open("/dev/null", O_RDONLY);
-      ::dup2(null, STDIN_FILENO);
-      ::setenv("TERM", c.term, 1);
-      if (c.noColour != nullptr) {
-        ::setenv("NO_COLOR", c.noColour, 1);
-      } else {
-        ::unsetenv("NO_COLOR");
+    SCOPED_TRACE("columns " + std::to_string(c.columns));
+    // A lambda, so that a failed ASSERT ends this case only.
+    [&] {
+      winsize size{};
+      size.ws_row = 25;
+      size.ws_col = static_cast<unsigned short>(c.columns);
+      ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
+      const int slave = slave_;
+      const ChildOutput child = runEntry([slave, &c] {
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        // Standard input is not the terminal: the keys come from it all the same.
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+        ::setenv("TERM", c.term, 1);
+        if (c.noColour != nullptr) {
+          ::setenv("NO_COLOR", c.noColour, 1);
+        } else {
+          ::unsetenv("NO_COLOR");
+        }
+        ::setlocale(LC_CTYPE, c.locale);
+      });
+      ASSERT_TRUE(WIFEXITED(child.status)) << c.name;
+      EXPECT_EQ(WEXITSTATUS(child.status), 11) << c.name << ": the terminal's keys have not ended";
+      EXPECT_EQ(child.out, "") << c.name;
+      EXPECT_EQ(child.err, "") << c.name;
+      const std::string shown = readAvailable(master_);
+      EXPECT_TRUE(shown.starts_with(c.start)) << c.name << "\n" << ::testing::PrintToString(shown);
+      EXPECT_TRUE(shown.ends_with(c.end)) << c.name << "\n" << ::testing::PrintToString(shown);
+      if (c.noColour != nullptr || std::string_view(c.term) == "vt100") {
+        EXPECT_FALSE(std::regex_search(shown, kColourSequence)) << c.name << ": no colour";
+      } else if (std::string_view(c.name) == "xterm") {
+        EXPECT_TRUE(std::regex_search(shown, kColourSequence)) << c.name;
       }
-      ::setlocale(LC_CTYPE, c.locale);
-    });
-    ASSERT_TRUE(WIFEXITED(child.status)) << c.name;
-    EXPECT_EQ(WEXITSTATUS(child.status), 11) << c.name << ": the terminal's keys have not ended";
-    EXPECT_EQ(child.out, "") << c.name;
-    EXPECT_EQ(child.err, "") << c.name;
-    const std::string shown = readAvailable(master_);
-    EXPECT_TRUE(shown.starts_with(c.start)) << c.name << "\n" << ::testing::PrintToString(shown);
-    EXPECT_TRUE(shown.ends_with(c.end)) << c.name << "\n" << ::testing::PrintToString(shown);
-    if (c.noColour != nullptr || std::string_view(c.term) == "vt100") {
-      EXPECT_FALSE(std::regex_search(shown, kColourSequence)) << c.name << ": no colour";
-    } else if (std::string_view(c.name) == "xterm") {
-      EXPECT_TRUE(std::regex_search(shown, kColourSequence)) << c.name;
-    }
-    if (std::string_view(c.locale) == "C") {
-      EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
-          << c.name << ": ASCII only";
-    }
-    termios after{};
-    ASSERT_EQ(::tcgetattr(slave_, &after), 0);
-    EXPECT_TRUE(sameModes(before_, after)) << c.name;
+      if (std::string_view(c.locale) == "C") {
+        EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+            << c.name << ": ASCII only";
+      }
+      termios after{};
+      ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+      EXPECT_TRUE(sameModes(before_, after)) << c.name;
+    }();
   }
 }
 
