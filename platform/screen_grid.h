@@ -49,14 +49,16 @@ class ScreenGrid {
     std::array<char, kScreenColumns> text{};
   };
   [[nodiscard]] PendingRow& pendingRow() { return pending_; }
+  // The row stays pending until all of it is written, so that a signal
+  // handler that interrupts a settle settles the whole row again.
   void settle() noexcept {
-    if (pending_.row == 0) return;
     const int row = pending_.row;
-    pending_.row = 0;
+    if (row == 0) return;
     for (std::size_t i = 0; i < pending_.length; ++i) {
       cells_[index(row, 1) + i] = Cell{static_cast<std::uint8_t>(pending_.text[i]), pending_.attribute};
     }
     markChanged(row);
+    pending_.row = 0;
   }
 
   // The rows changed since the display last took them: [firstChanged, lastChanged].
