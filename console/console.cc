@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <utility>
 
 #include "console/cell_fill.h"
-#include "console/digit_cells.h"
+#include "console/digit_carry.h"
 #include "console/number_format.h"
 #include "runctl/memory_check.h"
 #include "runctl/run_ended.h"
@@ -67,6 +68,7 @@ void Console::actOnBreak() {
 // ---- Screen model -----------------------------------------------------------
 
 void Console::scroll() {
+  grid_.settle();
   Cell* top = &grid_.at(1, 1);
   const std::size_t rowCells = kScreenColumns;
   const std::size_t allCells = static_cast<std::size_t>(rows_) * rowCells;
@@ -94,6 +96,7 @@ inline bool Console::fitsOnRow(std::size_t length) const noexcept {
 }
 
 inline void Console::putOnRow(std::string_view text) {
+  grid_.settle();
   fillCells(&grid_.at(row_, column_), text.data(), text.size(), attribute_);
   grid_.markChanged(row_);
   column_ += static_cast<int>(text.size());
@@ -114,6 +117,7 @@ inline void Console::putText(std::string_view text) {
 // putText for an item that reaches the end of its row or starts after a
 // pending wrap.
 void Console::putAcrossRows(std::string_view text) {
+  grid_.settle();
   const auto length = text.size();
   // Fit rule: an item of at most one row that does not fit on the rest of
   // this row starts on the next one. A pending wrap (column 0) always fits.
@@ -149,6 +153,7 @@ void Console::putAcrossRows(std::string_view text) {
 }
 
 void Console::clearScreen() {
+  grid_.settle();
   Cell* first = &grid_.at(1, 1);
   std::fill(first, first + static_cast<std::size_t>(rows_) * kScreenColumns, Cell{kBlank, attribute_});
   grid_.markAllChanged();
@@ -212,13 +217,16 @@ void Console::writeRecordNumber(std::int64_t record) {
   }
 }
 
+// The carry goes into the row's pending text, which the cells take when
+// someone reads them.
 bool Console::carryRowNumber(std::int64_t record) {
   if (static_cast<std::uint64_t>(rowMemo_.record) >= kLargestCarried || record != rowMemo_.record + 1) return false;
-  const auto numberColumn = static_cast<int>(kRecordWord.size()) + 1;
+  const std::size_t numberStart = kRecordWord.size();
+  platform::ScreenGrid::PendingRow& pending = grid_.pendingRow();
   // The digits lie between the number's two blanks.
-  if (!carryOneInDigitCells(&grid_.at(row_, numberColumn + 1), rowMemo_.numberSize - 2)) return false;
-  grid_.markChanged(row_);
-  column_ = numberColumn + static_cast<int>(rowMemo_.numberSize);
+  if (!carryOneInDigits(&pending.text[numberStart + 1], rowMemo_.numberSize - 2)) return false;
+  pending.row = row_;
+  column_ = static_cast<int>(numberStart + rowMemo_.numberSize) + 1;
   rowMemo_.record = record;
   rowMemo_.phase = RowPhase::kNumberCarried;
   return true;
@@ -229,7 +237,7 @@ void Console::writeNameFieldBlank() {
   const RowPhase phase = rowMemo_.phase;
   if (phase == RowPhase::kNumberCarried) {
     ++column_;  // the blank stands there from the row before
-    rowMemo_.phase = RowPhase::kBlankPassed;
+    rowMemo_.phase = RowPhase::kBlankCarried;
     return;
   }
   const int row = row_;
@@ -243,7 +251,17 @@ void Console::writeNameFieldBlank() {
 
 void Console::writeNameFieldText(std::string_view field) {
   actOnBreakIfPressed();
-  const bool behindBlank = rowMemo_.phase == RowPhase::kBlankPassed;
+  const RowPhase phase = rowMemo_.phase;
+  platform::ScreenGrid::PendingRow& pending = grid_.pendingRow();
+  if (phase == RowPhase::kBlankCarried && field.size() == rowMemo_.fieldSize) {
+    // The same layout as the whole row before: the field goes into the
+    // pending text where the row before had its own.
+    std::memcpy(&pending.text[static_cast<std::size_t>(column_ - 1)], field.data(), field.size());
+    column_ += static_cast<int>(field.size());
+    rowMemo_.phase = RowPhase::kComplete;
+    return;
+  }
+  const bool behindBlank = phase == RowPhase::kBlankPassed || phase == RowPhase::kBlankCarried;
   if (!fitsOnRow(field.size())) {
     putText(field);  // across rows, or nothing at all when empty
     return;
@@ -251,7 +269,21 @@ void Console::writeNameFieldText(std::string_view field) {
   // Whole only when the field stays on the row: no move to the next row, no
   // wrap and no scroll.
   if (!field.empty()) putOnRow(field);
-  rowMemo_.phase = behindBlank ? RowPhase::kComplete : RowPhase::kNone;
+  if (!behindBlank) {
+    rowMemo_.phase = RowPhase::kNone;
+    return;
+  }
+  // The whole row's text, for the rows after it to carry on (an empty field
+  // wrote nothing, so the cells may still wait for the carried number).
+  grid_.settle();
+  const auto length = static_cast<std::size_t>(column_ - 1);
+  for (std::size_t i = 0; i < length; ++i) {
+    pending.text[i] = static_cast<char>(grid_.at(row_, static_cast<int>(i) + 1).character);
+  }
+  pending.attribute = attribute_;
+  pending.length = length;
+  rowMemo_.fieldSize = field.size();
+  rowMemo_.phase = RowPhase::kComplete;
 }
 
 void Console::newLine() { advanceLine(); }
@@ -302,12 +334,14 @@ Key Console::takePendingKey() {
 bool Console::keyInputEnded() { return keyboard_.inputEnded(); }
 
 void Console::waitForKey() {
+  grid_.settle();
   placeCursor();
   display_.flush(grid_);
   keyboard_.waitForInput(kKeyWaitMilliseconds);
 }
 
 void Console::finish() noexcept {
+  grid_.settle();
   placeCursor();
   display_.finish(grid_);
 }

@@ -53,9 +53,11 @@ class Console {
   // as those calls. When the row was last written the same way and nothing
   // else has changed the screen since, the cells that already show what is
   // to be written are passed over: "Record", the digits the number keeps,
-  // the blank. The number is then carried on by one in its own cells, and
-  // with nothing written between them one break check stands for those of
-  // "Record" and the number.
+  // the blank. The number is then carried on by one, and the field put in,
+  // in the row's text pending in the grid, whose cells are written only
+  // when someone reads them (the grid's settle()); with nothing written
+  // between them one break check stands for those of "Record" and the
+  // number.
   void writeRecordNumber(std::int64_t record);
   template <class MakeField>
   void writeNameField(MakeField&& makeField) {
@@ -98,9 +100,9 @@ class Console {
   // The two halves of writeNameField.
   void writeNameFieldBlank();
   void writeNameFieldText(std::string_view field);
-  // The row's number carried on in the cells where the whole row before
-  // shows it; false, nothing changed, when it cannot be (another number than
-  // the next, or one more digit).
+  // The row's number carried on by one in the pending text of the whole
+  // row before; false, nothing changed, when it cannot be (another number
+  // than the next, or one more digit).
   bool carryRowNumber(std::int64_t record);
   // writeText without the break check.
   void putText(std::string_view text);
@@ -128,14 +130,16 @@ class Console {
     kNone,           // unknown: something else changed the screen
     kComplete,       // the whole row stands as written; the cursor is behind it or at its start
     kNumberWritten,  // this row's number is written, the cursor right behind it
-    kNumberCarried,  // the same, carried on in the cells of a whole row before it
+    kNumberCarried,  // the same, carried on in the pending text of a whole row before it
     kBlankPassed,    // the blank behind the number is in place, the cursor right behind it
+    kBlankCarried,   // the same behind a carried number: the row's text is pending in the grid
   };
   struct RowMemo {
     RowPhase phase = RowPhase::kNone;
     int row = 0;
     std::size_t numberSize = 0;  // its blanks included
     std::int64_t record = 0;      // the number the row shows
+    std::size_t fieldSize = 0;    // the name field's, on a whole row
   };
 
   platform::Display& display_;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +36,31 @@ class ScreenGrid {
   int cursorRow = 1;
   int cursorColumn = 1;
 
+  // A run of text that one row shows from column 1 in one attribute, kept
+  // as bytes until someone reads the cells: the console puts a record's
+  // progress row here and settle() writes it into the cells. Whoever reads
+  // the cells (a display drawing a frame, an ending, a signal's trace)
+  // settles the grid first. Settling is plain memory writes, so a signal
+  // handler may do it too.
+  struct PendingRow {
+    int row = 0;  // 0: nothing pending
+    std::uint8_t attribute = 0x07;
+    std::size_t length = 0;
+    std::array<char, kScreenColumns> text{};
+  };
+  [[nodiscard]] PendingRow& pendingRow() { return pending_; }
+  // The row stays pending until all of it is written, so that a signal
+  // handler that interrupts a settle settles the whole row again.
+  void settle() noexcept {
+    const int row = pending_.row;
+    if (row == 0) return;
+    for (std::size_t i = 0; i < pending_.length; ++i) {
+      cells_[index(row, 1) + i] = Cell{static_cast<std::uint8_t>(pending_.text[i]), pending_.attribute};
+    }
+    markChanged(row);
+    pending_.row = 0;
+  }
+
   // The rows changed since the display last took them: [firstChanged, lastChanged].
   void markChanged(int row) {
     firstChanged_ = std::min(firstChanged_, row);
@@ -57,6 +84,7 @@ class ScreenGrid {
   }
   int rows_;
   std::vector<Cell> cells_;
+  PendingRow pending_;
   int firstChanged_ = 1;
   int lastChanged_ = 0;
 };

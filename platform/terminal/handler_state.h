@@ -100,7 +100,7 @@ struct SignalTrace {
   std::array<ScopedSignalAction, kTracedSignals.size()> actions{};
   volatile std::sig_atomic_t armed = 0;
   // The grid the display was last handed.
-  std::atomic<const ScreenGrid*> shownGrid{nullptr};
+  std::atomic<ScreenGrid*> shownGrid{nullptr};
   // SIGPIPE ignored once armed, for the rest of the process's life: the
   // final text may still meet a reader that went away.
   ScopedSignalAction ignorePipe;

@@ -44,7 +44,10 @@ class MemoryDisplay final : public Display {
     // Where an ending signal finds the grid whose text it puts out, when
     // the session traces the signals (see signal_trace.h).
     signaltrace::shownGridSlot().store(&grid, std::memory_order_relaxed);
-    if (showWhileWaiting_ && grid.cursorRow != sentUpToRow_) sendFinishedRows(grid);
+    if (showWhileWaiting_ && grid.cursorRow != sentUpToRow_) {
+      grid.settle();
+      sendFinishedRows(grid);
+    }
   }
   void flush(ScreenGrid& grid) override;
   void finish(ScreenGrid& grid) noexcept override;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +104,45 @@ TEST(SignalTraceTest, RendersTheTextOfTheNormalEnd) {
       EXPECT_EQ(std::string(buffer.data(), 3), expected.substr(0, 3)) << c.what;
     }
   }
+}
+
+// A progress row the console left pending in the grid (its cells still show
+// the row before) is what the end and a signal's trace put out.
+void leavePending(ScreenGrid& grid, int row, std::string_view text) {
+  ScreenGrid::PendingRow& pending = grid.pendingRow();
+  std::copy(text.begin(), text.end(), pending.text.begin());
+  pending.length = text.size();
+  pending.attribute = 0x1E;
+  pending.row = row;
+}
+
+TEST(MemoryDisplayTest, TheEndShowsTheRowLeftPending) {
+  ScreenGrid grid(MemoryDisplay::kRows);
+  put(grid, 3, 1, "Record 7  ALICE");
+  grid.clearChanged();
+  leavePending(grid, 3, "Record 8  BOB  ");
+  auto output = std::make_unique<StringOutput>();
+  StringOutput& sent = *output;
+  MemoryDisplay display(std::move(output));
+  display.update(grid);
+  display.finish(grid);
+  EXPECT_EQ(sent.take(), "\n\nRecord 8  BOB\n");
+  EXPECT_EQ(grid.at(3, 1).attribute, 0x1E);
+  EXPECT_EQ(grid.firstChanged(), 3);
+  EXPECT_EQ(grid.lastChanged(), 3);
+}
+
+TEST(SignalTraceDeathTest, ASignalShowsTheRowLeftPending) {
+  EXPECT_EXIT(
+      {
+        static ScreenGrid grid(MemoryDisplay::kRows);
+        put(grid, 3, 1, "Record 7  ALICE");
+        leavePending(grid, 3, "Record 8  BOB  ");
+        signaltrace::arm(2, MemoryDisplay::kRows, GlyphTable::utf8());
+        signaltrace::shownGridSlot().store(&grid);
+        std::raise(SIGTERM);
+      },
+      testing::KilledBySignal(SIGTERM), "^\n\nRecord 8  BOB\n$");
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ void onTracedSignal(int sig) {
   const int savedErrno = errno;
   if (trace().armed != 0) {
     trace().armed = 0;
-    const ScreenGrid* grid = trace().shownGrid.load(std::memory_order_relaxed);
+    ScreenGrid* grid = trace().shownGrid.load(std::memory_order_relaxed);
     if (grid != nullptr && trace().glyphs != nullptr) {
+      grid->settle();  // the progress row the console left pending
       const std::size_t length = render(*grid, *trace().glyphs, trace().buffer.data(), trace().buffer.size());
       (void)writeAll(trace().fd, trace().buffer.data(), length);  // a closed standard error loses only the trace
     }
@@ -60,7 +61,7 @@ void onTracedSignal(int sig) {
 
 }  // namespace
 
-std::atomic<const ScreenGrid*>& shownGridSlot() noexcept { return trace().shownGrid; }
+std::atomic<ScreenGrid*>& shownGridSlot() noexcept { return trace().shownGrid; }
 
 std::size_t render(const ScreenGrid& grid, const GlyphTable& glyphs, char* buffer, std::size_t capacity) noexcept {
   // The rule of screenText (platform/screen_text.h), into a buffer
