@@ -9,9 +9,9 @@
 #include "console/cell_fill.h"
 #include "console/digit_carry.h"
 #include "console/number_format.h"
-#include "runctl/memory_check.h"
-#include "runctl/run_ended.h"
-#include "runctl/run_error.h"
+#include "runtypes/memory_check.h"
+#include "runtypes/run_ended.h"
+#include "runtypes/run_error.h"
 
 namespace dorvane::console {
 

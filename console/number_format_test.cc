@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runctl/run_error.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/run_error.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace dorvane::console {
 namespace {

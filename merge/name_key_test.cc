@@ -11,8 +11,8 @@
 #include "merge/name_table_test_support.h"
 #include "platform/testing/allocation_faults.h"
 #include "merge/short_copy.h"
-#include "runctl/run_error.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/run_error.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace dorvane::merge {
 namespace {

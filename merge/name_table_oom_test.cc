@@ -12,8 +12,8 @@
 #include "merge/name_key.h"
 #include "merge/name_table.h"
 #include "merge/name_table_test_support.h"
-#include "runctl/run_error.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/run_error.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace {
 int allocationsToFail = 0;

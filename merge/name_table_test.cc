@@ -9,8 +9,8 @@
 #include "merge/name_key.h"
 #include "merge/name_table_test_support.h"
 #include "platform/testing/allocation_faults.h"
-#include "runctl/run_error.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/run_error.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace dorvane::merge {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/real_host.h"
 #include "platform/testing/fake_display.h"
 #include "platform/testing/fake_keyboard.h"
-#include "runctl/run_ended.h"
+#include "runtypes/run_ended.h"
 
 namespace dorvane::runctl {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/testing/fake_keyboard.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/scratch_directory.h"
-#include "runctl/memory_check.h"
+#include "runtypes/memory_check.h"
 #include "tests/support/user_logs.h"
 
 namespace dorvane::testing {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "runctl/memory_check.h"
+#include "runtypes/memory_check.h"
 
 namespace dorvane::userlog {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "runctl/run_error.h"
+#include "runtypes/run_error.h"
 #include "userlog/user_log_record.h"
 
 namespace dorvane::userlog {

@@ -13,8 +13,8 @@
 #include "platform/testing/allocation_faults.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/scratch_directory.h"
-#include "runctl/memory_check.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/memory_check.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace dorvane::userlog {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/testing/file_system_contract.h"
 #include "platform/testing/scratch_directory.h"
 #include "platform/windows/win32_error.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/run_error_test_support.h"
 #include "userlog/record_file.h"
 
 namespace dorvane::platform {
