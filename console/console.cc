@@ -326,8 +326,7 @@ Key Console::takePendingKey() {
   // Checked before the key is taken, so that a failure leaves it queued.
   checkAllocation(MemoryPoint::kConsoleText);
   const platform::KeyPress key = keyboard_.takeKey();
-  const bool extended =
-      key.character == 0 || (key.character == kExtendedKeyPrefix && key.scanCode != 0);
+  const bool extended = key.character == 0 || (key.character == kExtendedKeyPrefix && key.scanCode != 0);
   return extended ? Key::withoutCharacter(key.scanCode) : Key::character(key.character);
 }
 

@@ -15,7 +15,12 @@ namespace {
 class ErrorTrapTest : public ::testing::Test {
  protected:
   ErrorTrapTest() {
-    trap_.onReset([this] { ++resets_; tableEmpty_ = true; }, [this] { return tableEmpty_; });
+    trap_.onReset(
+        [this] {
+          ++resets_;
+          tableEmpty_ = true;
+        },
+        [this] { return tableEmpty_; });
     trap_.arm();
   }
 

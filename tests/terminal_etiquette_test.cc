@@ -131,7 +131,8 @@ TEST_F(TerminalEtiquette, AReadLoopKeepsItsInput) {
     ASSERT_TRUE(pane.waitForText("Overwrite USERLOG.BBS? (y/n)")) << run << "\n" << pane.text();
     pane.sendKeys("n");
     ASSERT_TRUE(waitFor([&] { return lines(textOf(dir_ / "runs")).size() >= static_cast<std::size_t>(run); }, 20s))
-        << run << "\n" << pane.text();
+        << run << "\n"
+        << pane.text();
   }
   ASSERT_TRUE(waitForFile("runs"));
   EXPECT_TRUE(waitFor([&] { return fileText("runs").find("end") != std::string::npos; }, 20s));
@@ -183,7 +184,8 @@ TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
       const std::string modes = readFile(dir / "stopped.stty");
       for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
         EXPECT_TRUE(std::regex_search(modes, std::regex(std::string("(^|\\s)") + mode + "(\\s|$)")))
-            << c.name << ": " << mode << " while stopped:\n" << modes;
+            << c.name << ": " << mode << " while stopped:\n"
+            << modes;
       }
       const std::uintmax_t writtenWhileStopped = std::filesystem::file_size(dir / "USERLOG.BBS");
       // Nothing to await here: the file must stay the same for a while.
@@ -192,8 +194,8 @@ TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
 
       pane.sendKeys("fg Enter");
       // Raw mode comes back before the screen is drawn again.
-      ASSERT_TRUE(waitFor([&] { return lines(pane.text()).front() == bannerRows()[0]; }, 30s))
-          << c.name << "\n" << pane.text();
+      ASSERT_TRUE(waitFor([&] { return lines(pane.text()).front() == bannerRows()[0]; }, 30s)) << c.name << "\n"
+                                                                                               << pane.text();
       pane.sendKeys("Escape");
       ASSERT_TRUE(pane.waitForText("Abort", 30s)) << c.name << "\n" << pane.text();
       const std::vector<std::string> rows = lines(pane.text());
@@ -264,11 +266,11 @@ TEST_F(TerminalEtiquette, ABackgroundRunGoesOnQuietlyAndComesBackWhole) {
          const auto line = std::find(rows.begin(), rows.end(), "hello-from-the-shell");
          ASSERT_NE(line, rows.end()) << screen;
          EXPECT_EQ(rows.back(), "$") << screen;
-         EXPECT_EQ(std::count_if(line, rows.end(), [](const std::string& row) {
-                     return row.find("Record") != std::string::npos;
-                   }),
+         EXPECT_EQ(std::count_if(line, rows.end(),
+                                 [](const std::string& row) { return row.find("Record") != std::string::npos; }),
                    0)
-             << "nothing drawn over the shell:\n" << screen;
+             << "nothing drawn over the shell:\n"
+             << screen;
        },
        true},
       {"bg; sleep 3, a line typed meanwhile, fg", 4'000'000,
@@ -304,7 +306,8 @@ TEST_F(TerminalEtiquette, ABackgroundRunGoesOnQuietlyAndComesBackWhole) {
     shell.pane.sendKeys("fg Enter");
     if (c.escapeAfterFg) {
       ASSERT_TRUE(waitFor([&] { return lines(shell.pane.text()).front() == bannerRows()[0]; }, 30s))
-          << "redrawn from the grid:\n" << shell.pane.text();
+          << "redrawn from the grid:\n"
+          << shell.pane.text();
       shell.pane.sendKeys("Escape");
       ASSERT_TRUE(shell.pane.waitForText("\nAbort\n", 30s)) << shell.pane.text();
     } else {
@@ -342,12 +345,13 @@ TEST_F(TerminalEtiquette, EveryCodeIsOneCellInEveryLocale) {
     ScratchDirectory dir;
     writeFile(dir / "A.BBS", userLog({"ALICE"}));
     writeFile(dir / "B.BBS", userLog({name}));
-    TmuxSession pane("LC_ALL=" + std::string(locale) + " " + dorvane() +
-                         " A.BBS B.BBS; printf '[done]'; exec sleep 600",
-                     dir.path());
+    TmuxSession pane(
+        "LC_ALL=" + std::string(locale) + " " + dorvane() + " A.BBS B.BBS; printf '[done]'; exec sleep 600",
+        dir.path());
     ASSERT_TRUE(pane.waitForText("[done]")) << pane.text();
     const std::vector<std::string> rows = lines(pane.text());
-    const auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("Record", 0) == 0; });
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("Record", 0) == 0; });
     ASSERT_NE(row, rows.end()) << pane.text();
     progress.push_back(*row);
     EXPECT_EQ(*std::next(row), " 2 users written.") << pane.text();
@@ -375,8 +379,8 @@ TEST_F(TerminalEtiquette, ASignalEndingLeavesTheShellARowBelowTheScreen) {
     EXPECT_EQ(rows[0], bannerRows()[0]);
     EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.");
     EXPECT_TRUE(std::regex_match(rows[3], std::regex("Record \\d+"))) << "the progress row whole: " << rows[3];
-    const auto status = std::find_if(rows.begin() + 4, rows.end(),
-                                     [](const std::string& r) { return r.rfind("status=", 0) == 0; });
+    const auto status =
+        std::find_if(rows.begin() + 4, rows.end(), [](const std::string& r) { return r.rfind("status=", 0) == 0; });
     ASSERT_NE(status, rows.end()) << shell.pane.text();
     EXPECT_EQ(*status, "status=" + std::to_string(128 + sig));
   }
@@ -486,15 +490,12 @@ TEST_F(TerminalEtiquette, OtherTerminalsGetWhatTheyCanShow) {
     const char* name;
     const char* environment;
     int columns;
-    bool drawn;      // escape sequences at all
-    bool coloured;   // colour sequences
+    bool drawn;     // escape sequences at all
+    bool coloured;  // colour sequences
   } kCases[] = {
-      {"tmux's own terminal", "", 80, true, true},
-      {"NO_COLOR", "NO_COLOR=1", 80, true, false},
-      {"TERM=vt100", "TERM=vt100", 80, true, false},
-      {"TERM=dumb", "TERM=dumb", 80, false, false},
-      {"60 columns", "", 60, false, false},
-      {"LC_ALL=C", "LC_ALL=C", 80, true, true},
+      {"tmux's own terminal", "", 80, true, true},   {"NO_COLOR", "NO_COLOR=1", 80, true, false},
+      {"TERM=vt100", "TERM=vt100", 80, true, false}, {"TERM=dumb", "TERM=dumb", 80, false, false},
+      {"60 columns", "", 60, false, false},          {"LC_ALL=C", "LC_ALL=C", 80, true, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -523,7 +524,8 @@ TEST_F(TerminalEtiquette, OtherTerminalsGetWhatTheyCanShow) {
       std::string joined = pane.text();
       if (c.columns < 80) joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
       EXPECT_NE(joined.find("       deleted. You should run MIRTAL /U to remove these records."), std::string::npos)
-          << c.name << "\n" << pane.text();
+          << c.name << "\n"
+          << pane.text();
       EXPECT_NE(pane.text().find("Overwrite USERLOG.BBS? (y/n) Yes"), std::string::npos) << c.name;
       EXPECT_EQ(readFile(dir / "USERLOG.BBS"), userLog({"ALICE", "BOB"}) + markedRecord("BOB")) << c.name;
     }();
@@ -557,7 +559,8 @@ TEST_F(TerminalEtiquette, GlyphsFollowTheLocale) {
                 c.ascii)
           << c.locale;
       EXPECT_NE(bytes.find("ERROR: " + c.name + "FILE NOT FOUND."), std::string::npos)
-          << c.locale << "\n" << ::testing::PrintToString(bytes);
+          << c.locale << "\n"
+          << ::testing::PrintToString(bytes);
     }();
   }
 }

@@ -2,21 +2,21 @@
 // forked children that end the way a run ends.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <regex>
-#include <clocale>
-#include <cstdlib>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
 
 #include "platform/terminal/console_host.h"
 #include "platform/terminal/job_control.h"
@@ -177,7 +177,8 @@ TEST_F(PtyTest, LoneEscapeArrivesAfterItsWait) {
   type("\x1b");
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(awaitKey(keyboard));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(KeyDecoder::kSequenceWaitMilliseconds - 5));
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(KeyDecoder::kSequenceWaitMilliseconds - 5));
   EXPECT_EQ(keyboard.takeKey(), (KeyPress{27, 0}));
 }
 
@@ -394,7 +395,8 @@ TEST_F(PtyTest, ControllingTerminalIsDrawnOnAndStandardOutputStaysEmpty) {
        "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[m\x1b[37m\x1b[40mé",
        "\x1b[2;4H\x1b[?12l\x1b[?25h\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
       {"NO_COLOR", "xterm-256color", "1", "C.UTF-8", 80,
-       "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[mé", "\x1b[2;4H\x1b[?12l\x1b[?25h\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
+       "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[mé",
+       "\x1b[2;4H\x1b[?12l\x1b[?25h\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
       {"vt100", "vt100", nullptr, "C.UTF-8", 80, "\x1b[?7l\x1b[m\x0f\x1b[H\x1b[J\x1b[1;1H\x1b[m\x0fé",
        "\x1b[2;4H\x1b[m\x0f\x1b[?7h"},
       {"C locale", "xterm-256color", nullptr, "C", 80,
@@ -439,7 +441,8 @@ TEST_F(PtyTest, ControllingTerminalIsDrawnOnAndStandardOutputStaysEmpty) {
         EXPECT_TRUE(std::regex_search(shown, kColourSequence)) << c.name;
       }
       if (std::string_view(c.locale) == "C") {
-        EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+        EXPECT_TRUE(
+            std::all_of(shown.begin(), shown.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
             << c.name << ": ASCII only";
       }
       termios after{};
