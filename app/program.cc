@@ -3,9 +3,9 @@
 #include "app/run_driver.h"
 #include "console/console.h"
 #include "runctl/error_trap.h"
-#include "runctl/run_ended.h"
 #include "runctl/run_ender.h"
-#include "runctl/run_state.h"
+#include "runtypes/run_ended.h"
+#include "runtypes/run_state.h"
 #include "userlog/record_file.h"
 
 namespace dorvane::app {

@@ -59,8 +59,11 @@ class RunDriver {
   [[noreturn]] void run(const platform::TypedText& rawTail) {
     state_.versionText = kVersionText;
     state_.outputName = "USERLOG.BBS";
-    context_.trap.onReset([this] { if (names_) names_->resetNameTable(); },
-                    [this] { return !names_ || names_->empty(); });
+    context_.trap.onReset(
+        [this] {
+          if (names_) names_->resetNameTable();
+        },
+        [this] { return !names_ || names_->empty(); });
     step("setting up the name table", [&] { names_.emplace(context_.nameLookup); });
     step("drawing the banner", [&] {
       console_.clearScreen();
@@ -131,7 +134,7 @@ class RunDriver {
     const std::optional<userlog::FoundFile> existing = context_.files.findOrdinaryFile(state_.outputName);
     if (!existing) return;
     const std::pair<const std::string*, const std::string*> inputs[] = {{&state_.firstName, &state_.firstTypedName},
-                                                                       {&state_.secondName, &state_.secondTypedName}};
+                                                                        {&state_.secondName, &state_.secondTypedName}};
     bool inputIsOutput = false;
     for (const auto& input : inputs) {
       // Named, not a structured binding: lambdas capture it on every compiler.
@@ -255,8 +258,6 @@ std::string joinArgumentsAsTail(const std::vector<std::string>& arguments) {
   return first == std::string::npos ? std::string() : tail.substr(first);
 }
 
-void runDriver(DriverContext& context, const platform::TypedText& commandTail) {
-  RunDriver(context).run(commandTail);
-}
+void runDriver(DriverContext& context, const platform::TypedText& commandTail) { RunDriver(context).run(commandTail); }
 
 }  // namespace dorvane::app

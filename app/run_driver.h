@@ -11,7 +11,7 @@
 #include "platform/cp437/cp437.h"
 #include "runctl/error_trap.h"
 #include "runctl/run_ender.h"
-#include "runctl/run_state.h"
+#include "runtypes/run_state.h"
 #include "userlog/record_file.h"
 
 namespace dorvane::app {

@@ -3,11 +3,12 @@
 # moves: bench/instructions.sh
 #
 # Builds the release binaries (the bench preset, in build-release/ unless
-# BUILD_DIR says otherwise; JOBS sets the build's parallel jobs), writes the bench's two user logs at 2 x 20,000
-# and 2 x 40,000 records, and counts the user-space instructions of the merge
-# with no terminal and of the bare read/write loop on both. The difference
-# between the two sizes, divided by the 40,000 extra records, is the cost of
-# one record with start-up and ending taken out.
+# BUILD_DIR says otherwise; JOBS sets the build's parallel jobs), writes the
+# bench's two user logs at 2 x 20,000 and 2 x 40,000 records, and counts the
+# user-space instructions of the merge with no terminal and of the bare
+# read/write loop on both. The difference between the two sizes, divided by
+# the 40,000 extra records, is the cost of one record with start-up and
+# ending taken out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build-release}"

@@ -82,8 +82,7 @@ int bareCopy(const char* first, const char* second) {
     fstat(fd, &st);
     const off_t records = st.st_size / static_cast<off_t>(kRecord);
     for (off_t k = 0; k < records; ++k) {
-      if (pread(fd, in.data(), kRecord, k * static_cast<off_t>(kRecord)) != static_cast<ssize_t>(kRecord))
-        die("pread");
+      if (pread(fd, in.data(), kRecord, k * static_cast<off_t>(kRecord)) != static_cast<ssize_t>(kRecord)) die("pread");
       std::memcpy(copy.data(), in.data(), kRecord);
       if (pwrite(out, copy.data(), kRecord, written) != static_cast<ssize_t>(kRecord)) die("pwrite");
       written += static_cast<off_t>(kRecord);
@@ -220,9 +219,9 @@ void printRow(const Variant& v, const Variant& floor) {
   const Outcome o = v.median();
   const double ratio = v.rate(o) / floor.rate(floor.median());
   const double bestRatio = v.rate(v.best()) / floor.rate(floor.best());
-  const std::string terminal =
-      o.terminalBytes > 0 ? std::to_string(static_cast<long>(static_cast<double>(o.terminalBytes) / o.seconds))
-                          : std::string("-");
+  const std::string terminal = o.terminalBytes > 0
+                                   ? std::to_string(static_cast<long>(static_cast<double>(o.terminalBytes) / o.seconds))
+                                   : std::string("-");
   std::printf("%-34s %12.0f %8.3f %8.3f %10.0f %10.1f %14s %6d\n", v.label, v.rate(o), ratio, bestRatio,
               v.userNanosPerRecord(), static_cast<double>(o.peakKilobytes) / 1024.0, terminal.c_str(), o.status);
 }
@@ -307,14 +306,26 @@ int main(int argc, char** argv) {
   // Each round starts one variant later than the round before, so that no
   // variant always runs right after the same other one.
   const std::vector<std::function<void()>> bigRuns = {
-      [&] { bare.runs.push_back(runDetached(big, {selfPath, "--bare-copy", inputs[0], inputs[1]})); },
-      [&] { plain.runs.push_back(runDetached(big, {dorvane, inputs[0], inputs[1]})); },
-      [&] { pty.runs.push_back(runOnPty(big, {dorvane, inputs[0], inputs[1]})); },
+      [&] {
+        bare.runs.push_back(runDetached(big, {selfPath, "--bare-copy", inputs[0], inputs[1]}));
+      },
+      [&] {
+        plain.runs.push_back(runDetached(big, {dorvane, inputs[0], inputs[1]}));
+      },
+      [&] {
+        pty.runs.push_back(runOnPty(big, {dorvane, inputs[0], inputs[1]}));
+      },
   };
   const std::vector<std::function<void()>> smallRuns = {
-      [&] { bareSmall.runs.push_back(runDetached(small, {selfPath, "--bare-copy", inputs[0], inputs[1]})); },
-      [&] { indexSmall.runs.push_back(runDetached(small, {dorvane, inputs[0], inputs[1]})); },
-      [&] { scan.runs.push_back(runDetached(small, {dorvaneScan, inputs[0], inputs[1]})); },
+      [&] {
+        bareSmall.runs.push_back(runDetached(small, {selfPath, "--bare-copy", inputs[0], inputs[1]}));
+      },
+      [&] {
+        indexSmall.runs.push_back(runDetached(small, {dorvane, inputs[0], inputs[1]}));
+      },
+      [&] {
+        scan.runs.push_back(runDetached(small, {dorvaneScan, inputs[0], inputs[1]}));
+      },
   };
   for (int r = 0; r < rounds; ++r) {
     for (std::size_t i = 0; i < bigRuns.size(); ++i) bigRuns[(i + static_cast<std::size_t>(r)) % bigRuns.size()]();
@@ -323,8 +334,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("N = %ld records per file (%ld in all), small N = %ld, median of %d rounds in alternation\n\n", n,
-              2 * n, smallN, rounds);
+  std::printf("N = %ld records per file (%ld in all), small N = %ld, median of %d rounds in alternation\n\n", n, 2 * n,
+              smallN, rounds);
   printHeading();
   printRow(bare, bare);
   printRow(plain, bare);
@@ -333,8 +344,7 @@ int main(int argc, char** argv) {
   printRow(indexSmall, bareSmall);
   printRow(scan, bareSmall);
   const Outcome p = pty.median();
-  std::printf("\nterminal: %ld bytes, %ld escape sequences in %.2f s\n", p.terminalBytes, p.escapeSequences,
-              p.seconds);
+  std::printf("\nterminal: %ld bytes, %ld escape sequences in %.2f s\n", p.terminalBytes, p.escapeSequences, p.seconds);
   fs::remove_all(work);
   return 0;
 }

@@ -17,8 +17,7 @@
 namespace dorvane::console {
 
 // Cell i becomes text byte i with `attribute`, for i below `count`.
-inline void fillCellsReference(platform::Cell* cells, const char* text, std::size_t count,
-                               std::uint8_t attribute) {
+inline void fillCellsReference(platform::Cell* cells, const char* text, std::size_t count, std::uint8_t attribute) {
   for (std::size_t i = 0; i < count; ++i) cells[i] = platform::Cell{static_cast<std::uint8_t>(text[i]), attribute};
 }
 

@@ -33,8 +33,7 @@ TEST(CellFillTest, AgreesWithThePlainLoopForEveryLengthOfARow) {
         actual.fill(kUntouched);
         fillCellsReference(expected.data() + kGuard + start % 2, text.data() + start, length, attribute);
         fillCells(actual.data() + kGuard + start % 2, text.data() + start, length, attribute);
-        ASSERT_EQ(actual, expected) << "length " << length << ", start " << start << ", attribute "
-                                    << int{attribute};
+        ASSERT_EQ(actual, expected) << "length " << length << ", start " << start << ", attribute " << int{attribute};
       }
     }
   }

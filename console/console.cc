@@ -9,9 +9,9 @@
 #include "console/cell_fill.h"
 #include "console/digit_carry.h"
 #include "console/number_format.h"
-#include "runctl/memory_check.h"
-#include "runctl/run_ended.h"
-#include "runctl/run_error.h"
+#include "runtypes/memory_check.h"
+#include "runtypes/run_ended.h"
+#include "runtypes/run_error.h"
 
 namespace dorvane::console {
 
@@ -326,8 +326,7 @@ Key Console::takePendingKey() {
   // Checked before the key is taken, so that a failure leaves it queued.
   checkAllocation(MemoryPoint::kConsoleText);
   const platform::KeyPress key = keyboard_.takeKey();
-  const bool extended =
-      key.character == 0 || (key.character == kExtendedKeyPrefix && key.scanCode != 0);
+  const bool extended = key.character == 0 || (key.character == kExtendedKeyPrefix && key.scanCode != 0);
   return extended ? Key::withoutCharacter(key.scanCode) : Key::character(key.character);
 }
 

@@ -138,8 +138,8 @@ class Console {
     RowPhase phase = RowPhase::kNone;
     int row = 0;
     std::size_t numberSize = 0;  // its blanks included
-    std::int64_t record = 0;      // the number the row shows
-    std::size_t fieldSize = 0;    // the name field's, on a whole row
+    std::int64_t record = 0;     // the number the row shows
+    std::size_t fieldSize = 0;   // the name field's, on a whole row
   };
 
   platform::Display& display_;

@@ -10,10 +10,10 @@
 #include "console/upper_case.h"
 #include "platform/keyboard.h"
 #include "platform/testing/allocation_faults.h"
-#include "runctl/memory_check.h"
-#include "runctl/run_ended.h"
-#include "runctl/run_error.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/memory_check.h"
+#include "runtypes/run_ended.h"
+#include "runtypes/run_error.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace dorvane::console {
 namespace {
@@ -27,14 +27,14 @@ struct KeyCase {
 
 TEST_F(ConsoleTest, PollKeyGivesOneOrTwoBytes) {
   const KeyCase kCases[] = {
-      {{27, 1}, "\x1b"},                     // ESC
+      {{27, 1}, "\x1b"},  // ESC
       {{'y', 21}, "y"},
-      {{13, 28}, "\r"},                      // Enter
-      {{3, 46}, "\x03"},                     // Ctrl+C: an ordinary key
-      {{0, 59}, std::string("\0\x3b", 2)},   // F1
-      {{0, 72}, std::string("\0\x48", 2)},   // cursor up on the keypad
+      {{13, 28}, "\r"},                        // Enter
+      {{3, 46}, "\x03"},                       // Ctrl+C: an ordinary key
+      {{0, 59}, std::string("\0\x3b", 2)},     // F1
+      {{0, 72}, std::string("\0\x48", 2)},     // cursor up on the keypad
       {{0xE0, 72}, std::string("\0\x48", 2)},  // cursor up of the separate block
-      {{0xE0, 0}, "\xe0"},                   // the character 224 itself
+      {{0xE0, 0}, "\xe0"},                     // the character 224 itself
   };
   for (const KeyCase& c : kCases) {
     keyboard_.press(c.key);
@@ -185,7 +185,6 @@ TEST_F(ConsoleTest, TheDisplayGetsTheGridOnlyAtTheKeyPoll) {
   EXPECT_EQ(display_.cursorColumn(), 1);
 }
 
-
 // A keyboard that tells from one word whether anything may be waiting, and
 // counts how often it is asked beyond that word.
 class FlaggedKeyboard final : public platform::Keyboard {
@@ -226,7 +225,7 @@ TEST(ConsoleAttentionTest, AClearWordSparesTheKeyboardEveryQuestion) {
   EXPECT_TRUE(console.pollKey().none());
   EXPECT_EQ(keyboard.asked, 0);
 
-  keyboard.word = 1;  // announced: the next poll finds the key
+  keyboard.word = 1;                                // announced: the next poll finds the key
   EXPECT_THROW((void)console.pollKey(), RunEnded);  // the break comes first
   keyboard.breakPressed = false;
   keyboard.pending = true;

@@ -9,34 +9,33 @@
 #include "console/number_format.h"
 #include "platform/display.h"
 #include "platform/testing/allocation_faults.h"
-#include "runctl/memory_check.h"
-#include "runctl/run_error.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/memory_check.h"
+#include "runtypes/run_error.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace dorvane::console {
 namespace {
 
 struct PlacementCase {
-  int row, column, length;             // cursor before, text length
-  int firstRow, firstColumn;           // where the text starts
-  int cursorRow, cursorColumn;         // cursor after
+  int row, column, length;      // cursor before, text length
+  int firstRow, firstColumn;    // where the text starts
+  int cursorRow, cursorColumn;  // cursor after
 };
 
 TEST_F(ConsoleTest, FitAndWrapRule) {
   static const PlacementCase kCases[] = {
-      {5, 61, 20, 5, 61, 6, 1},     // fits exactly, ends in column 80
-      {5, 70, 20, 6, 1, 6, 21},     // does not fit: starts on the next row
-      {5, 70, 100, 5, 70, 7, 10},   // longer than a row: written from the cursor, wraps
-      {5, 1, 80, 5, 1, 6, 1},       // a whole row
-      {5, 80, 1, 5, 80, 6, 1},
-      {24, 70, 20, 25, 1, 25, 21},  // fit rule's new line onto the bottom row
+      {5, 61, 20, 5, 61, 6, 1},                                 // fits exactly, ends in column 80
+      {5, 70, 20, 6, 1, 6, 21},                                 // does not fit: starts on the next row
+      {5, 70, 100, 5, 70, 7, 10},                               // longer than a row: written from the cursor, wraps
+      {5, 1, 80, 5, 1, 6, 1},                                   // a whole row
+      {5, 80, 1, 5, 80, 6, 1},    {24, 70, 20, 25, 1, 25, 21},  // fit rule's new line onto the bottom row
   };
   for (const PlacementCase& c : kCases) {
     console_.clearScreen();
     console_.moveCursor(c.row, c.column);
     console_.writeText(std::string(static_cast<std::size_t>(c.length), 'x'));
-    const std::string where = " at " + std::to_string(c.row) + "," + std::to_string(c.column) +
-                              " length " + std::to_string(c.length);
+    const std::string where =
+        " at " + std::to_string(c.row) + "," + std::to_string(c.column) + " length " + std::to_string(c.length);
     EXPECT_EQ(shown().cellAt(c.firstRow, c.firstColumn).character, 'x') << where;
     if (c.firstColumn > 1) {
       EXPECT_EQ(shown().cellAt(c.firstRow, c.firstColumn - 1).character, ' ') << where;
@@ -214,8 +213,8 @@ struct ColourCase {
 
 TEST_F(ConsoleTest, ColourAttributes) {
   static const ColourCase kCases[] = {
-      {7, 0, 0x07},  {0, 3, 0x30},  {15, 4, 0x4F}, {16, 0, 0x80},  // 16-31: blinking
-      {31, 7, 0xFF}, {7, 8, 0x07},  {14, 15, 0x7E},                // 8-15 act as 0-7
+      {7, 0, 0x07},  {0, 3, 0x30}, {15, 4, 0x4F},  {16, 0, 0x80},  // 16-31: blinking
+      {31, 7, 0xFF}, {7, 8, 0x07}, {14, 15, 0x7E},                 // 8-15 act as 0-7
       {20, 9, 0x94},
   };
   for (const ColourCase& c : kCases) {
@@ -376,7 +375,6 @@ TEST(ProgressRowReplayTest, EveryRowIsTheOneThePlainWritesMake) {
   for (std::int64_t record = 999'998; record <= 1'000'001; ++record) copyRecord(record, fieldOf(record));
 }
 
-
 // The progress row's own calls against the plain writes they stand for, on
 // two consoles side by side, compared cell by cell after every record: runs
 // of numbers across changes of width, a second pass, other text on the row,
@@ -445,7 +443,10 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   both([](Console& console) { console.moveCursor(3, 1); });
   for (std::int64_t record = 1; record <= 1003; ++record) copyRecord(record);
   for (std::int64_t record = 1; record <= 3; ++record) copyRecord(record);  // the second pass
-  both([](Console& console) { console.writeText("12345"); console.returnToLineStart(); });
+  both([](Console& console) {
+    console.writeText("12345");
+    console.returnToLineStart();
+  });
   copyRecord(4);
   copyRecord(5);
   failuresLeft = 1;
@@ -454,13 +455,19 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   both([](Console& console) { console.setColours(14, 1); });
   copyRecord(8);
   copyRecord(9);
-  both([](Console& console) { console.moveCursor(6, 1); console.newLine(); });  // a scroll
+  both([](Console& console) {
+    console.moveCursor(6, 1);
+    console.newLine();
+  });  // a scroll
   copyRecord(10);
   copyRecord(11);
   both([](Console& console) { console.newLine(); });  // the row itself scrolls away
   copyRecord(12);
   copyRecord(13);
-  both([](Console& console) { console.clearScreen(); console.moveCursor(6, 1); });
+  both([](Console& console) {
+    console.clearScreen();
+    console.moveCursor(6, 1);
+  });
   copyRecord(14);
   both([](Console& console) { console.moveCursor(6, 60); });  // not from the row's start
   copyRecord(15);
@@ -483,7 +490,6 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   copyRecord(26);
   copyRecord(27);
 }
-
 
 }  // namespace
 }  // namespace dorvane::console

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "platform/testing/fake_display.h"
 #include "platform/testing/fake_keyboard.h"
-#include "runctl/run_ended.h"
+#include "runtypes/run_ended.h"
 
 namespace dorvane::console {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "runctl/run_error.h"
+#include "runtypes/run_error.h"
 
 namespace dorvane::console {
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runctl/run_error.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/run_error.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace dorvane::console {
 namespace {
@@ -51,15 +51,15 @@ TEST(NumberFormatTest, FloatsWithSevenDigits) {
       {0.00012345f, "_1.2345E-4_"},
       // Edge cases.
       {-0.0f, "_0_"},
-      {9999999.5f, "_1E+7_"},      // rounds to 10,000,000 as a float
-      {0.99999999f, "_1_"},        // so does this, to 1
-      {1234568.5f, "_1234569_"},   // half up, not half to even
+      {9999999.5f, "_1E+7_"},     // rounds to 10,000,000 as a float
+      {0.99999999f, "_1_"},       // so does this, to 1
+      {1234568.5f, "_1234569_"},  // half up, not half to even
       {-1234567.25f, "-1234567_"},
       {0.05f, "_.05_"},
       {1.5f, "_1.5_"},
       {100.0f, "_100_"},
       {1e20f, "_1E+20_"},
-      {0.1f, "_.1_"},             // exact value 0.100000001490116...
+      {0.1f, "_.1_"},  // exact value 0.100000001490116...
       {std::nextafter(1.0f, 0.0f), "_.9999999_"},
       {std::nextafter(0.1f, 0.0f), "_9.999999E-2_"},
       {std::numeric_limits<float>::max(), "_3.402823E+38_"},

@@ -21,12 +21,9 @@ TEST(NumberOdometerTest, RunsOfConsecutiveNumbersMatchThePlainFormat) {
     int count;
   };
   const Run kRuns[] = {
-      {"from 0 past 10 and 100", 0, 1205},
-      {"across a million", 999'990, 20},
-      {"from negative through 0", -15, 30},
-      {"up to the last carried width", 999'999'999'999'990, 20},
-      {"beyond it", 1'000'000'000'000'100, 5},
-      {"to the largest value", INT64_MAX - 3, 4},
+      {"from 0 past 10 and 100", 0, 1205},     {"across a million", 999'990, 20},
+      {"from negative through 0", -15, 30},    {"up to the last carried width", 999'999'999'999'990, 20},
+      {"beyond it", 1'000'000'000'000'100, 5}, {"to the largest value", INT64_MAX - 3, 4},
   };
   for (const Run& run : kRuns) {
     SCOPED_TRACE(run.name);
@@ -39,8 +36,9 @@ TEST(NumberOdometerTest, RunsOfConsecutiveNumbersMatchThePlainFormat) {
 }
 
 TEST(NumberOdometerTest, JumpsRepeatsAndStepsBackFormatAfresh) {
-  const std::vector<std::int64_t> kValues = {INT64_MAX, INT64_MIN, 1, 2, 2, 9, 10, 8, 9, 10, 99, 100, -1, 0, 1, 999, 1000, 5, 6, INT64_MIN,
-                                             INT64_MIN + 1, 0, 41, 42};
+  const std::vector<std::int64_t> kValues = {
+      INT64_MAX, INT64_MIN,     1, 2,  2, 9, 10, 8, 9, 10, 99, 100, -1, 0, 1, 999, 1000, 5, 6,
+      INT64_MIN, INT64_MIN + 1, 0, 41, 42};
   NumberOdometer odometer;
   for (const std::int64_t value : kValues) {
     SCOPED_TRACE(value);

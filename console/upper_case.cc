@@ -3,7 +3,7 @@
 #include <array>
 #include <new>
 
-#include "runctl/memory_check.h"
+#include "runtypes/memory_check.h"
 
 namespace dorvane::console {
 

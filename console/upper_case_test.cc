@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/allocation_faults.h"
-#include "runctl/memory_check.h"
-#include "runctl/run_error.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/memory_check.h"
+#include "runtypes/run_error.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace dorvane::console {
 namespace {

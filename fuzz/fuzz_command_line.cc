@@ -93,7 +93,7 @@ bool startsWith(const std::string& row, std::string_view prefix) { return row.co
 const std::string& rowAt(const RunResult& result, int row) {
   static const std::string none;
   return row >= 1 && row <= static_cast<int>(result.rows.size()) ? result.rows[static_cast<std::size_t>(row - 1)]
-                                                                  : none;
+                                                                 : none;
 }
 
 // The count of the users-written line when the screen ends with the totals

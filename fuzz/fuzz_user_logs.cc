@@ -100,7 +100,8 @@ Expected expectedRun(const Inputs& inputs) {
       rows.push_back(numberText(model.records()) + "users written.");
       if (model.duplicates() > 0) {
         rows.emplace_back("");
-        rows.push_back("NOTE:" + numberText(model.duplicates()) + "records in USERLOG.BBS were duplicate and were marked");
+        rows.push_back("NOTE:" + numberText(model.duplicates()) +
+                       "records in USERLOG.BBS were duplicate and were marked");
         rows.emplace_back("       deleted. You should run MIRTAL /U to remove these records.");
       }
       rows.emplace_back("");

@@ -5,9 +5,9 @@
 // The targets change the current directory, so every name is made absolute
 // first.
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>

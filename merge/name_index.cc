@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "runctl/memory_check.h"
-#include "runctl/run_error.h"
+#include "runtypes/memory_check.h"
+#include "runtypes/run_error.h"
 
 namespace dorvane::merge {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "merge/name_key_scan.h"
-#include "runctl/memory_check.h"
+#include "runtypes/memory_check.h"
 
 namespace dorvane::merge {
 

@@ -4,8 +4,8 @@
 
 #include "merge/name_key.h"
 #include "merge/short_copy.h"
-#include "runctl/memory_check.h"
-#include "runctl/run_error.h"
+#include "runtypes/memory_check.h"
+#include "runtypes/run_error.h"
 
 namespace dorvane::merge {
 namespace {

@@ -47,7 +47,7 @@ namespace detail {
 [[nodiscard]] inline ScannedNameKey finishNameKey(NameHash& hash, std::uint64_t word, std::size_t place,
                                                   std::size_t size) noexcept {
   hash.fold(word & ((std::uint64_t{1} << (8 * place)) - 1));  // the NUL itself is 0
-  if (place == 7) hash.fold(0);  // a whole word, and nothing after it
+  if (place == 7) hash.fold(0);                               // a whole word, and nothing after it
   return {size, hash.finish(size)};
 }
 

@@ -9,10 +9,10 @@
 #include "merge/name_hash.h"
 #include "merge/name_key_scan.h"
 #include "merge/name_table_test_support.h"
-#include "platform/testing/allocation_faults.h"
 #include "merge/short_copy.h"
-#include "runctl/run_error.h"
-#include "runctl/run_error_test_support.h"
+#include "platform/testing/allocation_faults.h"
+#include "runtypes/run_error.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace dorvane::merge {
 namespace {
@@ -62,8 +62,11 @@ TEST(RecordNameKey, AMarkDoesNotChangeTheKeyTaken) {
   const struct {
     const char* what;
     std::size_t nameLength;
-  } cases[] = {{"ends well in front", 10}, {"ends just in front", 71}, {"holds the flags byte", 73},
-               {"holds it and more", 300}, {"has no NUL", 512}};
+  } cases[] = {{"ends well in front", 10},
+               {"ends just in front", 71},
+               {"holds the flags byte", 73},
+               {"holds it and more", 300},
+               {"has no NUL", 512}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     userlog::RecordBuffer record = makeRecord(std::string(c.nameLength, 'N'), 0x41);

@@ -9,8 +9,8 @@
 #include "merge/name_index.h"
 #include "merge/name_key.h"
 #include "merge/name_key_pool.h"
-#include "runctl/memory_check.h"
-#include "runctl/run_error.h"
+#include "runtypes/memory_check.h"
+#include "runtypes/run_error.h"
 
 namespace dorvane::merge {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "runctl/run_state.h"
-#include "runctl/step_runner.h"
+#include "runtypes/run_state.h"
+#include "runtypes/step_runner.h"
 #include "userlog/user_log_record.h"
 
 namespace dorvane::merge {

@@ -12,8 +12,8 @@
 #include "merge/name_key.h"
 #include "merge/name_table.h"
 #include "merge/name_table_test_support.h"
-#include "runctl/run_error.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/run_error.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace {
 int allocationsToFail = 0;
@@ -53,7 +53,9 @@ constexpr std::size_t kPlain = alignof(std::max_align_t);
 void* operator new(std::size_t size) { return allocateOrThrow(size, kPlain); }
 void* operator new[](std::size_t size) { return allocateOrThrow(size, kPlain); }
 void* operator new(std::size_t size, std::align_val_t a) { return allocateOrThrow(size, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocateOrThrow(size, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t size, std::align_val_t a) {
+  return allocateOrThrow(size, static_cast<std::size_t>(a));
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size, kPlain); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size, kPlain); }
 void* operator new(std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept {
@@ -69,9 +71,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, std::align_val_t a) noexcept { release(p, static_cast<std::size_t>(a)); }
 void operator delete[](void* p, std::align_val_t a) noexcept { release(p, static_cast<std::size_t>(a)); }
 void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { release(p, static_cast<std::size_t>(a)); }
-void operator delete[](void* p, std::size_t, std::align_val_t a) noexcept {
-  release(p, static_cast<std::size_t>(a));
-}
+void operator delete[](void* p, std::size_t, std::align_val_t a) noexcept { release(p, static_cast<std::size_t>(a)); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p, std::align_val_t a, const std::nothrow_t&) noexcept {
@@ -105,7 +105,8 @@ TEST(NameTableOutOfMemory, KeyStoreFailsWholeAndRestartsIntoAFreshTable) {
   const std::string key = longKey(128);
 
   allocationsToFail = 1;
-  EXPECT_EQ(raisedCode([&] { table.checkAndRemember(key, Pass::kFirst, record, marked, direct); }), codes::kOutOfMemory);
+  EXPECT_EQ(raisedCode([&] { table.checkAndRemember(key, Pass::kFirst, record, marked, direct); }),
+            codes::kOutOfMemory);
   EXPECT_EQ(table.nameCount(), 128);
   EXPECT_EQ(table.slot(129), "");
 

@@ -9,17 +9,17 @@
 #include "merge/name_key.h"
 #include "merge/name_table_test_support.h"
 #include "platform/testing/allocation_faults.h"
-#include "runctl/run_error.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/run_error.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace dorvane::merge {
 namespace {
 
-using testing::makeRecord;
-using testing::recordNameKey;
-using testing::numberedName;
-using testing::ResettingStepRunner;
 using platform::ScopedAllocationFaults;
+using testing::makeRecord;
+using testing::numberedName;
+using testing::recordNameKey;
+using testing::ResettingStepRunner;
 using namespace std::string_literals;
 using Restart = ResettingStepRunner::Restart;
 
@@ -253,8 +253,7 @@ TEST_P(NameTableTest, FailedStepLeavesNothingHalfDone) {
   auto record = makeRecord("HEIDI");
   {
     ScopedAllocationFaults failure(MemoryPoint::kStoredKey, 1);
-    EXPECT_THROW(table_.checkAndRemember(recordNameKey(record), kSecondPass, record, duplicates_, direct),
-                 RunError);
+    EXPECT_THROW(table_.checkAndRemember(recordNameKey(record), kSecondPass, record, duplicates_, direct), RunError);
   }
   EXPECT_EQ(table_.nameCount(), 3);
   EXPECT_EQ(table_.slot(4), "");
@@ -264,8 +263,7 @@ TEST_P(NameTableTest, FailedStepLeavesNothingHalfDone) {
   auto again = makeRecord("HEIDI");
   {
     ScopedAllocationFaults failure(MemoryPoint::kMarkedRecord, 1);
-    EXPECT_THROW(table_.checkAndRemember(recordNameKey(again), kSecondPass, again, duplicates_, direct),
-                 RunError);
+    EXPECT_THROW(table_.checkAndRemember(recordNameKey(again), kSecondPass, again, duplicates_, direct), RunError);
   }
   EXPECT_EQ(again, makeRecord("HEIDI"));  // the record is replaced whole or not at all
 }
@@ -284,8 +282,8 @@ std::string lookupName(const ::testing::TestParamInfo<NameLookup>& param) {
   return param.param == NameLookup::kIndexed ? "Indexed" : "LinearScan";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLookups, NameTableTest,
-                         ::testing::Values(NameLookup::kIndexed, NameLookup::kLinearScan), lookupName);
+INSTANTIATE_TEST_SUITE_P(BothLookups, NameTableTest, ::testing::Values(NameLookup::kIndexed, NameLookup::kLinearScan),
+                         lookupName);
 
 }  // namespace
 }  // namespace dorvane::merge

@@ -7,7 +7,7 @@
 
 #include "merge/name_key.h"
 #include "merge/short_copy.h"
-#include "runctl/memory_check.h"
+#include "runtypes/memory_check.h"
 
 namespace dorvane::merge {
 

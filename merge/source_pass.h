@@ -6,8 +6,8 @@
 #include "console/console.h"
 #include "merge/name_table.h"
 #include "runctl/run_ender.h"
-#include "runctl/run_state.h"
-#include "runctl/step_runner.h"
+#include "runtypes/run_state.h"
+#include "runtypes/step_runner.h"
 #include "userlog/record_file.h"
 
 namespace dorvane::merge {

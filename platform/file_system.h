@@ -26,7 +26,7 @@ enum class FileFault {
   kDiskFull,
   kNotReady,
   kMediaFault,
-  kDeviceFailure,   // a general I/O error
+  kDeviceFailure,  // a general I/O error
   kOther,
 };
 

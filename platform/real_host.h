@@ -1,5 +1,5 @@
 // The real host of this build: the POSIX one or the Windows one, whichever
-// room the build links (dorvane_host). The program's entry, and the tests
+// host folder the build links (dorvane_host). The program's entry, and the tests
 // that need real files, reach the host only through these calls.
 #pragma once
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "runctl/run_error.h"
+#include "runtypes/run_error.h"
 
 namespace dorvane::runctl {
 

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "runctl/run_ender.h"
-#include "runctl/step_runner.h"
+#include "runtypes/step_runner.h"
 
 namespace dorvane::runctl {
 

@@ -7,7 +7,7 @@
 #include "platform/real_host.h"
 #include "platform/testing/fake_display.h"
 #include "platform/testing/fake_keyboard.h"
-#include "runctl/run_ended.h"
+#include "runtypes/run_ended.h"
 
 namespace dorvane::runctl {
 namespace {
@@ -15,7 +15,12 @@ namespace {
 class ErrorTrapTest : public ::testing::Test {
  protected:
   ErrorTrapTest() {
-    trap_.onReset([this] { ++resets_; tableEmpty_ = true; }, [this] { return tableEmpty_; });
+    trap_.onReset(
+        [this] {
+          ++resets_;
+          tableEmpty_ = true;
+        },
+        [this] { return tableEmpty_; });
     trap_.arm();
   }
 

@@ -1,6 +1,6 @@
 #include "runctl/run_ender.h"
 
-#include "runctl/run_ended.h"
+#include "runtypes/run_ended.h"
 
 namespace dorvane::runctl {
 

@@ -2,7 +2,7 @@
 // status is handed to the program's entry.
 #pragma once
 
-#include "runctl/run_state.h"
+#include "runtypes/run_state.h"
 #include "userlog/record_file.h"
 
 namespace dorvane::runctl {

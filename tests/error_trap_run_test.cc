@@ -16,7 +16,7 @@
 #include "platform/testing/fake_keyboard.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/scratch_directory.h"
-#include "runctl/memory_check.h"
+#include "runtypes/memory_check.h"
 #include "tests/support/user_logs.h"
 
 namespace dorvane::testing {
@@ -64,11 +64,13 @@ TEST_F(ErrorTrapRun, ProgressRowsLeaveExactlyWhatTheRowsBeforeThemShowed) {
   const Case cases[] = {
       // Record 2's field stands in columns 12-31; the rows after it end in
       // column 30, so its last letter stays.
-      {{"B1", longName, "C", "D", "E", "F", "G", "H", "I"}, 3,
+      {{"B1", longName, "C", "D", "E", "F", "G", "H", "I"},
+       3,
        "Record 9  I" + std::string(1, '\0') + std::string(18, ' ') + "L "},
       // Record 10's blank behind its number covers the first letter of
       // record 9's field.
-      {{"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9", "J"}, 0,
+      {{"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9", "J"},
+       0,
        "Record 10  J" + std::string(1, '\0') + std::string(19, ' ')},
   };
   for (const Case& c : cases) {
@@ -142,7 +144,8 @@ TEST_F(ErrorTrapRun, HostFileFailuresAreReportedWithTheirCodes) {
     platform::Host host{faults, display, keyboard};
     EXPECT_EQ(app::runProgram("A.BBS B.BBS", host), 1) << c.report;
     EXPECT_NE(display.screenText().find(std::string("\n") + c.report + "\n"), std::string::npos)
-        << c.report << "\n" << display.screenText();
+        << c.report << "\n"
+        << display.screenText();
     EXPECT_EQ(display.finishCount(), 1);
   }
 }

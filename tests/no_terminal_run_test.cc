@@ -59,8 +59,8 @@ TEST_F(NoTerminalRun, NoDuplicatesLeavesOutTheNote) {
   const BinaryResult r = dorvane({"a.bbs", "b.bbs"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"Reading A.BBS: 1 records found.",
-                                                                       "Reading B.BBS: 1 records found.",
-                                                                       "Record 1  BOB", " 2 users written."}));
+                                                                      "Reading B.BBS: 1 records found.",
+                                                                      "Record 1  BOB", " 2 users written."}));
   EXPECT_EQ(output(), userLog({"ALICE", "BOB"}));
 }
 
@@ -70,8 +70,8 @@ TEST_F(NoTerminalRun, EmptyInputsGiveAnEmptyOutput) {
   const BinaryResult r = dorvane({"A.BBS", "B.BBS"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"Reading A.BBS: 0 records found.",
-                                                                       "Reading B.BBS: 0 records found.", "",
-                                                                       " 0 users written."}));
+                                                                      "Reading B.BBS: 0 records found.", "",
+                                                                      " 0 users written."}));
   EXPECT_EQ(output(), "");
 }
 
@@ -85,12 +85,12 @@ TEST_F(NoTerminalRun, CommandLinesThatBringTheHelpText) {
   log("A.BBS", {"ALICE"});
   const HelpCase cases[] = {
       {{}, {}},
-      {{"A.BBS"}, {}},                                    // one word, even though the file exists
-      {{"A.BBS\tB.BBS"}, {}},                             // a tab is no blank
-      {{"   "}, {}},                                      // blanks only
-      {{"A.BBS", "?"}, {"ERROR: ?FILE NOT FOUND."}},      // "?" looked up as a pattern first
+      {{"A.BBS"}, {}},                                // one word, even though the file exists
+      {{"A.BBS\tB.BBS"}, {}},                         // a tab is no blank
+      {{"   "}, {}},                                  // blanks only
+      {{"A.BBS", "?"}, {"ERROR: ?FILE NOT FOUND."}},  // "?" looked up as a pattern first
       {{"?", "NOPE.BBS"}, {"ERROR: ?FILE NOT FOUND.", "ERROR: NOPE.BBSFILE NOT FOUND."}},  // help asked for
-      {{"A.BBS", ""}, {"ERROR: FILE NOT FOUND."}, 2},     // nothing after the first word
+      {{"A.BBS", ""}, {"ERROR: FILE NOT FOUND."}, 2},  // nothing after the first word
       {{"x.bbs", "y.bbs"}, {"ERROR: X.BBSFILE NOT FOUND.", "ERROR: Y.BBSFILE NOT FOUND."}, 2},
       {{"NOPE.BBS", "A.BBS"}, {"ERROR: NOPE.BBSFILE NOT FOUND."}, 2},
       {{"A.BBS", "B", "C"}, {"ERROR: B CFILE NOT FOUND."}, 2},  // the rest of the tail is one name
@@ -123,10 +123,9 @@ TEST_F(NoTerminalRun, ExistingOutputIsReplacedOnlyOnYes) {
   r = dorvane({"A.BBS", "B.BBS"}, "\x1bY");  // ESC does not end the question
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, screenText(bannerRows() + question +
-                              std::vector<std::string>{"Overwrite USERLOG.BBS? (y/n) Yes",
-                                                       "Reading A.BBS: 1 records found.",
-                                                       "Reading B.BBS: 1 records found.", "Record 1  BOB",
-                                                       " 2 users written."}));
+                              std::vector<std::string>{
+                                  "Overwrite USERLOG.BBS? (y/n) Yes", "Reading A.BBS: 1 records found.",
+                                  "Reading B.BBS: 1 records found.", "Record 1  BOB", " 2 users written."}));
   EXPECT_EQ(output(), userLog({"ALICE", "BOB"}));
 }
 
@@ -135,8 +134,8 @@ TEST_F(NoTerminalRun, AnInputThatIsTheOutputFileIsRefused) {
   writeFile(dir_ / "userlog.bbs", "keep");
   const BinaryResult r = dorvane({"userlog.bbs", "A.BBS"}, "y");
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"ERROR: USERLOG.BBS IS THE OUTPUT FILE."} +
-                              helpRows()));
+  EXPECT_EQ(r.err,
+            screenText(bannerRows() + std::vector<std::string>{"ERROR: USERLOG.BBS IS THE OUTPUT FILE."} + helpRows()));
   EXPECT_EQ(readFile(dir_ / "userlog.bbs"), "keep");
 }
 
@@ -148,8 +147,7 @@ TEST_F(NoTerminalRun, APatternInputBesideAnExistingOutputFailsBeforeTheQuestion)
        {std::vector<std::string>{"USERLOG.*", "A.BBS"}, std::vector<std::string>{"A.BBS", "F*.BBS"}}) {
     const BinaryResult r = dorvane(arguments, "y");
     EXPECT_EQ(r.exitCode, 1) << arguments[0];
-    EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"", "", "", "", "error: 64"}))
-        << arguments[0];
+    EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"", "", "", "", "error: 64"})) << arguments[0];
     EXPECT_EQ(output(), "old") << "nothing asked, nothing deleted";
   }
 }
@@ -180,7 +178,8 @@ TEST_F(NoTerminalRun, TheNameAsTypedIsTheFileRead) {
     const BinaryResult r = dorvane({c.typed, "B.BBS"});
     EXPECT_EQ(r.exitCode, 0) << c.typed;
     EXPECT_NE(r.err.find("Reading A.BBS: " + std::to_string(c.records) + " records found."), std::string::npos)
-        << c.typed << "\n" << r.err;
+        << c.typed << "\n"
+        << r.err;
     EXPECT_EQ(output().substr(0, 2), c.read) << c.typed;
   }
 }
@@ -190,17 +189,16 @@ TEST_F(NoTerminalRun, EscapeEndsTheRunAfterTheCurrentRecord) {
   log("B.BBS", {"DAVE"});
   const BinaryResult r = dorvane({"A.BBS", "B.BBS"}, "k\x1b");  // one key per record
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"Reading A.BBS: 3 records found.",
-                                                                       "Record 2  BOB", "Abort"}));
+  EXPECT_EQ(r.err, screenText(bannerRows() +
+                              std::vector<std::string>{"Reading A.BBS: 3 records found.", "Record 2  BOB", "Abort"}));
   EXPECT_EQ(output(), userLog({"ALICE", "BOB"}));
 }
 
 TEST_F(NoTerminalRun, BadSizeEndsTheRunWithCodeTwo) {
   log("A.BBS", {"ALICE"});
   writeFile(dir_ / "ODD.BBS", std::string(513, 'x'));
-  const std::vector<std::string> badSize = {
-      "Reading ODD.BBS:ERROR: Invalid file record length.",
-      "This program only works with a VORN 2.x format USERLOG.BBS files."};
+  const std::vector<std::string> badSize = {"Reading ODD.BBS:ERROR: Invalid file record length.",
+                                            "This program only works with a VORN 2.x format USERLOG.BBS files."};
 
   BinaryResult r = dorvane({"ODD.BBS", "A.BBS"});
   EXPECT_EQ(r.exitCode, 2);
@@ -221,8 +219,8 @@ TEST_F(NoTerminalRun, AFullDiskIsReportedAndKeepsWhatWasWritten) {
   const BinaryResult r = dorvane({"A.BBS", "B.BBS"});
   EXPECT_EQ(r.exitCode, 1) << "a failure is never reported as success";
   EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"Reading A.BBS: 2 records found.",
-                                                                       "Reading B.BBS: 2 records found.",
-                                                                       "Record 2  DAVE", "", "", "", "error: 61"}));
+                                                                      "Reading B.BBS: 2 records found.",
+                                                                      "Record 2  DAVE", "", "", "", "error: 61"}));
   EXPECT_EQ(output(), userLog({"ALICE", "BOB", "CAROL"}) + userRecord("DAVE").substr(0, 100));
 }
 
@@ -234,8 +232,8 @@ TEST_F(NoTerminalRun, AReadOnlyOutputCannotBeReplaced) {
   const BinaryResult r = dorvane({"A.BBS", "B.BBS"}, "y");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"ERROR: USERLOG.BBS IS FOUND.", "",
-                                                                       "Overwrite USERLOG.BBS? (y/n) Yes", "", "", "",
-                                                                       "", "error: 75"}));
+                                                                      "Overwrite USERLOG.BBS? (y/n) Yes", "", "", "",
+                                                                      "", "error: 75"}));
   EXPECT_EQ(output(), "old");
 }
 
@@ -244,7 +242,7 @@ TEST_F(NoTerminalRun, AWildcardNamePassesTheLookUpButNotTheOpen) {
   const BinaryResult r = dorvane({"A.BBS", "*.BBS"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"Reading A.BBS: 1 records found.",
-                                                                       "Reading *.BBS:E", "", "", "", "error: 64"}));
+                                                                      "Reading *.BBS:E", "", "", "", "error: 64"}));
 }
 
 TEST_F(NoTerminalRun, AFullNameTableIsEmptiedWithoutAWord) {

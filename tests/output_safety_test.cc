@@ -156,8 +156,7 @@ TEST_F(OutputSafety, ASecondRunCannotDeleteTheOutputOfARunningMerge) {
 
   const BinaryResult second = dorvane({"A.BBS", "B.BBS"}, "y");
   EXPECT_EQ(second.exitCode, 1);
-  EXPECT_EQ(second.err,
-            screenText(bannerRows() + kQuestion + std::vector<std::string>{"", "", "", "", "error: 70"}));
+  EXPECT_EQ(second.err, screenText(bannerRows() + kQuestion + std::vector<std::string>{"", "", "", "", "error: 70"}));
 
   first.signal(SIGCONT);
   const BinaryResult r = first.finish();
@@ -255,10 +254,10 @@ TEST_F(OutputSafety, ADirectoryThatCannotBeListedStillShowsItsExactNames) {
 
   BinaryResult r = runBinary(run);
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, screenText(bannerRows() + kQuestion +
-                              std::vector<std::string>{"Reading A.BBS: 1 records found.",
-                                                       "Reading B.BBS: 1 records found.", "Record 1  BOB",
-                                                       " 2 users written."}));
+  EXPECT_EQ(r.err,
+            screenText(bannerRows() + kQuestion +
+                       std::vector<std::string>{"Reading A.BBS: 1 records found.", "Reading B.BBS: 1 records found.",
+                                                "Record 1  BOB", " 2 users written."}));
   // Without a listing the typed and the upper-cased spellings still work.
   EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), userLog({"ALICE", "BOB"})) << "a new file, no old tail behind it";
 

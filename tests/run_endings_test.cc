@@ -95,10 +95,10 @@ TEST_F(RunEndings, ASignalWithNoTerminalLeavesTheScreenOnStandardError) {
     running.signal(sig);
     const BinaryResult r = running.finish();
     EXPECT_EQ(r.signal, sig) << "ends as the signal would";
-    EXPECT_EQ(r.err.rfind(screenText(bannerRows() + std::vector<std::string>{"Reading A.BBS: 40000 records found."}),
-                          0),
-              0u)
-        << sig << "\n" << r.err;
+    EXPECT_EQ(
+        r.err.rfind(screenText(bannerRows() + std::vector<std::string>{"Reading A.BBS: 40000 records found."}), 0), 0u)
+        << sig << "\n"
+        << r.err;
     EXPECT_NE(r.err.find("\nRecord "), std::string::npos) << sig << ": the progress row\n" << r.err;
     EXPECT_EQ(r.err.find("users written"), std::string::npos) << sig;
   }

@@ -88,30 +88,34 @@ TEST_F(TerminalEtiquette, KeysComeFromTheTerminalWhateverStandardInputIs) {
   } kCases[] = {{"a pipe on standard input, ESC", "Escape", true},
                 {"a pipe on standard input, Ctrl+\\", "C-\\\\", false}};
   for (const auto& c : kCases) {
-    ScratchDirectory dir;
-    writeLargeLog(dir / "BIG.BBS", 2'000'000);
-    writeFile(dir / "B.BBS", userLog({"BOB"}));
-    TmuxSession pane("stty -g > before.stty; sleep 30 | { " + dorvane() +
-                         " BIG.BBS B.BBS; echo $? > rc; stty -g < /dev/tty > after.stty; printf '[done]'; }; "
-                         "exec sleep 600",
-                     dir.path());
-    ASSERT_TRUE(pane.waitForText("Record")) << c.name << "\n" << pane.text();
-    pane.sendKeys(c.key);
-    ASSERT_TRUE(pane.waitForText("[done]", 30s)) << c.name << "\n" << pane.text();
-    EXPECT_EQ(trimmed(readFile(dir / "rc")), "0") << c.name;
-    const std::vector<std::string> rows = lines(pane.text());
-    ASSERT_GE(rows.size(), 4U) << c.name;
-    EXPECT_EQ(rows[2], "Reading BIG.BBS: 2000000 records found.") << c.name;
-    if (c.aborted) {
-      EXPECT_EQ(rows[4], "Abort") << c.name;
-    } else {
-      // The break key ends the run at the next write, which writes nothing:
-      // the prompt continues on the progress row.
-      EXPECT_EQ(rows.size(), 4U) << c.name;
-      EXPECT_NE(rows[3].find("[done]"), std::string::npos) << c.name << ": " << rows[3];
-    }
-    EXPECT_LT(std::filesystem::file_size(dir / "USERLOG.BBS"), 2'000'000ULL * kRecord) << c.name;
-    EXPECT_EQ(readFile(dir / "before.stty"), readFile(dir / "after.stty")) << c.name;
+    SCOPED_TRACE(c.name);
+    // A lambda, so that a failed ASSERT ends this case only.
+    [&] {
+      ScratchDirectory dir;
+      writeLargeLog(dir / "BIG.BBS", 2'000'000);
+      writeFile(dir / "B.BBS", userLog({"BOB"}));
+      TmuxSession pane("stty -g > before.stty; sleep 30 | { " + dorvane() +
+                           " BIG.BBS B.BBS; echo $? > rc; stty -g < /dev/tty > after.stty; printf '[done]'; }; "
+                           "exec sleep 600",
+                       dir.path());
+      ASSERT_TRUE(pane.waitForText("Record")) << c.name << "\n" << pane.text();
+      pane.sendKeys(c.key);
+      ASSERT_TRUE(pane.waitForText("[done]", 30s)) << c.name << "\n" << pane.text();
+      EXPECT_EQ(trimmed(readFile(dir / "rc")), "0") << c.name;
+      const std::vector<std::string> rows = lines(pane.text());
+      ASSERT_GE(rows.size(), 4U) << c.name;
+      EXPECT_EQ(rows[2], "Reading BIG.BBS: 2000000 records found.") << c.name;
+      if (c.aborted) {
+        EXPECT_EQ(rows[4], "Abort") << c.name;
+      } else {
+        // The break key ends the run at the next write, which writes nothing:
+        // the prompt continues on the progress row.
+        EXPECT_EQ(rows.size(), 4U) << c.name;
+        EXPECT_NE(rows[3].find("[done]"), std::string::npos) << c.name << ": " << rows[3];
+      }
+      EXPECT_LT(std::filesystem::file_size(dir / "USERLOG.BBS"), 2'000'000ULL * kRecord) << c.name;
+      EXPECT_EQ(readFile(dir / "before.stty"), readFile(dir / "after.stty")) << c.name;
+    }();
   }
 }
 
@@ -127,7 +131,8 @@ TEST_F(TerminalEtiquette, AReadLoopKeepsItsInput) {
     ASSERT_TRUE(pane.waitForText("Overwrite USERLOG.BBS? (y/n)")) << run << "\n" << pane.text();
     pane.sendKeys("n");
     ASSERT_TRUE(waitFor([&] { return lines(textOf(dir_ / "runs")).size() >= static_cast<std::size_t>(run); }, 20s))
-        << run << "\n" << pane.text();
+        << run << "\n"
+        << pane.text();
   }
   ASSERT_TRUE(waitForFile("runs"));
   EXPECT_TRUE(waitFor([&] { return fileText("runs").find("end") != std::string::npos; }, 20s));
@@ -159,46 +164,51 @@ TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
        }},
   };
   for (const auto& c : kCases) {
-    ScratchDirectory dir;
-    writeLargeLog(dir / "BIG.BBS", 4'000'000);
-    writeFile(dir / "B.BBS", userLog({"BOB"}));
-    TmuxSession pane("PS1='$ ' exec bash --norc --noprofile -i", dir.path());
-    ASSERT_TRUE(pane.waitForText("$")) << c.name << "\n" << pane.text();
-    pane.sendKeys(shellQuote(dorvane() + " BIG.BBS B.BBS") + " Enter");
-    ASSERT_TRUE(pane.waitForText("Record")) << c.name << "\n" << pane.text();
-    c.suspend(pane);
-    ASSERT_TRUE(pane.waitForText("Stopped")) << c.name << "\n" << pane.text();
-    EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << c.name << ": autowrap back on while stopped";
-    EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << c.name << ": cursor shown while stopped";
-    pane.sendKeys(shellQuote("stty -a > stopped.stty") + " Enter");
-    EXPECT_TRUE(waitFor([&] { return textOf(dir / "stopped.stty").find("icanon") != std::string::npos; }, 20s))
-        << c.name;
-    const std::string modes = readFile(dir / "stopped.stty");
-    for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
-      EXPECT_TRUE(std::regex_search(modes, std::regex(std::string("(^|\\s)") + mode + "(\\s|$)")))
-          << c.name << ": " << mode << " while stopped:\n" << modes;
-    }
-    const std::uintmax_t writtenWhileStopped = std::filesystem::file_size(dir / "USERLOG.BBS");
-    // Nothing to await here: the file must stay the same for a while.
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(std::filesystem::file_size(dir / "USERLOG.BBS"), writtenWhileStopped) << c.name << ": stopped";
+    SCOPED_TRACE(c.name);
+    // A lambda, so that a failed ASSERT ends this case only.
+    [&] {
+      ScratchDirectory dir;
+      writeLargeLog(dir / "BIG.BBS", 4'000'000);
+      writeFile(dir / "B.BBS", userLog({"BOB"}));
+      TmuxSession pane("PS1='$ ' exec bash --norc --noprofile -i", dir.path());
+      ASSERT_TRUE(pane.waitForText("$")) << c.name << "\n" << pane.text();
+      pane.sendKeys(shellQuote(dorvane() + " BIG.BBS B.BBS") + " Enter");
+      ASSERT_TRUE(pane.waitForText("Record")) << c.name << "\n" << pane.text();
+      c.suspend(pane);
+      ASSERT_TRUE(pane.waitForText("Stopped")) << c.name << "\n" << pane.text();
+      EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << c.name << ": autowrap back on while stopped";
+      EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << c.name << ": cursor shown while stopped";
+      pane.sendKeys(shellQuote("stty -a > stopped.stty") + " Enter");
+      EXPECT_TRUE(waitFor([&] { return textOf(dir / "stopped.stty").find("icanon") != std::string::npos; }, 20s))
+          << c.name;
+      const std::string modes = readFile(dir / "stopped.stty");
+      for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
+        EXPECT_TRUE(std::regex_search(modes, std::regex(std::string("(^|\\s)") + mode + "(\\s|$)")))
+            << c.name << ": " << mode << " while stopped:\n"
+            << modes;
+      }
+      const std::uintmax_t writtenWhileStopped = std::filesystem::file_size(dir / "USERLOG.BBS");
+      // Nothing to await here: the file must stay the same for a while.
+      std::this_thread::sleep_for(200ms);
+      EXPECT_EQ(std::filesystem::file_size(dir / "USERLOG.BBS"), writtenWhileStopped) << c.name << ": stopped";
 
-    pane.sendKeys("fg Enter");
-    // Raw mode comes back before the screen is drawn again.
-    ASSERT_TRUE(waitFor([&] { return lines(pane.text()).front() == bannerRows()[0]; }, 30s))
-        << c.name << "\n" << pane.text();
-    pane.sendKeys("Escape");
-    ASSERT_TRUE(pane.waitForText("Abort", 30s)) << c.name << "\n" << pane.text();
-    const std::vector<std::string> rows = lines(pane.text());
-    ASSERT_GE(rows.size(), 5U) << c.name;
-    EXPECT_EQ(rows[0], bannerRows()[0]) << c.name << ": redrawn from the grid";
-    EXPECT_EQ(rows[1], "") << c.name;
-    EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.") << c.name;
-    EXPECT_EQ(rows[3].rfind("Record ", 0), 0U) << c.name << ": " << rows[3];
-    EXPECT_EQ(rows[4], "Abort") << c.name;
-    EXPECT_EQ(pane.text().find("^["), std::string::npos) << c.name << ": ESC was a key, not echoed";
-    EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << c.name;
-    EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << c.name;
+      pane.sendKeys("fg Enter");
+      // Raw mode comes back before the screen is drawn again.
+      ASSERT_TRUE(waitFor([&] { return lines(pane.text()).front() == bannerRows()[0]; }, 30s)) << c.name << "\n"
+                                                                                               << pane.text();
+      pane.sendKeys("Escape");
+      ASSERT_TRUE(pane.waitForText("Abort", 30s)) << c.name << "\n" << pane.text();
+      const std::vector<std::string> rows = lines(pane.text());
+      ASSERT_GE(rows.size(), 5U) << c.name;
+      EXPECT_EQ(rows[0], bannerRows()[0]) << c.name << ": redrawn from the grid";
+      EXPECT_EQ(rows[1], "") << c.name;
+      EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.") << c.name;
+      EXPECT_EQ(rows[3].rfind("Record ", 0), 0U) << c.name << ": " << rows[3];
+      EXPECT_EQ(rows[4], "Abort") << c.name;
+      EXPECT_EQ(pane.text().find("^["), std::string::npos) << c.name << ": ESC was a key, not echoed";
+      EXPECT_EQ(pane.paneFormat("#{wrap_flag}"), "1") << c.name;
+      EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << c.name;
+    }();
   }
 }
 
@@ -256,11 +266,11 @@ TEST_F(TerminalEtiquette, ABackgroundRunGoesOnQuietlyAndComesBackWhole) {
          const auto line = std::find(rows.begin(), rows.end(), "hello-from-the-shell");
          ASSERT_NE(line, rows.end()) << screen;
          EXPECT_EQ(rows.back(), "$") << screen;
-         EXPECT_EQ(std::count_if(line, rows.end(), [](const std::string& row) {
-                     return row.find("Record") != std::string::npos;
-                   }),
+         EXPECT_EQ(std::count_if(line, rows.end(),
+                                 [](const std::string& row) { return row.find("Record") != std::string::npos; }),
                    0)
-             << "nothing drawn over the shell:\n" << screen;
+             << "nothing drawn over the shell:\n"
+             << screen;
        },
        true},
       {"bg; sleep 3, a line typed meanwhile, fg", 4'000'000,
@@ -296,7 +306,8 @@ TEST_F(TerminalEtiquette, ABackgroundRunGoesOnQuietlyAndComesBackWhole) {
     shell.pane.sendKeys("fg Enter");
     if (c.escapeAfterFg) {
       ASSERT_TRUE(waitFor([&] { return lines(shell.pane.text()).front() == bannerRows()[0]; }, 30s))
-          << "redrawn from the grid:\n" << shell.pane.text();
+          << "redrawn from the grid:\n"
+          << shell.pane.text();
       shell.pane.sendKeys("Escape");
       ASSERT_TRUE(shell.pane.waitForText("\nAbort\n", 30s)) << shell.pane.text();
     } else {
@@ -334,12 +345,13 @@ TEST_F(TerminalEtiquette, EveryCodeIsOneCellInEveryLocale) {
     ScratchDirectory dir;
     writeFile(dir / "A.BBS", userLog({"ALICE"}));
     writeFile(dir / "B.BBS", userLog({name}));
-    TmuxSession pane("LC_ALL=" + std::string(locale) + " " + dorvane() +
-                         " A.BBS B.BBS; printf '[done]'; exec sleep 600",
-                     dir.path());
+    TmuxSession pane(
+        "LC_ALL=" + std::string(locale) + " " + dorvane() + " A.BBS B.BBS; printf '[done]'; exec sleep 600",
+        dir.path());
     ASSERT_TRUE(pane.waitForText("[done]")) << pane.text();
     const std::vector<std::string> rows = lines(pane.text());
-    const auto row = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("Record", 0) == 0; });
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("Record", 0) == 0; });
     ASSERT_NE(row, rows.end()) << pane.text();
     progress.push_back(*row);
     EXPECT_EQ(*std::next(row), " 2 users written.") << pane.text();
@@ -367,8 +379,8 @@ TEST_F(TerminalEtiquette, ASignalEndingLeavesTheShellARowBelowTheScreen) {
     EXPECT_EQ(rows[0], bannerRows()[0]);
     EXPECT_EQ(rows[2], "Reading BIG.BBS: 4000000 records found.");
     EXPECT_TRUE(std::regex_match(rows[3], std::regex("Record \\d+"))) << "the progress row whole: " << rows[3];
-    const auto status = std::find_if(rows.begin() + 4, rows.end(),
-                                     [](const std::string& r) { return r.rfind("status=", 0) == 0; });
+    const auto status =
+        std::find_if(rows.begin() + 4, rows.end(), [](const std::string& r) { return r.rfind("status=", 0) == 0; });
     ASSERT_NE(status, rows.end()) << shell.pane.text();
     EXPECT_EQ(*status, "status=" + std::to_string(128 + sig));
   }
@@ -478,43 +490,45 @@ TEST_F(TerminalEtiquette, OtherTerminalsGetWhatTheyCanShow) {
     const char* name;
     const char* environment;
     int columns;
-    bool drawn;      // escape sequences at all
-    bool coloured;   // colour sequences
+    bool drawn;     // escape sequences at all
+    bool coloured;  // colour sequences
   } kCases[] = {
-      {"tmux's own terminal", "", 80, true, true},
-      {"NO_COLOR", "NO_COLOR=1", 80, true, false},
-      {"TERM=vt100", "TERM=vt100", 80, true, false},
-      {"TERM=dumb", "TERM=dumb", 80, false, false},
-      {"60 columns", "", 60, false, false},
-      {"LC_ALL=C", "LC_ALL=C", 80, true, true},
+      {"tmux's own terminal", "", 80, true, true},   {"NO_COLOR", "NO_COLOR=1", 80, true, false},
+      {"TERM=vt100", "TERM=vt100", 80, true, false}, {"TERM=dumb", "TERM=dumb", 80, false, false},
+      {"60 columns", "", 60, false, false},          {"LC_ALL=C", "LC_ALL=C", 80, true, true},
   };
   for (const auto& c : kCases) {
-    ScratchDirectory dir;
-    writeFile(dir / "A.BBS", userLog({"ALICE", "BOB"}));
-    writeFile(dir / "B.BBS", userLog({"BOB"}));
-    writeFile(dir / "USERLOG.BBS", "old");
-    TmuxSession pane(kAfterRecording + "LC_ALL=C.UTF-8 " + std::string(c.environment) + " " + dorvane() +
-                         " A.BBS B.BBS; printf '[done]'; exec sleep 600",
-                     dir.path(), c.columns, 25);
-    pane.recordOutput(dir / "pane.bytes");
-    writeFile(dir / "recording", "");
-    ASSERT_TRUE(pane.waitForText("Overwrite USERLOG.BBS? (y/n)")) << c.name << "\n" << pane.text();
-    pane.sendKeys("y");
-    ASSERT_TRUE(pane.waitForText("[done]")) << c.name << "\n" << pane.text();
-    ASSERT_TRUE(pane.waitForRecorded("[done]")) << c.name << ": the recording lags behind the pane";
-    const std::string bytes = readFile(dir / "pane.bytes");
-    EXPECT_EQ(bytes.find('\x1b') != std::string::npos, c.drawn) << c.name << "\n" << ::testing::PrintToString(bytes);
-    EXPECT_EQ(std::regex_search(bytes, colour), c.coloured) << c.name << "\n" << ::testing::PrintToString(bytes);
-    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
-        << c.name << ": the banner and messages are ASCII in every locale";
-    // Nothing is cut: the longest row is there whole, wrapped where the
-    // terminal is narrow.
-    std::string joined = pane.text();
-    if (c.columns < 80) joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
-    EXPECT_NE(joined.find("       deleted. You should run MIRTAL /U to remove these records."), std::string::npos)
-        << c.name << "\n" << pane.text();
-    EXPECT_NE(pane.text().find("Overwrite USERLOG.BBS? (y/n) Yes"), std::string::npos) << c.name;
-    EXPECT_EQ(readFile(dir / "USERLOG.BBS"), userLog({"ALICE", "BOB"}) + markedRecord("BOB")) << c.name;
+    SCOPED_TRACE(c.name);
+    // A lambda, so that a failed ASSERT ends this case only.
+    [&] {
+      ScratchDirectory dir;
+      writeFile(dir / "A.BBS", userLog({"ALICE", "BOB"}));
+      writeFile(dir / "B.BBS", userLog({"BOB"}));
+      writeFile(dir / "USERLOG.BBS", "old");
+      TmuxSession pane(kAfterRecording + "LC_ALL=C.UTF-8 " + std::string(c.environment) + " " + dorvane() +
+                           " A.BBS B.BBS; printf '[done]'; exec sleep 600",
+                       dir.path(), c.columns, 25);
+      pane.recordOutput(dir / "pane.bytes");
+      writeFile(dir / "recording", "");
+      ASSERT_TRUE(pane.waitForText("Overwrite USERLOG.BBS? (y/n)")) << c.name << "\n" << pane.text();
+      pane.sendKeys("y");
+      ASSERT_TRUE(pane.waitForText("[done]")) << c.name << "\n" << pane.text();
+      ASSERT_TRUE(pane.waitForRecorded("[done]")) << c.name << ": the recording lags behind the pane";
+      const std::string bytes = readFile(dir / "pane.bytes");
+      EXPECT_EQ(bytes.find('\x1b') != std::string::npos, c.drawn) << c.name << "\n" << ::testing::PrintToString(bytes);
+      EXPECT_EQ(std::regex_search(bytes, colour), c.coloured) << c.name << "\n" << ::testing::PrintToString(bytes);
+      EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+          << c.name << ": the banner and messages are ASCII in every locale";
+      // Nothing is cut: the longest row is there whole, wrapped where the
+      // terminal is narrow.
+      std::string joined = pane.text();
+      if (c.columns < 80) joined.erase(std::remove(joined.begin(), joined.end(), '\n'), joined.end());
+      EXPECT_NE(joined.find("       deleted. You should run MIRTAL /U to remove these records."), std::string::npos)
+          << c.name << "\n"
+          << pane.text();
+      EXPECT_NE(pane.text().find("Overwrite USERLOG.BBS? (y/n) Yes"), std::string::npos) << c.name;
+      EXPECT_EQ(readFile(dir / "USERLOG.BBS"), userLog({"ALICE", "BOB"}) + markedRecord("BOB")) << c.name;
+    }();
   }
 }
 
@@ -529,20 +543,25 @@ TEST_F(TerminalEtiquette, GlyphsFollowTheLocale) {
     bool ascii;
   } kCases[] = {{"C.UTF-8", "\xe2\x98\xba\xc3\x89", false}, {"C", "??", true}};
   for (const auto& c : kCases) {
-    ScratchDirectory dir;
-    TmuxSession pane(kAfterRecording + "LC_ALL=" + std::string(c.locale) + " " + dorvane() +
-                         " \"$(printf '\\001\\202')\" X; printf '[done]'; exec sleep 600",
-                     dir.path());
-    pane.recordOutput(dir / "pane.bytes");
-    writeFile(dir / "recording", "");
-    ASSERT_TRUE(pane.waitForText("[done]")) << c.locale << "\n" << pane.text();
-    ASSERT_TRUE(pane.waitForRecorded("[done]")) << c.locale << ": the recording lags behind the pane";
-    const std::string bytes = readFile(dir / "pane.bytes");
-    EXPECT_EQ(std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }),
-              c.ascii)
-        << c.locale;
-    EXPECT_NE(bytes.find("ERROR: " + c.name + "FILE NOT FOUND."), std::string::npos)
-        << c.locale << "\n" << ::testing::PrintToString(bytes);
+    SCOPED_TRACE(c.locale);
+    // A lambda, so that a failed ASSERT ends this case only.
+    [&] {
+      ScratchDirectory dir;
+      TmuxSession pane(kAfterRecording + "LC_ALL=" + std::string(c.locale) + " " + dorvane() +
+                           " \"$(printf '\\001\\202')\" X; printf '[done]'; exec sleep 600",
+                       dir.path());
+      pane.recordOutput(dir / "pane.bytes");
+      writeFile(dir / "recording", "");
+      ASSERT_TRUE(pane.waitForText("[done]")) << c.locale << "\n" << pane.text();
+      ASSERT_TRUE(pane.waitForRecorded("[done]")) << c.locale << ": the recording lags behind the pane";
+      const std::string bytes = readFile(dir / "pane.bytes");
+      EXPECT_EQ(std::all_of(bytes.begin(), bytes.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }),
+                c.ascii)
+          << c.locale;
+      EXPECT_NE(bytes.find("ERROR: " + c.name + "FILE NOT FOUND."), std::string::npos)
+          << c.locale << "\n"
+          << ::testing::PrintToString(bytes);
+    }();
   }
 }
 

@@ -86,21 +86,20 @@ TEST_F(TerminalRun, OverwriteQuestionAnsweredWithYesMergesTheFiles) {
   pane->sendKeys("q");  // dropped, not echoed
   pane->sendKeys("y");
   ASSERT_TRUE(pane->waitForText("[done]")) << pane->text();
-  const std::vector<std::string> expected = {
-      bannerRows()[0],
-      "",
-      "ERROR: USERLOG.BBS IS FOUND.",
-      "",
-      "Overwrite USERLOG.BBS? (y/n) Yes",
-      "Reading A.BBS: 2 records found.",
-      "Reading B.BBS: 1 records found.",
-      "Record 1  BOB",
-      " 3 users written.",
-      "",
-      "NOTE: 1 records in USERLOG.BBS were duplicate and were marked",
-      "       deleted. You should run MIRTAL /U to remove these records.",
-      "",
-      "[done]"};
+  const std::vector<std::string> expected = {bannerRows()[0],
+                                             "",
+                                             "ERROR: USERLOG.BBS IS FOUND.",
+                                             "",
+                                             "Overwrite USERLOG.BBS? (y/n) Yes",
+                                             "Reading A.BBS: 2 records found.",
+                                             "Reading B.BBS: 1 records found.",
+                                             "Record 1  BOB",
+                                             " 3 users written.",
+                                             "",
+                                             "NOTE: 1 records in USERLOG.BBS were duplicate and were marked",
+                                             "       deleted. You should run MIRTAL /U to remove these records.",
+                                             "",
+                                             "[done]"};
   EXPECT_EQ(lines(pane->text()), expected);
   EXPECT_EQ(exitStatus(), "0");
   EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), userLog({"ALICE", "BOB"}) + markedRecord("BOB"));
@@ -124,8 +123,13 @@ TEST_F(TerminalRun, EveryOtherEndingShowsItsScreenAndExitStatus) {
          writeFile(d / "A.BBS", userLog({"ALICE"}));
          writeFile(d / "USERLOG.BBS", "old");
        },
-       "A.BBS A.BBS", "n", {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) No"}, "2"},
-      {"bad size", [](ScratchDirectory& d) { writeFile(d / "ODD.BBS", std::string(700, 'x')); }, "ODD.BBS ODD.BBS",
+       "A.BBS A.BBS",
+       "n",
+       {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) No"},
+       "2"},
+      {"bad size",
+       [](ScratchDirectory& d) { writeFile(d / "ODD.BBS", std::string(700, 'x')); },
+       "ODD.BBS ODD.BBS",
        "",
        {"Reading ODD.BBS:ERROR: Invalid file record length.",
         "This program only works with a VORN 2.x format USERLOG.BBS files."},
@@ -136,14 +140,19 @@ TEST_F(TerminalRun, EveryOtherEndingShowsItsScreenAndExitStatus) {
          writeFile(d / "USERLOG.BBS", "old");
          std::filesystem::permissions(d / "USERLOG.BBS", std::filesystem::perms::owner_read);
        },
-       "A.BBS A.BBS", "y",
-       {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) Yes", "", "", "", "", "error: 75"}, "1"},
+       "A.BBS A.BBS",
+       "y",
+       {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) Yes", "", "", "", "", "error: 75"},
+       "1"},
       {"an input that is the output file",
        [](ScratchDirectory& d) {
          writeFile(d / "A.BBS", userLog({"ALICE"}));
          writeFile(d / "USERLOG.BBS", userLog({"BOB"}));
        },
-       "A.BBS userlog.bbs", "", {"ERROR: USERLOG.BBS IS THE OUTPUT FILE."}, "2"},
+       "A.BBS userlog.bbs",
+       "",
+       {"ERROR: USERLOG.BBS IS THE OUTPUT FILE."},
+       "2"},
   };
   const std::vector<std::string> help = helpRows();
   endings.back().rows.insert(endings.back().rows.end(), help.begin(), help.end());
@@ -211,8 +220,11 @@ TEST_P(TerminalRunPassKey, EndsThePassBetweenRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TerminalRunPassKey,
-                         ::testing::Values(PassKeyCase{"Escape", "Escape", true}, PassKeyCase{"Break", "C-\\\\", false}),
-                         [](const ::testing::TestParamInfo<PassKeyCase>& param) { return std::string(param.param.name); });
+                         ::testing::Values(PassKeyCase{"Escape", "Escape", true},
+                                           PassKeyCase{"Break", "C-\\\\", false}),
+                         [](const ::testing::TestParamInfo<PassKeyCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST_F(TerminalRun, ASignalRestoresTheTerminalAndEndsAsTheSignalWould) {
   writeFile(dir_ / "A.BBS", userLog({"ALICE"}));

@@ -178,10 +178,11 @@ TEST(TerminalStallSpeed, AStalledTerminalKeepsTheMergeAtTheSpeedOfADrainingOne) 
   }
   const double bestDraining = *std::min_element(draining.begin(), draining.end());
   const double bestStalled = *std::min_element(stalled.begin(), stalled.end());
-  std::printf("%ld records per input, %ld rounds: draining best %.3f s median %.3f s, stalled best %.3f s "
-              "median %.3f s; speed ratio best %.3f, median %.3f\n",
-              records, rounds, bestDraining, median(draining), bestStalled, median(stalled),
-              bestDraining / bestStalled, median(draining) / median(stalled));
+  std::printf(
+      "%ld records per input, %ld rounds: draining best %.3f s median %.3f s, stalled best %.3f s "
+      "median %.3f s; speed ratio best %.3f, median %.3f\n",
+      records, rounds, bestDraining, median(draining), bestStalled, median(stalled), bestDraining / bestStalled,
+      median(draining) / median(stalled));
   RecordProperty("speed_ratio", std::to_string(median(draining) / median(stalled)));
   // A terminal that stalls the merge keeps it waiting for as long as the
   // terminal does (here: for ever); a generous bound keeps a busy machine

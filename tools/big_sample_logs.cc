@@ -14,12 +14,12 @@ namespace {
 
 // 16 first names times 16 family names; past the 256 pairs a number
 // follows, so that every index has a name of its own.
-constexpr std::array<std::string_view, 16> kGivenNames{
-    "Ada", "Bruno", "Carol", "Dmitri", "Erin", "Felix", "Greta", "Hugo",
-    "Ines", "Jonas", "Kira", "Lars", "Mona", "Nils", "Olga", "Paul"};
+constexpr std::array<std::string_view, 16> kGivenNames{"Ada",   "Bruno", "Carol", "Dmitri", "Erin", "Felix",
+                                                       "Greta", "Hugo",  "Ines",  "Jonas",  "Kira", "Lars",
+                                                       "Mona",  "Nils",  "Olga",  "Paul"};
 constexpr std::array<std::string_view, 16> kFamilyNames{
-    "Ward", "Kessler", "Adeyemi", "Voss", "Macallan", "Ortega", "Lindqvist", "Moreau",
-    "Novak", "Okafor", "Petrov", "Quinn", "Rossi", "Sato", "Tanaka", "Umarov"};
+    "Ward",  "Kessler", "Adeyemi", "Voss",  "Macallan", "Ortega", "Lindqvist", "Moreau",
+    "Novak", "Okafor",  "Petrov",  "Quinn", "Rossi",    "Sato",   "Tanaka",    "Umarov"};
 
 constexpr std::size_t kNameFieldWidth = 36;
 

@@ -27,8 +27,8 @@ std::vector<std::string> namesIn(const std::filesystem::path& path) {
 
 TEST(BigSampleLogs, NamesAreDistinctAndFitTheNameField) {
   std::set<std::string> seen;
-  for (const std::uint64_t index : {0ULL, 1ULL, 15ULL, 16ULL, 255ULL, 256ULL, 257ULL, 65535ULL, 9'999'999ULL,
-                                    19'999'999ULL}) {
+  for (const std::uint64_t index :
+       {0ULL, 1ULL, 15ULL, 16ULL, 255ULL, 256ULL, 257ULL, 65535ULL, 9'999'999ULL, 19'999'999ULL}) {
     const std::string name = bigSampleName(index);
     SCOPED_TRACE(name);
     EXPECT_FALSE(name.empty());
@@ -50,7 +50,7 @@ TEST(BigSampleLogs, TheSecondLogSharesExactlyTheChosenShareOfNames) {
     double overlap;
     std::uint64_t shared;
   };
-  const Case cases[] = {{1, 0.0, 0}, {1, 1.0, 1}, {4, 0.25, 1}, {10, 0.5, 5}, {1000, 0.25, 250},
+  const Case cases[] = {{1, 0.0, 0},       {1, 1.0, 1},       {4, 0.25, 1},      {10, 0.5, 5}, {1000, 0.25, 250},
                         {7, 1.0 / 3.0, 2}, {999, 0.999, 998}, {1000, 1.0, 1000}, {3, 0.0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.records << " records, overlap " << c.overlap);
@@ -83,8 +83,8 @@ TEST(BigSampleLogs, WritesBothLogsWithTheirNamesInOrder) {
   for (std::uint64_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], bigSampleName(i));
   const std::set<std::string> firstNames(first.begin(), first.end());
   EXPECT_EQ(firstNames.size(), 1000U);
-  const auto shared = std::count_if(second.begin(), second.end(),
-                                    [&](const std::string& name) { return firstNames.contains(name); });
+  const auto shared =
+      std::count_if(second.begin(), second.end(), [&](const std::string& name) { return firstNames.contains(name); });
   EXPECT_EQ(shared, 250);
   EXPECT_EQ(std::set<std::string>(second.begin(), second.end()).size(), 1000U);
 

@@ -28,8 +28,8 @@ Number parseNumber(std::string_view text, std::string_view option) {
 }
 
 bool isOption(std::string_view argument, std::string_view name) {
-  return argument == name || (argument.starts_with(name) && argument.size() > name.size() &&
-                              argument[name.size()] == '=');
+  return argument == name ||
+         (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=');
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ TEST(SampleArguments, ReadsTheDirectoryAndTheBigLogsOptions) {
 }
 
 TEST(SampleArguments, HelpIsAnsweredWhateverElseIsGiven) {
-  for (const std::vector<std::string_view>& arguments : std::vector<std::vector<std::string_view>>{
-           {"--help"}, {"-h"}, {"out", "--help"}, {"--records", "5", "-h"}}) {
+  for (const std::vector<std::string_view>& arguments :
+       std::vector<std::vector<std::string_view>>{{"--help"}, {"-h"}, {"out", "--help"}, {"--records", "5", "-h"}}) {
     SCOPED_TRACE(testing::PrintToString(arguments));
     EXPECT_TRUE(parse(arguments).help);
   }

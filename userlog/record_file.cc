@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "runctl/memory_check.h"
+#include "runtypes/memory_check.h"
 
 namespace dorvane::userlog {
 namespace {
@@ -76,9 +76,7 @@ struct HostName {
   std::string typed;
 };
 
-std::uint64_t offsetOf(std::uint32_t recordNumber) {
-  return std::uint64_t{recordNumber - 1} * kRecordSize;
-}
+std::uint64_t offsetOf(std::uint32_t recordNumber) { return std::uint64_t{recordNumber - 1} * kRecordSize; }
 
 // A transfer on a file that was closed is a fault of the caller, not of the host.
 void checkOpen(const RecordFile& file) {
@@ -189,7 +187,8 @@ void RecordFiles::readRecord(RecordFile& file, std::uint32_t recordNumber) {
       guarded([&] { return file.host_->readAt(offsetOf(recordNumber), std::as_writable_bytes(std::span(buffer))); });
   // A record that lies partly or wholly past the end reads as what is
   // there, then NUL bytes.
-  if (arrived < kRecordSize) std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(arrived), buffer.end(), std::uint8_t{0});
+  if (arrived < kRecordSize)
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(arrived), buffer.end(), std::uint8_t{0});
 }
 
 void RecordFiles::writeNextRecord(RecordFile& file) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "runctl/run_error.h"
+#include "runtypes/run_error.h"
 #include "userlog/user_log_record.h"
 
 namespace dorvane::userlog {
@@ -93,8 +93,7 @@ class RecordFiles {
   // The ordinary file that the name matches: its exact spelling first (as
   // typed, then upper-cased), else the one that differs only in case; a
   // pattern's first match. Nothing when none matches; never raises.
-  [[nodiscard]] std::optional<FoundFile> findOrdinaryFile(std::string_view name,
-                                                          std::string_view typed = {}) noexcept;
+  [[nodiscard]] std::optional<FoundFile> findOrdinaryFile(std::string_view name, std::string_view typed = {}) noexcept;
   // True when an ordinary file matches the name; never raises.
   [[nodiscard]] bool ordinaryFileExists(std::string_view name, std::string_view typed = {}) noexcept;
   // Deletes exactly the entry found: a link as a link, never other names.

@@ -13,8 +13,8 @@
 #include "platform/testing/allocation_faults.h"
 #include "platform/testing/fault_file_system.h"
 #include "platform/testing/scratch_directory.h"
-#include "runctl/memory_check.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/memory_check.h"
+#include "runtypes/run_error_test_support.h"
 
 namespace dorvane::userlog {
 namespace {
@@ -301,12 +301,24 @@ TEST_F(ExistenceTest, SeesOrdinaryFilesOnly) {
     const char* name;
     bool exists;
   } kCases[] = {
-      {"USERS.BBS", true},           {"users.bbs", true},         {"RO.BBS", true},
-      {"LINK.BBS", true},            {"*.BBS", true},             {"DIR.BBS\\INNER\\DEEP.LOG", true},
-      {"DIR.BBS/INNER/", true},      {"DIR.BBS\\INNER\\", true},  {".HIDDEN", false},
-      {"PIPE.BBS", false},           {"DIR.BBS", false},          {"GONE.BBS", false},
-      {"NONE.BBS", false},           {"", false},                 {"C:USERS.BBS", false},
-      {"Z:", false},                 {"NODIR\\USERS.BBS", false}, {"DIR.BBS\\*.*", false},
+      {"USERS.BBS", true},
+      {"users.bbs", true},
+      {"RO.BBS", true},
+      {"LINK.BBS", true},
+      {"*.BBS", true},
+      {"DIR.BBS\\INNER\\DEEP.LOG", true},
+      {"DIR.BBS/INNER/", true},
+      {"DIR.BBS\\INNER\\", true},
+      {".HIDDEN", false},
+      {"PIPE.BBS", false},
+      {"DIR.BBS", false},
+      {"GONE.BBS", false},
+      {"NONE.BBS", false},
+      {"", false},
+      {"C:USERS.BBS", false},
+      {"Z:", false},
+      {"NODIR\\USERS.BBS", false},
+      {"DIR.BBS\\*.*", false},
       {"USERS.BBS\\X", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(files_.ordinaryFileExists(c.name), c.exists) << c.name;
@@ -346,10 +358,10 @@ TEST_F(ExistenceTest, DeletesExactlyTheEntryTheLookUpMatched) {
     std::vector<const char*> kept;
   };
   const Case cases[] = {
-      {"USERS.BBS", "USERS.BBS", {"users.bbs", "Users.Bbs"}},   // the exact spelling first
-      {"users.bbs", "users.bbs", {"Users.Bbs"}},                // as typed
-      {"USERS.BBS", "Users.Bbs", {}},                           // the one left that differs in case
-      {"LINK.BBS", "link.bbs", {}},                             // a link, as a link
+      {"USERS.BBS", "USERS.BBS", {"users.bbs", "Users.Bbs"}},  // the exact spelling first
+      {"users.bbs", "users.bbs", {"Users.Bbs"}},               // as typed
+      {"USERS.BBS", "Users.Bbs", {}},                          // the one left that differs in case
+      {"LINK.BBS", "link.bbs", {}},                            // a link, as a link
       {"DIR.BBS\\INNER\\", "dir.bbs/inner/deep.log", {"dir.bbs/inner"}},
   };
   dir_.writeFile("target.bbs", "kept");
@@ -377,8 +389,8 @@ TEST_F(ExistenceTest, TellsWhetherAnInputIsTheFoundFile) {
     const char* typed;
     bool same;
   } kCases[] = {
-      {"USERS.BBS", "users.bbs", true}, {"ALIAS.BBS", "", true},  {"LINK.BBS", "", true},
-      {"USERS.BBS", "", false},         {"USERS.*", "", false},   {"", "", false},
+      {"USERS.BBS", "users.bbs", true}, {"ALIAS.BBS", "", true}, {"LINK.BBS", "", true},
+      {"USERS.BBS", "", false},         {"USERS.*", "", false},  {"", "", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(files_.namesFoundFile(c.name, c.typed, *lower), c.same) << c.name;
 }

@@ -11,8 +11,8 @@ TEST(AssignIntoRecordTest, FillsWithBlanksOrCutsAt512) {
   constexpr struct {
     std::size_t length;
     std::size_t copied;  // bytes of the string that land in the buffer
-  } kCases[] = {{kRecordSize, kRecordSize}, {kRecordSize - 1, kRecordSize - 1}, {3, 3}, {0, 0},
-                {kRecordSize + 40, kRecordSize}};
+  } kCases[] = {
+      {kRecordSize, kRecordSize}, {kRecordSize - 1, kRecordSize - 1}, {3, 3}, {0, 0}, {kRecordSize + 40, kRecordSize}};
   for (const auto& c : kCases) {
     SCOPED_TRACE("length " + std::to_string(c.length));
     RecordBuffer buffer;

@@ -13,8 +13,8 @@ TEST(Cp437Test, GlyphsOfControlAndHighCodes) {
     int code;
     std::string_view glyph;
   } kCases[] = {
-      {0x00, " "},  {0x01, "☺"}, {0x07, "•"}, {0x0D, "♪"}, {0x1B, "←"}, {0x20, " "},
-      {0x41, "A"},  {0x7E, "~"}, {0x7F, "⌂"}, {0x80, "Ç"}, {0x82, "é"}, {0xB0, "░"},
+      {0x00, " "}, {0x01, "☺"}, {0x07, "•"}, {0x0D, "♪"}, {0x1B, "←"}, {0x20, " "},
+      {0x41, "A"}, {0x7E, "~"}, {0x7F, "⌂"}, {0x80, "Ç"}, {0x82, "é"}, {0xB0, "░"},
       {0xC5, "┼"}, {0xDB, "█"}, {0xE0, "α"}, {0xE1, "ß"}, {0xFE, "■"}, {0xFF, "\u00A0"},
   };
   for (const auto& c : kCases) EXPECT_EQ(cp437Glyph(static_cast<std::uint8_t>(c.code)), c.glyph) << c.code;
@@ -47,8 +47,9 @@ TEST(Cp437Test, TypedCharactersAreShownAsTheirCodesOnly) {
     char32_t typed;
     std::optional<std::uint8_t> code;
   } kCases[] = {
-      {U'A', 0x41}, {U' ', 0x20}, {U'~', 0x7E}, {U'ü', 0x81}, {U'Ü', 0x9A}, {U'é', 0x82},
-      {U'\t', std::nullopt}, {U'\x7F', std::nullopt}, {U'€', std::nullopt}, {U'ł', std::nullopt},
+      {U'A', 0x41},         {U' ', 0x20},         {U'~', 0x7E},          {U'ü', 0x81},
+      {U'Ü', 0x9A},         {U'é', 0x82},         {U'\t', std::nullopt}, {U'\x7F', std::nullopt},
+      {U'€', std::nullopt}, {U'ł', std::nullopt},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(static_cast<std::uint32_t>(c.typed));
@@ -63,14 +64,25 @@ TEST(Cp437Test, TypedCharactersAreShownAsTheirCodesOnly) {
 TEST(Cp437Test, ATypedTextKeepsTheBytesEachShownCodeStandsFor) {
   TypedText text = TypedText::ofBytes("a ");
   text.appendCharacter(0x81, "\xC3\xBC");  // ü in UTF-8
-  text.appendBytes("\xFF" "b");
-  EXPECT_EQ(text.shown(), "a \x81\xFF" "b");
-  EXPECT_EQ(text.typed(), "a \xC3\xBC\xFF" "b");
+  text.appendBytes(
+      "\xFF"
+      "b");
+  EXPECT_EQ(text.shown(),
+            "a \x81\xFF"
+            "b");
+  EXPECT_EQ(text.typed(),
+            "a \xC3\xBC\xFF"
+            "b");
   EXPECT_EQ(text.typedOf(2, 1), "\xC3\xBC");
-  EXPECT_EQ(text.typedOf(2, 3), "\xC3\xBC\xFF" "b");
+  EXPECT_EQ(text.typedOf(2, 3),
+            "\xC3\xBC\xFF"
+            "b");
   EXPECT_EQ(text.typedOf(0, 1), "a");
   EXPECT_EQ(text.typedOf(4, 0), "");
-  EXPECT_EQ(text.typedOf(3, 99), "\xFF" "b") << "a range past the end ends at the end";
+  EXPECT_EQ(text.typedOf(3, 99),
+            "\xFF"
+            "b")
+      << "a range past the end ends at the end";
 }
 
 }  // namespace

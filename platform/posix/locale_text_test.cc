@@ -32,7 +32,11 @@ TEST(LocaleText, CharactersOfTheCodePageAreShownAsTheirCodesOtherBytesAsThemselv
   } kCases[] = {
       {"C.UTF-8", "A.BBS M\xC3\xBCller.bbs", "A.BBS M\x81ller.bbs"},
       {"C.UTF-8", "caf\xC3\xA9", "caf\x82"},
-      {"C.UTF-8", "\xC5\x82\xC3\xB3" "d\xC5\xBA.bbs", "\xC5\x82\xA2" "d\xC5\xBA.bbs"},  // ł and ź lacked, ó there
+      {"C.UTF-8",
+       "\xC5\x82\xC3\xB3"
+       "d\xC5\xBA.bbs",
+       "\xC5\x82\xA2"
+       "d\xC5\xBA.bbs"},                          // ł and ź lacked, ó there
       {"C.UTF-8", "bad\xFF\xC3", "bad\xFF\xC3"},  // no characters of UTF-8
       {"C.UTF-8", "tab\there", "tab\there"},
       {"C", "M\xC3\xBCller", "M\xC3\xBCller"},  // no codeset beyond ASCII: a cell per byte
@@ -56,8 +60,13 @@ TEST(LocaleText, TheUpperCasedSpellingIsEncodedBackWhereItKeepsItsPlace) {
   } kCases[] = {
       {"C.UTF-8", "M\x9ALLER.BBS", "M\xC3\xBCller.bbs", "M\xC3\x9CLLER.BBS"},
       {"C.UTF-8", "CAF\x90", "caf\xC3\xA9", "CAF\xC3\x89"},
-      {"C.UTF-8", "\xC5\x82\xA2" "D\xC5\xBA.BBS", "\xC5\x82\xC3\xB3" "d\xC5\xBA.bbs",
-       "\xC5\x82\xC3\xB3" "D\xC5\xBA.BBS"},
+      {"C.UTF-8",
+       "\xC5\x82\xA2"
+       "D\xC5\xBA.BBS",
+       "\xC5\x82\xC3\xB3"
+       "d\xC5\xBA.bbs",
+       "\xC5\x82\xC3\xB3"
+       "D\xC5\xBA.BBS"},
       {"C.UTF-8", "A.BBS", "a.bbs", "A.BBS"},
       {"C.UTF-8", "OTHER", "M\xC3\xBCller", "OTHER"},  // not lined up: the shown text
       {"C", "M\xC3\x9CLLER", "m\xC3\xBCller", "M\xC3\x9CLLER"},

@@ -258,8 +258,7 @@ class HostNames {
   }
 
  private:
-  std::string resolveDirectoryComponent(const std::string& dir, std::string_view typed,
-                                        std::string_view shown) const {
+  std::string resolveDirectoryComponent(const std::string& dir, std::string_view typed, std::string_view shown) const {
     for (const std::string_view spelling : spellings(typed, shown)) {
       std::string exact = joinPath(dir, spelling);
       struct stat st {};
@@ -403,8 +402,8 @@ class PosixFileSystem final : public FileSystem {
     // so a link planted there (dangling or not), a directory, a FIFO or
     // another run's output refuses the creation (EEXIST: kAccessDenied) and
     // nothing is written anywhere else.
-    Descriptor fd(openRetrying(start_.get(), path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
-                               0666));
+    Descriptor fd(
+        openRetrying(start_.get(), path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
     if (fd.get() < 0) raiseErrno(errno);
     // A second run that asks to delete this file tries the same lock and
     // is refused while this one holds it.

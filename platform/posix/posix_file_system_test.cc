@@ -1,7 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,15 +48,12 @@ TEST(FaultFromErrnoTest, MapsHostErrorsOntoFaults) {
     int error;
     FileFault fault;
   } kCases[] = {
-      {ENOENT, FileFault::kNotFound},          {ENOTDIR, FileFault::kPathNotFound},
-      {EACCES, FileFault::kAccessDenied},      {EPERM, FileFault::kAccessDenied},
-      {EISDIR, FileFault::kAccessDenied},      {EEXIST, FileFault::kAccessDenied},
-      {ENXIO, FileFault::kAccessDenied},       {EROFS, FileFault::kWriteProtected},
-      {EMFILE, FileFault::kTooManyOpen},       {ENFILE, FileFault::kTooManyOpen},
-      {ENOMEM, FileFault::kOutOfMemory},       {ENOSPC, FileFault::kDiskFull},
-      {EDQUOT, FileFault::kDiskFull},          {EFBIG, FileFault::kDiskFull},
-      {EIO, FileFault::kDeviceFailure},        {ELOOP, FileFault::kOther},
-      {ENAMETOOLONG, FileFault::kOther},
+      {ENOENT, FileFault::kNotFound},    {ENOTDIR, FileFault::kPathNotFound}, {EACCES, FileFault::kAccessDenied},
+      {EPERM, FileFault::kAccessDenied}, {EISDIR, FileFault::kAccessDenied},  {EEXIST, FileFault::kAccessDenied},
+      {ENXIO, FileFault::kAccessDenied}, {EROFS, FileFault::kWriteProtected}, {EMFILE, FileFault::kTooManyOpen},
+      {ENFILE, FileFault::kTooManyOpen}, {ENOMEM, FileFault::kOutOfMemory},   {ENOSPC, FileFault::kDiskFull},
+      {EDQUOT, FileFault::kDiskFull},    {EFBIG, FileFault::kDiskFull},       {EIO, FileFault::kDeviceFailure},
+      {ELOOP, FileFault::kOther},        {ENAMETOOLONG, FileFault::kOther},
   };
   for (const auto& c : kCases) EXPECT_EQ(faultFromErrno(c.error), c.fault) << "errno " << c.error;
 }
@@ -64,27 +61,25 @@ TEST(FaultFromErrnoTest, MapsHostErrorsOntoFaults) {
 // The contract of every host, with this host's hidden files (names that
 // begin with ".") and system files (anything neither a regular file nor a
 // directory: a FIFO here).
-INSTANTIATE_TEST_SUITE_P(
-    , FileSystemContract,
-    ::testing::Values(HostUnderContract{
-        "Posix", [] { return makePosixFileSystem(); },
-        [](ScratchDirectory& dir, const std::string& stem) {
-          dir.writeFile("." + stem, "");
-          return "." + stem;
-        },
-        [](ScratchDirectory&, const std::string& stem) {
-          EXPECT_EQ(::mkfifo(stem.c_str(), 0666), 0);
-          return stem;
-        },
-        [](const std::string& name) { fs::permissions(name, fs::perms::owner_read); }}),
-    hostName);
+INSTANTIATE_TEST_SUITE_P(, FileSystemContract,
+                         ::testing::Values(HostUnderContract{
+                             "Posix", [] { return makePosixFileSystem(); },
+                             [](ScratchDirectory& dir, const std::string& stem) {
+                               dir.writeFile("." + stem, "");
+                               return "." + stem;
+                             },
+                             [](ScratchDirectory&, const std::string& stem) {
+                               EXPECT_EQ(::mkfifo(stem.c_str(), 0666), 0);
+                               return stem;
+                             },
+                             [](const std::string& name) { fs::permissions(name, fs::perms::owner_read); }}),
+                         hostName);
 
 TEST_F(PosixFileSystemTest, MatchesEveryComponentWithoutRegardToCase) {
   fs::create_directories("Data/sub");
   dir_.writeFile("Data/sub/userlog.bbs", "inner");
   EXPECT_EQ(readAll(*fs_->openExisting({"DATA\\SUB\\USERLOG.BBS"}, Access::kReadOnly)), "inner");
-  EXPECT_EQ(readAll(*fs_->openExisting({(dir_.path() / "DATA/SUB/USERLOG.BBS").string()}, Access::kReadOnly)),
-            "inner");
+  EXPECT_EQ(readAll(*fs_->openExisting({(dir_.path() / "DATA/SUB/USERLOG.BBS").string()}, Access::kReadOnly)), "inner");
   EXPECT_EQ(readAll(*fs_->openExisting({"data/SUB/../sub/./userlog.BBS"}, Access::kReadOnly)), "inner");
 }
 
@@ -198,7 +193,7 @@ TEST_F(PosixFileSystemTest, ALockThatCannotBeHadIsToldApartFromOneHeldByAnotherR
   constexpr struct {
     const char* what;
     int error;
-    bool goesOn;     // creation and deletion succeed without a lock
+    bool goesOn;      // creation and deletion succeed without a lock
     FileFault fault;  // else both fail with this
   } kCases[] = {
       {"NFS without a lock service", ENOLCK, true, FileFault::kOther},
@@ -295,9 +290,9 @@ TEST_F(PosixFileSystemTest, FindsOrdinaryFilesOnly) {
     const char* name;
     const char* found;  // nullptr: nothing
   } kCases[] = {
-      {"A.BBS", "./a.bbs"},   {"LINK.BBS", "./link.bbs"}, {"OTHER.TXT", "./other.txt"}, {"*.TXT", "./other.txt"},
-      {".HIDDEN.BBS", nullptr}, {"PIPE.BBS", nullptr},     {"DIR.BBS", nullptr},         {"GONE.BBS", nullptr},
-      {"NONE.BBS", nullptr},    {"DIR.BBS\\*.*", nullptr}, {"*.NONE", nullptr},
+      {"A.BBS", "./a.bbs"},     {"LINK.BBS", "./link.bbs"}, {"OTHER.TXT", "./other.txt"}, {"*.TXT", "./other.txt"},
+      {".HIDDEN.BBS", nullptr}, {"PIPE.BBS", nullptr},      {"DIR.BBS", nullptr},         {"GONE.BBS", nullptr},
+      {"NONE.BBS", nullptr},    {"DIR.BBS\\*.*", nullptr},  {"*.NONE", nullptr},
   };
   for (const auto& c : kCases) {
     const std::optional<std::string> found = fs_->findOrdinaryFile({c.name});

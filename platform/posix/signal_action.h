@@ -12,8 +12,8 @@ class ScopedSignalAction {
   // Which disposition found a new one may replace.
   enum class Over {
     kAnything,
-    kDefaultOnly,     // someone else's handler, or an ignored signal, stays
-    kAllButIgnored,   // an ignored signal (nohup) stays ignored
+    kDefaultOnly,    // someone else's handler, or an ignored signal, stays
+    kAllButIgnored,  // an ignored signal (nohup) stays ignored
   };
 
   ScopedSignalAction() = default;

@@ -30,8 +30,7 @@ std::unique_ptr<Display> openScreen(TerminalSession& session, TerminalCapabiliti
 }
 
 std::unique_ptr<Display> openText(int tty) {
-  return std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(tty, false), GlyphTable::forLocale(),
-                                         true);
+  return std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(tty, false), GlyphTable::forLocale(), true);
 }
 
 }  // namespace

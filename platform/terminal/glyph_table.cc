@@ -1,10 +1,10 @@
 #include "platform/terminal/glyph_table.h"
 
+#include <iconv.h>
+#include <langinfo.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <iconv.h>
-#include <langinfo.h>
 
 #include "platform/cp437/cp437.h"
 

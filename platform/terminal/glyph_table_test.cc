@@ -26,7 +26,7 @@ TEST(GlyphTableTest, ConvertsTheGlyphsToTheCodeset) {
     std::uint8_t code;
     std::string glyph;
   } kCases[] = {
-      {"UTF-8", 0x82, "é"},         {"utf8", 0x01, "☺"},          {"ISO-8859-1", 0x82, "\xE9"},
+      {"UTF-8", 0x82, "é"},         {"utf8", 0x01, "☺"},           {"ISO-8859-1", 0x82, "\xE9"},
       {"ISO-8859-1", 0x9C, "\xA3"}, {"ISO-8859-1", 'A', "A"},      {"ISO-8859-1", 0x00, " "},
       {"IBM437", 0x82, "\x82"},     {"IBM437", 0xDB, "\xDB"},      {"IBM437", 0xE1, "\xE1"},
       {"ANSI_X3.4-1968", 'z', "z"}, {"ANSI_X3.4-1968", 0x00, " "}, {"no-such-codeset", 0x82, "?"},

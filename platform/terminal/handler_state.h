@@ -7,12 +7,12 @@
 // terminal code lives outside an object.
 #pragma once
 
+#include <sys/types.h>
+#include <termios.h>
 #include <array>
 #include <atomic>
 #include <csignal>
 #include <cstddef>
-#include <sys/types.h>
-#include <termios.h>
 #include <vector>
 
 #include "platform/posix/signal_action.h"
@@ -23,9 +23,8 @@ namespace dorvane::platform::handlers {
 
 // Signals whose default action ends the process and that leave it time to
 // put the terminal back first.
-inline constexpr std::array<int, 14> kEndingSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGABRT,
-                                                       SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGPIPE,
-                                                       SIGALRM, SIGXCPU, SIGXFSZ, SIGUSR1};
+inline constexpr std::array<int, 14> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS,
+                                                       SIGFPE, SIGILL, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGUSR1};
 // The endings from outside after which the screen's text is put out when
 // there is no terminal.
 inline constexpr std::array<int, 4> kTracedSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};

@@ -1,11 +1,11 @@
 #include "platform/terminal/input_reader.h"
 
-#include <array>
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <array>
+#include <cerrno>
 
 #include "platform/terminal/handler_state.h"
 
@@ -47,7 +47,8 @@ void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
     available = static_cast<int>(kChunk);
   }
   std::array<std::uint8_t, kChunk> buffer{};
-  const std::size_t wanted = static_cast<std::size_t>(available) < kChunk ? static_cast<std::size_t>(available) : kChunk;
+  const std::size_t wanted =
+      static_cast<std::size_t>(available) < kChunk ? static_cast<std::size_t>(available) : kChunk;
   const ssize_t n = ::read(fd_, buffer.data(), wanted);
   if (n > 0) {
     bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);

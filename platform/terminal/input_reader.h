@@ -4,13 +4,12 @@
 // /dev/null gives no signal; it is read on until its end.
 #pragma once
 
+#include <sys/types.h>
 #include <csignal>
 #include <cstdint>
-#include <sys/types.h>
 #include <vector>
 
 #include "platform/terminal/handler_state.h"
-
 
 namespace dorvane::platform {
 
@@ -48,7 +47,7 @@ class InputReader {
   int fd_;
   bool ended_ = false;
   bool checkAgain_ = true;  // read on: a file gives no signal
-  bool signalled_;  // O_ASYNC is set on the descriptor
+  bool signalled_;          // O_ASYNC is set on the descriptor
 };
 
 }  // namespace dorvane::platform

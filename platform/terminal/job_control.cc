@@ -1,9 +1,9 @@
 #include "platform/terminal/job_control.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <unistd.h>
 
 #include "platform/posix/signal_action.h"
 #include "platform/terminal/handler_state.h"

@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kCtrlAtScan = 3;      // Ctrl+@ sends NUL
+constexpr std::uint8_t kCtrlAtScan = 3;  // Ctrl+@ sends NUL
 constexpr std::uint8_t kShiftTabScan = 15;
 constexpr std::size_t kMaxParameterBytes = 16;  // no key sends more
 
@@ -54,11 +54,16 @@ constexpr ScanCodes functionScans(int number) {
 // combinations have no PC key.
 std::optional<std::uint8_t> scanOf(const ScanCodes& scans, int modifier) {
   switch (modifier) {
-    case 1: return scans.plain;
-    case 2: return scans.shift;
-    case 3: return scans.alt;
-    case 5: return scans.ctrl;
-    default: return std::nullopt;
+    case 1:
+      return scans.plain;
+    case 2:
+      return scans.shift;
+    case 3:
+      return scans.alt;
+    case 5:
+      return scans.ctrl;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -66,7 +71,7 @@ ScanCodes scansOf(NamedKey key) { return kEditingScans[static_cast<std::size_t>(
 
 // Alt with a letter or digit: the scan code of that key.
 std::optional<std::uint8_t> altScan(std::uint8_t byte) {
-  static constexpr std::string_view kTopRow = "qwertyuiop";  // 16-25
+  static constexpr std::string_view kTopRow = "qwertyuiop";    // 16-25
   static constexpr std::string_view kMiddleRow = "asdfghjkl";  // 30-38
   static constexpr std::string_view kBottomRow = "zxcvbnm";    // 44-50
   const char c = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
@@ -100,13 +105,20 @@ std::optional<std::vector<int>> numericParameters(std::string_view text) {
 
 std::optional<NamedKey> letterKey(char final) {
   switch (final) {
-    case 'A': return NamedKey::kUp;
-    case 'B': return NamedKey::kDown;
-    case 'C': return NamedKey::kRight;
-    case 'D': return NamedKey::kLeft;
-    case 'H': return NamedKey::kHome;
-    case 'F': return NamedKey::kEnd;
-    default: return std::nullopt;
+    case 'A':
+      return NamedKey::kUp;
+    case 'B':
+      return NamedKey::kDown;
+    case 'C':
+      return NamedKey::kRight;
+    case 'D':
+      return NamedKey::kLeft;
+    case 'H':
+      return NamedKey::kHome;
+    case 'F':
+      return NamedKey::kEnd;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -150,12 +162,22 @@ KeyPress KeyDecoder::takeKey() {
 
 void KeyDecoder::take(std::uint8_t byte) {
   switch (state_) {
-    case State::kGround: ground(byte); break;
-    case State::kEscape: escape(byte); break;
+    case State::kGround:
+      ground(byte);
+      break;
+    case State::kEscape:
+      escape(byte);
+      break;
     case State::kCsi:
-    case State::kSs3: sequence(byte); break;
-    case State::kLinuxFunction: linuxFunction(byte); break;
-    case State::kUtf8: utf8(byte); break;
+    case State::kSs3:
+      sequence(byte);
+      break;
+    case State::kLinuxFunction:
+      linuxFunction(byte);
+      break;
+    case State::kUtf8:
+      utf8(byte);
+      break;
   }
 }
 
@@ -264,16 +286,46 @@ void KeyDecoder::finishCsi(char final) {
   std::optional<ScanCodes> scans;
   if (final == '~') {
     switch (first) {
-      case 1: case 7: scans = scansOf(NamedKey::kHome); break;
-      case 2: scans = scansOf(NamedKey::kInsert); break;
-      case 3: scans = scansOf(NamedKey::kDelete); break;
-      case 4: case 8: scans = scansOf(NamedKey::kEnd); break;
-      case 5: scans = scansOf(NamedKey::kPageUp); break;
-      case 6: scans = scansOf(NamedKey::kPageDown); break;
-      case 11: case 12: case 13: case 14: case 15: scans = functionScans(first - 10); break;
-      case 17: case 18: case 19: case 20: case 21: scans = functionScans(first - 11); break;
-      case 23: case 24: scans = functionScans(first - 12); break;
-      default: break;
+      case 1:
+      case 7:
+        scans = scansOf(NamedKey::kHome);
+        break;
+      case 2:
+        scans = scansOf(NamedKey::kInsert);
+        break;
+      case 3:
+        scans = scansOf(NamedKey::kDelete);
+        break;
+      case 4:
+      case 8:
+        scans = scansOf(NamedKey::kEnd);
+        break;
+      case 5:
+        scans = scansOf(NamedKey::kPageUp);
+        break;
+      case 6:
+        scans = scansOf(NamedKey::kPageDown);
+        break;
+      case 11:
+      case 12:
+      case 13:
+      case 14:
+      case 15:
+        scans = functionScans(first - 10);
+        break;
+      case 17:
+      case 18:
+      case 19:
+      case 20:
+      case 21:
+        scans = functionScans(first - 11);
+        break;
+      case 23:
+      case 24:
+        scans = functionScans(first - 12);
+        break;
+      default:
+        break;
     }
   } else if (final == 'Z') {
     if (modifier == 1) emitScan(kShiftTabScan);

@@ -66,7 +66,15 @@ TEST(KeyDecoderTest, DecodesWholeReads) {
       {"\x1b[[A\x1b[[E", {scan(59), scan(63)}},
       {"\x1b[1;5A\x1b[1;3D\x1b[1;2P\x1b[24;5~", {scan(141), scan(155), scan(84), scan(138)}},
       {"\x1b[Z", {scan(15)}},
-      {"\x1b" "a" "\x1b" "A" "\x1bq\x1bm\x1b" "1" "\x1b" "0", {scan(30), scan(30), scan(16), scan(50), scan(120), scan(129)}},
+      {"\x1b"
+       "a"
+       "\x1b"
+       "A"
+       "\x1bq\x1bm\x1b"
+       "1"
+       "\x1b"
+       "0",
+       {scan(30), scan(30), scan(16), scan(50), scan(120), scan(129)}},
       {"\x1b\x1b[A", {ch(27), scan(72)}},
       {"\x1b\r", {ch(27), ch(13)}},
       // Unknown sequences go whole; the key behind them survives.
@@ -86,7 +94,10 @@ TEST(KeyDecoderTest, DecodesWholeReads) {
       {"\xc3x\xffy", {ch('x'), ch('y')}},
       // Ctrl+\ is the break key: it sets the flag and is never queued.
       {"\x1c", {}, true},
-      {"a\x1c" "b", {ch('a'), ch('b')}, true},
+      {"a\x1c"
+       "b",
+       {ch('a'), ch('b')},
+       true},
       {"\x1b[1\x1c", {}, true},
   };
   for (const Case& c : kCases) {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/screen_text.h"
 #include "platform/display.h"
+#include "platform/screen_text.h"
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/signal_trace.h"
 #include "platform/terminal/terminal_output.h"
@@ -60,7 +60,7 @@ class MemoryDisplay final : public Display {
   std::unique_ptr<TerminalOutput> output_;
   GlyphTable glyphs_;
   bool showWhileWaiting_;
-  std::string sent_;  // the text put out so far
+  std::string sent_;     // the text put out so far
   int sentUpToRow_ = 1;  // the cursor's row when rows were last sent
   bool finished_ = false;
 };

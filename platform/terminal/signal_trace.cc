@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/screen_text.h"
 #include "platform/posix/signal_action.h"
+#include "platform/screen_text.h"
 #include "platform/terminal/handler_state.h"
 #include "platform/terminal/terminal_output.h"
 #include "platform/terminal/terminal_restore.h"

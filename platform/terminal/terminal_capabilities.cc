@@ -77,7 +77,9 @@ const std::array<StringCapability, 15> kStringCapabilities = {{
 
 }  // namespace
 
-std::string TerminalCapabilities::moveTo(int row, int column) const { return expand(cursorAddress, row - 1, column - 1); }
+std::string TerminalCapabilities::moveTo(int row, int column) const {
+  return expand(cursorAddress, row - 1, column - 1);
+}
 
 std::string TerminalCapabilities::attributes(int attribute) const {
   const int foreground = attribute & 0x0F;

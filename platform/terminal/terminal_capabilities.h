@@ -11,8 +11,8 @@ namespace dorvane::platform {
 struct TerminalCapabilities {
   // Parametrised sequences in terminfo's notation; empty where the terminal
   // lacks one.
-  std::string cursorAddress;   // to row, column counted from 0
-  std::string setForeground;   // ANSI colour number
+  std::string cursorAddress;  // to row, column counted from 0
+  std::string setForeground;  // ANSI colour number
   std::string setBackground;
   // Plain sequences; empty where the terminal lacks one.
   std::string hideCursor;

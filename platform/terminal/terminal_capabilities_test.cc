@@ -23,12 +23,13 @@ TEST(TerminalCapabilitiesTest, TerminalsFromTheirTerminfoEntries) {
       {"", false, false, 0, ""},
   };
   for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string("TERM=") + c.term + (c.noColour ? ", NO_COLOR" : ""));
     const std::optional<TerminalCapabilities> caps = loadCapabilities(c.term, c.noColour);
-    ASSERT_EQ(caps.has_value(), c.drawable) << c.term;
+    EXPECT_EQ(caps.has_value(), c.drawable);
     if (!caps) continue;
-    EXPECT_EQ(caps->colours, c.colours) << c.term << " " << c.noColour;
-    EXPECT_EQ(caps->moveTo(3, 7), c.moveTo) << c.term;
-    EXPECT_FALSE(caps->resetAttributes.empty()) << c.term;
+    EXPECT_EQ(caps->colours, c.colours);
+    EXPECT_EQ(caps->moveTo(3, 7), c.moveTo);
+    EXPECT_FALSE(caps->resetAttributes.empty());
   }
   EXPECT_FALSE(loadCapabilities(nullptr, false).has_value());
 }

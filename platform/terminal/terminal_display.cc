@@ -1,7 +1,7 @@
 #include "platform/terminal/terminal_display.h"
 
-#include <algorithm>
 #include <sys/ioctl.h>
+#include <algorithm>
 #include <utility>
 
 #include "platform/screen_text.h"

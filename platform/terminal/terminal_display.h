@@ -77,8 +77,8 @@ class TerminalDisplay final : public Display {
   void takeSize(TerminalSize size);
 
   std::unique_ptr<TerminalOutput> output_;
-  int rows_;             // of the grid, fixed for the run
-  int terminalRows_;     // of the terminal now
+  int rows_;          // of the grid, fixed for the run
+  int terminalRows_;  // of the terminal now
   int terminalColumns_;
   int columns_;  // the grid columns that fit on the terminal
   std::unique_ptr<FrameDeadline> nextFrame_;

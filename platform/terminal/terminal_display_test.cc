@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 namespace dorvane::platform {
 namespace {
@@ -84,8 +84,10 @@ TEST(TerminalColoursTest, MapsThePcPaletteToTerminalColours) {
     std::uint8_t attribute;
     std::string colours;
   } kCases[] = {
-      {0x07, "\x1b[0m\x1b[37m\x1b[40m"}, {0x30, "\x1b[0m\x1b[30m\x1b[46m"},   {0x4F, "\x1b[0m\x1b[97m\x1b[41m"},   {0x1E, "\x1b[0m\x1b[93m\x1b[44m"},
-      {0x61, "\x1b[0m\x1b[34m\x1b[43m"}, {0x8C, "\x1b[0m\x1b[91m\x1b[40m\x1b[5m"}, {0xF8, "\x1b[0m\x1b[90m\x1b[47m\x1b[5m"}, {0x52, "\x1b[0m\x1b[32m\x1b[45m"},
+      {0x07, "\x1b[0m\x1b[37m\x1b[40m"},        {0x30, "\x1b[0m\x1b[30m\x1b[46m"},
+      {0x4F, "\x1b[0m\x1b[97m\x1b[41m"},        {0x1E, "\x1b[0m\x1b[93m\x1b[44m"},
+      {0x61, "\x1b[0m\x1b[34m\x1b[43m"},        {0x8C, "\x1b[0m\x1b[91m\x1b[40m\x1b[5m"},
+      {0xF8, "\x1b[0m\x1b[90m\x1b[47m\x1b[5m"}, {0x52, "\x1b[0m\x1b[32m\x1b[45m"},
   };
   for (const auto& c : kCases) {
     ScreenGrid grid(1);
@@ -94,8 +96,7 @@ TEST(TerminalColoursTest, MapsThePcPaletteToTerminalColours) {
     StringOutput& sent = *output;
     TerminalDisplay display(std::move(output), {1, 80}, [] { return std::int64_t{0}; });
     display.flush(grid);
-    EXPECT_EQ(sent.take(), kFirstFrameStart + "\x1b[1;1H" + c.colours + std::string(80, ' ') +
-                               "\x1b[1;1H" + kShow)
+    EXPECT_EQ(sent.take(), kFirstFrameStart + "\x1b[1;1H" + c.colours + std::string(80, ' ') + "\x1b[1;1H" + kShow)
         << int{c.attribute};
   }
 }
@@ -215,7 +216,8 @@ TEST(TerminalDisplayRedrawTest, ARedrawDrawsEveryCellAtTheNewSize) {
   StringOutput& sent = *output;
   TerminalLook look;
   look.readSize = [&size] { return size; };
-  TerminalDisplay display(std::move(output), size, [] { return std::int64_t{0}; }, std::move(look));
+  TerminalDisplay display(
+      std::move(output), size, [] { return std::int64_t{0}; }, std::move(look));
   display.flush(grid);
   sent.take();
 
@@ -315,7 +317,8 @@ TEST(TerminalDisplayLastCellTest, TheBottomRightCellIsPaintedWithoutScrolling) {
     look.capabilities.insertModeOff = c.insertModeOff;
     auto output = std::make_unique<StringOutput>();
     StringOutput& sent = *output;
-    TerminalDisplay display(std::move(output), {2, 80}, [] { return std::int64_t{0}; }, std::move(look));
+    TerminalDisplay display(
+        std::move(output), {2, 80}, [] { return std::int64_t{0}; }, std::move(look));
     ScreenGrid grid(2);
     grid.at(2, 79) = Cell{'Y', 0x1E};
     grid.at(2, 80) = Cell{'Z', 0x4F};

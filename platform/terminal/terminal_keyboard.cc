@@ -1,9 +1,9 @@
 #include "platform/terminal/terminal_keyboard.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "platform/terminal/job_control.h"

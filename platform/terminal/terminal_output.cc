@@ -1,11 +1,11 @@
 #include "platform/terminal/terminal_output.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <system_error>
 #include <unistd.h>
+#include <cerrno>
+#include <system_error>
 
 namespace dorvane::platform {
 

@@ -2,21 +2,21 @@
 // forked children that end the way a run ends.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <regex>
-#include <clocale>
-#include <cstdlib>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
 
 #include "platform/terminal/console_host.h"
 #include "platform/terminal/job_control.h"
@@ -177,7 +177,8 @@ TEST_F(PtyTest, LoneEscapeArrivesAfterItsWait) {
   type("\x1b");
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(awaitKey(keyboard));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(KeyDecoder::kSequenceWaitMilliseconds - 5));
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(KeyDecoder::kSequenceWaitMilliseconds - 5));
   EXPECT_EQ(keyboard.takeKey(), (KeyPress{27, 0}));
 }
 
@@ -357,16 +358,20 @@ TEST(ConsoleHostTest, WithoutATerminalTheTextGoesToStandardError) {
     std::string text;
   } kCases[] = {{"C.UTF-8", "é\n  k\n"}, {"C", "?\n  k\n"}};
   for (const auto& c : kCases) {
-    const ChildOutput child = runEntry([&c] {
-      ::setsid();  // no controlling terminal, as under cron
-      const int null = ::open("/dev/null", O_RDONLY);
-      ::dup2(null, STDIN_FILENO);
-      ::setlocale(LC_CTYPE, c.locale);
-    });
-    ASSERT_TRUE(WIFEXITED(child.status)) << c.locale;
-    EXPECT_EQ(WEXITSTATUS(child.status), 10) << "standard input at its end";
-    EXPECT_EQ(child.out, "");
-    EXPECT_EQ(child.err, c.text) << c.locale;
+    SCOPED_TRACE(c.locale);
+    // A lambda, so that a failed ASSERT ends this case only.
+    [&] {
+      const ChildOutput child = runEntry([&c] {
+        ::setsid();  // no controlling terminal, as under cron
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+        ::setlocale(LC_CTYPE, c.locale);
+      });
+      ASSERT_TRUE(WIFEXITED(child.status)) << c.locale;
+      EXPECT_EQ(WEXITSTATUS(child.status), 10) << "standard input at its end";
+      EXPECT_EQ(child.out, "");
+      EXPECT_EQ(child.err, c.text) << c.locale;
+    }();
   }
 }
 
@@ -390,7 +395,8 @@ TEST_F(PtyTest, ControllingTerminalIsDrawnOnAndStandardOutputStaysEmpty) {
        "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[m\x1b[37m\x1b[40mé",
        "\x1b[2;4H\x1b[?12l\x1b[?25h\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
       {"NO_COLOR", "xterm-256color", "1", "C.UTF-8", 80,
-       "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[mé", "\x1b[2;4H\x1b[?12l\x1b[?25h\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
+       "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[mé",
+       "\x1b[2;4H\x1b[?12l\x1b[?25h\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
       {"vt100", "vt100", nullptr, "C.UTF-8", 80, "\x1b[?7l\x1b[m\x0f\x1b[H\x1b[J\x1b[1;1H\x1b[m\x0fé",
        "\x1b[2;4H\x1b[m\x0f\x1b[?7h"},
       {"C locale", "xterm-256color", nullptr, "C", 80,
@@ -400,44 +406,49 @@ TEST_F(PtyTest, ControllingTerminalIsDrawnOnAndStandardOutputStaysEmpty) {
       {"60 columns", "xterm-256color", nullptr, "C.UTF-8", 60, "é\r\n  k\r\n", "é\r\n  k\r\n"},
   };
   for (const auto& c : kCases) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = static_cast<unsigned short>(c.columns);
-    ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
-    const int slave = slave_;
-    const ChildOutput child = runEntry([slave, &c] {
-      ::setsid();
-      ::ioctl(slave, TIOCSCTTY, 0);
-      // Standard input is not the terminal: the keys come from it all the same.
-      const int null = ::open("/dev/null", O_RDONLY);
-      ::dup2(null, STDIN_FILENO);
-      ::setenv("TERM", c.term, 1);
-      if (c.noColour != nullptr) {
-        ::setenv("NO_COLOR", c.noColour, 1);
-      } else {
-        ::unsetenv("NO_COLOR");
+    SCOPED_TRACE("columns " + std::to_string(c.columns));
+    // A lambda, so that a failed ASSERT ends this case only.
+    [&] {
+      winsize size{};
+      size.ws_row = 25;
+      size.ws_col = static_cast<unsigned short>(c.columns);
+      ASSERT_EQ(::ioctl(master_, TIOCSWINSZ, &size), 0);
+      const int slave = slave_;
+      const ChildOutput child = runEntry([slave, &c] {
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        // Standard input is not the terminal: the keys come from it all the same.
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+        ::setenv("TERM", c.term, 1);
+        if (c.noColour != nullptr) {
+          ::setenv("NO_COLOR", c.noColour, 1);
+        } else {
+          ::unsetenv("NO_COLOR");
+        }
+        ::setlocale(LC_CTYPE, c.locale);
+      });
+      ASSERT_TRUE(WIFEXITED(child.status)) << c.name;
+      EXPECT_EQ(WEXITSTATUS(child.status), 11) << c.name << ": the terminal's keys have not ended";
+      EXPECT_EQ(child.out, "") << c.name;
+      EXPECT_EQ(child.err, "") << c.name;
+      const std::string shown = readAvailable(master_);
+      EXPECT_TRUE(shown.starts_with(c.start)) << c.name << "\n" << ::testing::PrintToString(shown);
+      EXPECT_TRUE(shown.ends_with(c.end)) << c.name << "\n" << ::testing::PrintToString(shown);
+      if (c.noColour != nullptr || std::string_view(c.term) == "vt100") {
+        EXPECT_FALSE(std::regex_search(shown, kColourSequence)) << c.name << ": no colour";
+      } else if (std::string_view(c.name) == "xterm") {
+        EXPECT_TRUE(std::regex_search(shown, kColourSequence)) << c.name;
       }
-      ::setlocale(LC_CTYPE, c.locale);
-    });
-    ASSERT_TRUE(WIFEXITED(child.status)) << c.name;
-    EXPECT_EQ(WEXITSTATUS(child.status), 11) << c.name << ": the terminal's keys have not ended";
-    EXPECT_EQ(child.out, "") << c.name;
-    EXPECT_EQ(child.err, "") << c.name;
-    const std::string shown = readAvailable(master_);
-    EXPECT_TRUE(shown.starts_with(c.start)) << c.name << "\n" << ::testing::PrintToString(shown);
-    EXPECT_TRUE(shown.ends_with(c.end)) << c.name << "\n" << ::testing::PrintToString(shown);
-    if (c.noColour != nullptr || std::string_view(c.term) == "vt100") {
-      EXPECT_FALSE(std::regex_search(shown, kColourSequence)) << c.name << ": no colour";
-    } else if (std::string_view(c.name) == "xterm") {
-      EXPECT_TRUE(std::regex_search(shown, kColourSequence)) << c.name;
-    }
-    if (std::string_view(c.locale) == "C") {
-      EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
-          << c.name << ": ASCII only";
-    }
-    termios after{};
-    ASSERT_EQ(::tcgetattr(slave_, &after), 0);
-    EXPECT_TRUE(sameModes(before_, after)) << c.name;
+      if (std::string_view(c.locale) == "C") {
+        EXPECT_TRUE(
+            std::all_of(shown.begin(), shown.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; }))
+            << c.name << ": ASCII only";
+      }
+      termios after{};
+      ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+      EXPECT_TRUE(sameModes(before_, after)) << c.name;
+    }();
   }
 }
 

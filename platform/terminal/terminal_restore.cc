@@ -1,12 +1,12 @@
 #include "platform/terminal/terminal_restore.h"
 
+#include <fcntl.h>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 
 #include "platform/posix/signal_action.h"
 #include "platform/terminal/handler_state.h"
@@ -125,8 +125,8 @@ void restoreScreen() noexcept { restoreScreenPiece(false); }
 void restoreModes() noexcept {
   if (record().modes.armed == 0) return;
   record().modes.armed = 0;
-  while (jobcontrol::isForegroundOf(record().modes.fd) && ::tcsetattr(record().modes.fd, TCSANOW, &record().modes.saved) != 0 &&
-         errno == EINTR) {
+  while (jobcontrol::isForegroundOf(record().modes.fd) &&
+         ::tcsetattr(record().modes.fd, TCSANOW, &record().modes.saved) != 0 && errno == EINTR) {
   }
   removeHandlersWhenIdle();
 }
@@ -161,6 +161,8 @@ void suspendAll() noexcept {
   }
 }
 
-bool anyArmed() noexcept { return record().screen.armed != 0 || record().modes.armed != 0 || record().fileStatus.armed != 0; }
+bool anyArmed() noexcept {
+  return record().screen.armed != 0 || record().modes.armed != 0 || record().fileStatus.armed != 0;
+}
 
 }  // namespace dorvane::platform::restore

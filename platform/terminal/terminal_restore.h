@@ -12,10 +12,10 @@
 // fcntl.
 #pragma once
 
-#include <cstddef>
-#include <string_view>
 #include <sys/types.h>
 #include <termios.h>
+#include <cstddef>
+#include <string_view>
 
 namespace dorvane::platform::restore {
 

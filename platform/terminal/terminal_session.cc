@@ -1,8 +1,8 @@
 #include "platform/terminal/terminal_session.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <system_error>
-#include <unistd.h>
 
 #include "platform/terminal/job_control.h"
 #include "platform/terminal/signal_trace.h"

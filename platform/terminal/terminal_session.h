@@ -12,8 +12,8 @@
 // them back when it finishes.
 #pragma once
 
-#include <memory>
 #include <termios.h>
+#include <memory>
 
 #include "platform/posix/signal_action.h"
 #include "platform/terminal/frame_deadline.h"

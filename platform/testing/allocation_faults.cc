@@ -43,8 +43,7 @@ bool AllocationFaults::check(MemoryPoint point) {
 
 ScopedAllocationFaults::ScopedAllocationFaults() : ScopedAllocationFaults(own_) {}
 
-ScopedAllocationFaults::ScopedAllocationFaults(AllocationFaults& shared)
-    : faults_(shared), previous_(activeFaults) {
+ScopedAllocationFaults::ScopedAllocationFaults(AllocationFaults& shared) : faults_(shared), previous_(activeFaults) {
   activeFaults = &faults_;
   setAllocationFaultHook(&routeCheck);
 }

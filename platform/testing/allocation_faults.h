@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "runctl/memory_check.h"
+#include "runtypes/memory_check.h"
 
 namespace dorvane::platform {
 

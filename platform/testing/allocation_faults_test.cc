@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runctl/memory_check.h"
-#include "runctl/run_error.h"
+#include "runtypes/memory_check.h"
+#include "runtypes/run_error.h"
 
 namespace dorvane::platform {
 namespace {

@@ -29,11 +29,11 @@ TEST_P(FileSystemContract, TheLookUpFindsOrdinaryFilesOnly) {
     std::string name;
     bool exists;
   } cases[] = {
-      {"USERS.BBS", true},         {"users.bbs", true},          {"RO.BBS", true},
-      {"ARCHIVE.LOG", true},       {"*.LOG", true},              {"DIR.BBS\\INNER\\DEEP.LOG", true},
-      {"DIR.BBS/INNER/", true},    {hidden, false},              {system, false},
-      {"DIR.BBS", false},          {"NONE.BBS", false},          {"", false},
-      {"NODIR\\USERS.BBS", false}, {"Q:USERS.BBS", false},       {"Q:", false},
+      {"USERS.BBS", true},         {"users.bbs", true},    {"RO.BBS", true},
+      {"ARCHIVE.LOG", true},       {"*.LOG", true},        {"DIR.BBS\\INNER\\DEEP.LOG", true},
+      {"DIR.BBS/INNER/", true},    {hidden, false},        {system, false},
+      {"DIR.BBS", false},          {"NONE.BBS", false},    {"", false},
+      {"NODIR\\USERS.BBS", false}, {"Q:USERS.BBS", false}, {"Q:", false},
       {"DIR.BBS\\*.*", false},
   };
   for (const auto& c : cases) {

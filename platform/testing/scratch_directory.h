@@ -43,8 +43,7 @@ class ScratchDirectory {
     std::filesystem::current_path(previous_, ignored);
     // Read-only entries go too: remove_all needs only the directories'
     // rights, which come back first in case a test took them away.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     // The Windows host refuses to delete a read-only file until it is
     // writable again.
     std::filesystem::recursive_directory_iterator entry(
@@ -63,9 +62,7 @@ class ScratchDirectory {
   [[nodiscard]] std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
   // Writes `bytes` as the whole content of the file `name` (relative to the directory).
-  void writeFile(const std::string& name, std::string_view bytes) const {
-    platform::writeFile(path_ / name, bytes);
-  }
+  void writeFile(const std::string& name, std::string_view bytes) const { platform::writeFile(path_ / name, bytes); }
 
   // The whole content of the file `name`; empty when there is none.
   [[nodiscard]] std::string readFile(const std::string& name) const {

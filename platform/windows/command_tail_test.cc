@@ -37,7 +37,9 @@ TEST(CommandTail, CharactersAreShownAsCodePage437OrTheStandIn) {
       {"A.BBS B.BBS", "A.BBS B.BBS"},
       {"M\u00fcller.bbs", "M\x81ller.bbs"},
       {"caf\u00e9 x", "caf\x82 x"},
-      {"\u0142\u00f3d\u017a.bbs", "\xFE\xA2" "d\xFE.bbs"},
+      {"\u0142\u00f3d\u017a.bbs",
+       "\xFE\xA2"
+       "d\xFE.bbs"},
       {"\u20ac\U0001F600", "\xFE\xFE"},
       {"a\tb", "a\tb"},
       {"bad\xFF", "bad\xFE"},

@@ -73,7 +73,8 @@ void ConsoleDisplay::drawFrame(ScreenGrid& grid) {
   }
   const int row = std::clamp(grid.cursorRow, 1, rows_);
   const int column = std::clamp(grid.cursorColumn, 1, columns_);
-  ::SetConsoleCursorPosition(output_, COORD{static_cast<SHORT>(left_ + column - 1), static_cast<SHORT>(top_ + row - 1)});
+  ::SetConsoleCursorPosition(output_,
+                             COORD{static_cast<SHORT>(left_ + column - 1), static_cast<SHORT>(top_ + row - 1)});
   showCursor(true);
   shownCursorRow_ = grid.cursorRow;
   shownCursorColumn_ = grid.cursorColumn;

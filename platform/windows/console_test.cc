@@ -17,8 +17,8 @@ namespace dorvane::platform {
 namespace {
 
 HANDLE openConsole(const char* name) {
-  return ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, 0, nullptr);
+  return ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       0, nullptr);
 }
 
 class OnTheConsole : public ::testing::Test {
@@ -103,7 +103,9 @@ TEST_F(OnTheConsole, TheGridGoesIntoTheWindowsCellsWithItsColoursAndCursor) {
   EXPECT_EQ(rowText(1).substr(0, 26), L" DORVANE 0.1   USERLOG.BBS");
   EXPECT_EQ(attributeAt(1, 1), 0x4F);
   EXPECT_EQ(attributeAt(1, 14), 0x30);
-  EXPECT_EQ(rowText(2).substr(0, 4), std::wstring(L"A\x266A" L"B\x2022")) << "control codes show as glyphs";
+  EXPECT_EQ(rowText(2).substr(0, 4), std::wstring(L"A\x266A"
+                                                  L"B\x2022"))
+      << "control codes show as glyphs";
   EXPECT_EQ(cursor().X, 5);
   EXPECT_EQ(cursor().Y, 2);
   CONSOLE_CURSOR_INFO shown{};
@@ -200,8 +202,8 @@ TEST_F(OnTheConsole, InputEventsAreTakenInOrderWithoutWaiting) {
   ConsoleState state(input_, INVALID_HANDLE_VALUE);
   ConsoleKeyboard keyboard(input_);
   EXPECT_FALSE(keyboard.keyPending());
-  type({key(true, VK_ESCAPE, 1, 0), key(false, VK_ESCAPE, 1, 0), key(true, VK_SHIFT, 42, 0),
-        key(true, 'Y', 21, 'Y'), key(true, VK_F1, 59, 0)});
+  type({key(true, VK_ESCAPE, 1, 0), key(false, VK_ESCAPE, 1, 0), key(true, VK_SHIFT, 42, 0), key(true, 'Y', 21, 'Y'),
+        key(true, VK_F1, 59, 0)});
   keyboard.waitForInput(100);
   ASSERT_TRUE(keyboard.keyPending());
   EXPECT_EQ(keyboard.takeKey(), (KeyPress{27, 1}));

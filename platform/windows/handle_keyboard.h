@@ -36,8 +36,8 @@ class HandleKeyboard final : public Keyboard {
   void readUpTo(DWORD want);
 
   HANDLE input_;
-  bool pipe_ = false;      // only a pipe can make a read wait; it is asked first
-  bool peekable_ = true;   // false once the pipe refused a look
+  bool pipe_ = false;     // only a pipe can make a read wait; it is asked first
+  bool peekable_ = true;  // false once the pipe refused a look
   bool ended_ = false;
   std::deque<KeyPress> keys_;
   std::array<std::uint8_t, 512> bytes_{};

@@ -14,7 +14,7 @@ FileFault faultFromWin32Error(unsigned long error) noexcept {
     case ERROR_INVALID_DRIVE:
       return FileFault::kNoSuchDrive;
     case ERROR_ACCESS_DENIED:
-    case ERROR_FILE_EXISTS:     // creation only: an entry is in the way
+    case ERROR_FILE_EXISTS:  // creation only: an entry is in the way
     case ERROR_ALREADY_EXISTS:
     case ERROR_NOT_SUPPORTED:
       return FileFault::kAccessDenied;

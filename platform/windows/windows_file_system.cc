@@ -72,9 +72,7 @@ OVERLAPPED at(std::uint64_t offset) {
   return place;
 }
 
-DWORD transferSize(std::size_t size) {
-  return static_cast<DWORD>(std::min<std::size_t>(size, 0x7FFFFFFFu));
-}
+DWORD transferSize(std::size_t size) { return static_cast<DWORD>(std::min<std::size_t>(size, 0x7FFFFFFFu)); }
 
 // ---------------------------------------------------------------------------
 // Names.

@@ -16,7 +16,7 @@
 #include "platform/testing/file_system_contract.h"
 #include "platform/testing/scratch_directory.h"
 #include "platform/windows/win32_error.h"
-#include "runctl/run_error_test_support.h"
+#include "runtypes/run_error_test_support.h"
 #include "userlog/record_file.h"
 
 namespace dorvane::platform {
@@ -41,22 +41,21 @@ class WindowsFiles : public ::testing::Test {
 
 // The contract of every host, with this host's hidden and system files:
 // those of that attribute.
-INSTANTIATE_TEST_SUITE_P(
-    , FileSystemContract,
-    ::testing::Values(HostUnderContract{
-        "Windows", [] { return makeWindowsFileSystem(); },
-        [](ScratchDirectory& dir, const std::string& stem) {
-          dir.writeFile(stem, "");
-          setAttributes(stem, FILE_ATTRIBUTE_HIDDEN);
-          return stem;
-        },
-        [](ScratchDirectory& dir, const std::string& stem) {
-          dir.writeFile(stem, "");
-          setAttributes(stem, FILE_ATTRIBUTE_SYSTEM);
-          return stem;
-        },
-        [](const std::string& name) { setAttributes(name, FILE_ATTRIBUTE_READONLY); }}),
-    hostName);
+INSTANTIATE_TEST_SUITE_P(, FileSystemContract,
+                         ::testing::Values(HostUnderContract{
+                             "Windows", [] { return makeWindowsFileSystem(); },
+                             [](ScratchDirectory& dir, const std::string& stem) {
+                               dir.writeFile(stem, "");
+                               setAttributes(stem, FILE_ATTRIBUTE_HIDDEN);
+                               return stem;
+                             },
+                             [](ScratchDirectory& dir, const std::string& stem) {
+                               dir.writeFile(stem, "");
+                               setAttributes(stem, FILE_ATTRIBUTE_SYSTEM);
+                               return stem;
+                             },
+                             [](const std::string& name) { setAttributes(name, FILE_ATTRIBUTE_READONLY); }}),
+                         hostName);
 
 TEST_F(WindowsFiles, AnArchivedFileIsAnOrdinaryOne) {
   dir_.writeFile("ARCHIVE.LOG", "");
@@ -78,8 +77,10 @@ TEST_F(WindowsFiles, TheLookUpFailsWhereTheSearchItselfCannotBeMade) {
   const struct {
     const char* name;
     FileFault fault;
-  } kCases[] = {{"NODIR\\USERS.BBS", FileFault::kPathNotFound}, {"Q:USERS.BBS", FileFault::kNoSuchDrive},
-                {"Q:\\*.*", FileFault::kNoSuchDrive}, {"", FileFault::kNotFound}};
+  } kCases[] = {{"NODIR\\USERS.BBS", FileFault::kPathNotFound},
+                {"Q:USERS.BBS", FileFault::kNoSuchDrive},
+                {"Q:\\*.*", FileFault::kNoSuchDrive},
+                {"", FileFault::kNotFound}};
   for (const auto& c : kCases) {
     try {
       (void)host_->findOrdinaryFile(FileName(c.name));
@@ -157,9 +158,9 @@ TEST_F(WindowsFiles, AnOutputInUseCannotBeDeletedOrWrittenByAnotherRun) {
 // that follows waits for it a short while instead of failing.
 TEST_F(WindowsFiles, TheOutputIsCreatedOnceANamePendingDeletionIsGone) {
   dir_.writeFile("USERLOG.BBS", "old");
-  const HANDLE reader = ::CreateFileA("USERLOG.BBS", GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                                      nullptr);
+  const HANDLE reader =
+      ::CreateFileA("USERLOG.BBS", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   const std::optional<userlog::FoundFile> found = files_.findOrdinaryFile("USERLOG.BBS");
   ASSERT_TRUE(found.has_value());
@@ -232,13 +233,27 @@ TEST_F(WindowsFiles, HostErrorsBecomeTheCodesOfTheRecordLayer) {
     DWORD error;
     int code;
   } kCases[] = {
-      {ERROR_DISK_FULL, 61},         {ERROR_HANDLE_DISK_FULL, 61},  {ERROR_SHARING_VIOLATION, 70},
-      {ERROR_LOCK_VIOLATION, 70},    {ERROR_WRITE_PROTECT, 70},     {ERROR_ACCESS_DENIED, 75},
-      {ERROR_PATH_NOT_FOUND, 76},    {ERROR_INVALID_DRIVE, 68},     {ERROR_NOT_READY, 71},
-      {ERROR_CRC, 72},               {ERROR_SEEK, 72},              {ERROR_SECTOR_NOT_FOUND, 72},
-      {ERROR_READ_FAULT, 72},        {ERROR_WRITE_FAULT, 72},       {ERROR_TOO_MANY_OPEN_FILES, 67},
-      {ERROR_NOT_ENOUGH_MEMORY, 7},  {ERROR_OUTOFMEMORY, 7},        {ERROR_GEN_FAILURE, 57},
-      {ERROR_INVALID_FUNCTION, 51},  {ERROR_BAD_NETPATH, 51},       {ERROR_INVALID_PARAMETER, 51},
+      {ERROR_DISK_FULL, 61},
+      {ERROR_HANDLE_DISK_FULL, 61},
+      {ERROR_SHARING_VIOLATION, 70},
+      {ERROR_LOCK_VIOLATION, 70},
+      {ERROR_WRITE_PROTECT, 70},
+      {ERROR_ACCESS_DENIED, 75},
+      {ERROR_PATH_NOT_FOUND, 76},
+      {ERROR_INVALID_DRIVE, 68},
+      {ERROR_NOT_READY, 71},
+      {ERROR_CRC, 72},
+      {ERROR_SEEK, 72},
+      {ERROR_SECTOR_NOT_FOUND, 72},
+      {ERROR_READ_FAULT, 72},
+      {ERROR_WRITE_FAULT, 72},
+      {ERROR_TOO_MANY_OPEN_FILES, 67},
+      {ERROR_NOT_ENOUGH_MEMORY, 7},
+      {ERROR_OUTOFMEMORY, 7},
+      {ERROR_GEN_FAILURE, 57},
+      {ERROR_INVALID_FUNCTION, 51},
+      {ERROR_BAD_NETPATH, 51},
+      {ERROR_INVALID_PARAMETER, 51},
   };
   dir_.writeFile("USERS.BBS", recordBytes('u'));
   for (const auto& c : kCases) {

@@ -12,8 +12,8 @@
 namespace dorvane::testing {
 
 void checkNamesOutsideAscii(const std::filesystem::path& directory, std::string_view lodzShown) {
-  writeFile(directory / "M\u00fcller.bbs", userLog({"ALICE"}));         // Müller.bbs
-  writeFile(directory / "CAF\u00c9.BBS", userLog({"BOB"}));             // CAFÉ.BBS
+  writeFile(directory / "M\u00fcller.bbs", userLog({"ALICE"}));          // Müller.bbs
+  writeFile(directory / "CAF\u00c9.BBS", userLog({"BOB"}));              // CAFÉ.BBS
   writeFile(directory / "\u0142\u00f3d\u017a.bbs", userLog({"CAROL"}));  // łódź.bbs
   const struct {
     std::vector<std::string> arguments;

@@ -33,11 +33,11 @@ struct BinaryRun {
 };
 
 struct BinaryResult {
-  int exitCode = -1;    // -1 when it ended by a signal or timed out
+  int exitCode = -1;  // -1 when it ended by a signal or timed out
   int signal = 0;
   bool timedOut = false;
-  std::string out;      // standard output
-  std::string err;      // standard error: the screen's text
+  std::string out;  // standard output
+  std::string err;  // standard error: the screen's text
 };
 
 // The binary started and running; finish() collects what it wrote and how

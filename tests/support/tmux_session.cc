@@ -47,8 +47,8 @@ TmuxSession::TmuxSession(const std::string& shellCommand, const std::filesystem:
   socket_ = "dorvane-test-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++);
   config_ = directory / ".tmux-test.conf";
   std::ofstream(config_) << "set -g status off\nset -g escape-time 0\nset -g default-terminal tmux-256color\n";
-  tmux("-f " + shellQuote(config_.string()) + " new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " + shellQuote(directory.string()) +
-       " " + shellQuote(shellCommand));
+  tmux("-f " + shellQuote(config_.string()) + " new-session -d -x " + std::to_string(columns) + " -y " +
+       std::to_string(rows) + " -c " + shellQuote(directory.string()) + " " + shellQuote(shellCommand));
 }
 
 TmuxSession::~TmuxSession() { tmux("kill-server"); }

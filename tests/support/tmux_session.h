@@ -13,8 +13,7 @@ class TmuxSession {
  public:
   // Starts `shellCommand` (run by /bin/sh) in a new pane of `columns` x
   // `rows` in `directory`.
-  TmuxSession(const std::string& shellCommand, const std::filesystem::path& directory, int columns = 80,
-              int rows = 25);
+  TmuxSession(const std::string& shellCommand, const std::filesystem::path& directory, int columns = 80, int rows = 25);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;

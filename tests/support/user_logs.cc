@@ -1,6 +1,5 @@
 #include "tests/support/user_logs.h"
 
-
 namespace dorvane::testing {
 
 std::string userRecord(std::string_view name, std::uint8_t flags) {

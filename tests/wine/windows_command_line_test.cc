@@ -32,7 +32,7 @@ TEST(WindowsCommandLine, HelpTextMissingInputsAndQuotesAsTyped) {
     int exitCode;
   } kCases[] = {
       {{}, {}, 0},
-      {{"A.BBS"}, {}, 0},  // one word, even though the file exists
+      {{"A.BBS"}, {}, 0},         // one word, even though the file exists
       {{"A.BBS\tB.BBS"}, {}, 0},  // a tab is no blank
       {{"A.BBS", "?"}, {"ERROR: ?FILE NOT FOUND."}, 0},
       {{"?", "NOPE.BBS"}, {"ERROR: ?FILE NOT FOUND.", "ERROR: NOPE.BBSFILE NOT FOUND."}, 0},

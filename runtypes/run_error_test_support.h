@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runctl/run_error.h"
+#include "runtypes/run_error.h"
 
 namespace dorvane {
 

@@ -14,9 +14,9 @@ enum class Pass : std::uint8_t { kFirst, kSecond };
 inline constexpr char kNoAnswer = '\0';
 
 struct RunState {
-  std::string versionText;     // shown in the banner
-  std::string outputName;      // the merged file, always in the current directory
-  std::string commandTail;     // upper-cased
+  std::string versionText;  // shown in the banner
+  std::string outputName;   // the merged file, always in the current directory
+  std::string commandTail;  // upper-cased
   // The help text ends the run instead of the merge: the tail held a "?",
   // had no blank between two names, or named a missing input.
   bool helpWanted = false;
@@ -29,8 +29,8 @@ struct RunState {
   // The last upper-cased key read at the overwrite prompt; kNoAnswer before
   // the first key and for a key without a character code.
   char overwriteAnswer = kNoAnswer;
-  std::string inputName;        // the file the current pass reads
-  std::string inputTypedName;   // the same as typed
+  std::string inputName;       // the file the current pass reads
+  std::string inputTypedName;  // the same as typed
   Pass passFlag = Pass::kFirst;
   // Whole numbers held as 32-bit floats, as the run counts them. Exact: a
   // float holds every whole number up to 2^24 (16,777,216), and the run

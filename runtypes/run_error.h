@@ -23,7 +23,7 @@ inline constexpr int kBadNumber = 6;
 inline constexpr int kOutOfMemory = 7;
 inline constexpr int kNameTableFull = 9;
 inline constexpr int kTextTooLong = 15;
-inline constexpr int kFirstInternal = 241;    // 241 and above: internal inconsistency
+inline constexpr int kFirstInternal = 241;      // 241 and above: internal inconsistency
 inline constexpr int kUnexpectedFailure = 255;  // a host failure nothing else classifies
 }  // namespace codes
 

@@ -5,7 +5,7 @@
 // place that catches it.
 #pragma once
 
-#include "runctl/run_error.h"
+#include "runtypes/run_error.h"
 
 namespace dorvane {
 

@@ -6,7 +6,7 @@
 #include <exception>
 #include <new>
 
-#include "runctl/run_error.h"
+#include "runtypes/run_error.h"
 
 namespace dorvane {
 
