@@ -24,12 +24,6 @@ constexpr std::uint8_t kBlank = 0x20;
 constexpr int kMaxForeground = 31;
 constexpr int kMaxBackground = 15;
 constexpr std::uint8_t kBlinkBit = 0x80;
-// The palette's colours that the banner and the text after it use.
-constexpr int kBlack = 0;
-constexpr int kCyan = 3;
-constexpr int kRed = 4;
-constexpr int kLightGrey = 7;
-constexpr int kWhite = 15;
 
 // How long waitForKey sleeps at most before the caller looks again.
 constexpr int kKeyWaitMilliseconds = 50;

@@ -18,6 +18,14 @@ namespace dorvane::console {
 // The longest text blanks() gives.
 inline constexpr int kMaxTextLength = 32750;
 
+// The palette's colours that the banner, the text after it and the error
+// trap's report use.
+inline constexpr int kBlack = 0;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kWhite = 15;
+
 class Console {
  public:
   // `endRun` ends the run when the break key is acted upon; it does not

@@ -60,7 +60,7 @@ void ErrorTrap::fatalReport(int code, const char* where) {
   // The report is the last word of the run: a console failure while it is
   // written must not start another report.
   try {
-    console_.setColours(7, 0);
+    console_.setColours(console::kLightGrey, console::kBlack);
     console_.newLine();
     std::string report = "Error ";
     report += std::to_string(code);
