@@ -11,6 +11,7 @@
 // to the median of (a), the peak memory and the bytes per second the terminal
 // received; the ratio of the best runs beside it; and the median user
 // processor time per record.
+// --bare-transfer runs the bare loop without its copy, for counting.
 // With --compare it times only the bare loop and the given programs with no
 // terminal, which tells two builds of the program apart; --write-logs N DIR
 // only writes the two logs, for measuring elsewhere (under callgrind, say).
@@ -69,7 +70,10 @@ void writeLog(const fs::path& path, long records, long nameBase) {
 
 // The floor: open both inputs, create the output, and for every record one
 // pread of 512 bytes and one pwrite of 512 bytes.
-int bareCopy(const char* first, const char* second) {
+// The floor loop; `copyEach` puts a memcpy of each record between its read
+// and its write (--bare-copy, what the bench times), without it the loop
+// writes the buffer it read into (--bare-transfer), as the merge does.
+int bareLoop(const char* first, const char* second, bool copyEach) {
   const int out = open("USERLOG.BBS", O_RDWR | O_CREAT | O_EXCL, 0644);
   if (out < 0) die("create output");
   std::array<char, kRecord> in{};
@@ -83,8 +87,12 @@ int bareCopy(const char* first, const char* second) {
     const off_t records = st.st_size / static_cast<off_t>(kRecord);
     for (off_t k = 0; k < records; ++k) {
       if (pread(fd, in.data(), kRecord, k * static_cast<off_t>(kRecord)) != static_cast<ssize_t>(kRecord)) die("pread");
-      std::memcpy(copy.data(), in.data(), kRecord);
-      if (pwrite(out, copy.data(), kRecord, written) != static_cast<ssize_t>(kRecord)) die("pwrite");
+      const char* sent = in.data();
+      if (copyEach) {
+        std::memcpy(copy.data(), in.data(), kRecord);
+        sent = copy.data();
+      }
+      if (pwrite(out, sent, kRecord, written) != static_cast<ssize_t>(kRecord)) die("pwrite");
       written += static_cast<off_t>(kRecord);
     }
     close(fd);
@@ -269,7 +277,8 @@ int compare(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--bare-copy") == 0) return bareCopy(argv[2], argv[3]);
+  if (argc == 4 && std::strcmp(argv[1], "--bare-copy") == 0) return bareLoop(argv[2], argv[3], true);
+  if (argc == 4 && std::strcmp(argv[1], "--bare-transfer") == 0) return bareLoop(argv[2], argv[3], false);
   if (argc >= 6 && std::strcmp(argv[1], "--compare") == 0) return compare(argc, argv);
   if (argc == 4 && std::strcmp(argv[1], "--write-logs") == 0) {
     writeInputs(argv[3], std::atol(argv[2]));
@@ -278,9 +287,10 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
                  "usage: %s DORVANE DORVANE_SLOT_SCAN [N] [ROUNDS] [WORKDIR]\n"
+                 "       %s --bare-copy|--bare-transfer FIRST SECOND\n"
                  "       %s --compare N ROUNDS WORKDIR PROGRAM...\n"
                  "       %s --write-logs N DIR\n",
-                 argv[0], argv[0], argv[0]);
+                 argv[0], argv[0], argv[0], argv[0]);
     return 2;
   }
   const std::string dorvane = fs::absolute(argv[1]);

@@ -302,10 +302,13 @@ class FileSizeSignalGuard {
 
 class PosixOpenFile final : public OpenFile {
  public:
-  PosixOpenFile(Descriptor&& fd, Access access) noexcept : fd_(std::move(fd)), access_(access) {}
+  PosixOpenFile(Descriptor&& fd, Access access) noexcept
+      : fd_(std::move(fd)),
+        readable_(fd_.get() >= 0 && access != Access::kWriteOnly),
+        writable_(fd_.get() >= 0 && access != Access::kReadOnly) {}
 
   std::size_t readAt(std::uint64_t offset, std::span<std::byte> buffer) override {
-    if (fd_.get() < 0 || access_ == Access::kWriteOnly) raise(FileFault::kAccessDenied);
+    if (!readable_) raise(FileFault::kAccessDenied);
     for (;;) {
       const ssize_t n = ::pread(fd_.get(), buffer.data(), buffer.size(), static_cast<off_t>(offset));
       if (n >= 0) return static_cast<std::size_t>(n);
@@ -314,7 +317,7 @@ class PosixOpenFile final : public OpenFile {
   }
 
   std::size_t writeAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
-    if (fd_.get() < 0 || access_ == Access::kReadOnly) raise(FileFault::kAccessDenied);
+    if (!writable_) raise(FileFault::kAccessDenied);
     for (;;) {
       const ssize_t n = ::pwrite(fd_.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
       if (n >= 0) return static_cast<std::size_t>(n);
@@ -328,11 +331,17 @@ class PosixOpenFile final : public OpenFile {
     return static_cast<std::uint64_t>(st.st_size);
   }
 
-  void close() noexcept override { fd_.reset(); }
+  void close() noexcept override {
+    fd_.reset();
+    readable_ = writable_ = false;
+  }
 
  private:
   Descriptor fd_;
-  Access access_;
+  // What the descriptor was opened for, while it is open: one test per
+  // transfer instead of the descriptor's and the access's.
+  bool readable_;
+  bool writable_;
 };
 
 int openFlags(Access access) {

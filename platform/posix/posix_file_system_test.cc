@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -146,6 +147,43 @@ TEST_F(PosixFileSystemTest, OpensAReadOnlyFileOnlyForReading) {
   EXPECT_EQ(readAll(*file), "kept");
   const std::byte b{0x41};
   EXPECT_EQ(faultOf([&] { (void)file->writeAt(0, std::span(&b, 1)); }), FileFault::kAccessDenied);
+}
+
+// Each transfer is refused unless the open allowed it, and every transfer
+// after the file is closed, whatever the open allowed.
+TEST_F(PosixFileSystemTest, TransfersOnlyWhatTheOpenAllowsWhileOpen) {
+  dir_.writeFile("rw.bbs", "data");
+  constexpr struct {
+    Access access;
+    bool reads;
+    bool writes;
+  } kCases[] = {
+      {Access::kReadWrite, true, true},
+      {Access::kWriteOnly, false, true},
+      {Access::kReadOnly, true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.access));
+    const std::unique_ptr<OpenFile> file = fs_->openExisting({"RW.BBS"}, c.access);
+    // The file's own bytes, so that whatever is written leaves it as it was.
+    std::array<std::byte, 4> buffer{std::byte{'d'}, std::byte{'a'}, std::byte{'t'}, std::byte{'a'}};
+    const auto read = [&] { (void)file->readAt(0, std::span(buffer)); };
+    const auto write = [&] { (void)file->writeAt(0, std::span<const std::byte>(buffer)); };
+    if (c.reads) {
+      EXPECT_EQ(file->readAt(0, std::span(buffer)), 4u);
+    } else {
+      EXPECT_EQ(faultOf(read), FileFault::kAccessDenied);
+    }
+    if (c.writes) {
+      EXPECT_EQ(file->writeAt(0, std::span<const std::byte>(buffer)), 4u);
+    } else {
+      EXPECT_EQ(faultOf(write), FileFault::kAccessDenied);
+    }
+    file->close();
+    EXPECT_EQ(faultOf(read), FileFault::kAccessDenied);
+    EXPECT_EQ(faultOf(write), FileFault::kAccessDenied);
+  }
+  EXPECT_EQ(dir_.readFile("rw.bbs"), "data");
 }
 
 TEST_F(PosixFileSystemTest, CreatesOnlyWhereNoEntryOfThatNameExists) {
