@@ -34,7 +34,7 @@ class NameKeyPool {
  private:
   std::vector<std::unique_ptr<char[]>> chunks_;
   // The untaken bytes of the last chunk, [free_, end_); both null before the
-  // first chunk, so that the first store finds no room.
+  // first chunk, so that the first store finds no space.
   char* free_ = nullptr;
   char* end_ = nullptr;
 };
