@@ -1,9 +1,11 @@
 // The hash of a name key that the name index files it under. Whole words of
 // eight bytes are folded in by a multiply, then the bytes after the last
-// whole word as one more word, then the length, and a final mix spreads
-// every input bit over both halves: the high half gives the index's tag, the
-// low bits its bucket. hashNameKey is the plain form; the scan that finds a
-// record's key (name_key_scan.h) gives the same value on its way.
+// whole word as one more word, then the length. A multiply carries each bit
+// only upwards, so the final mix (two shifts down, a multiply between) is
+// what spreads every input bit over both halves: the high half gives the
+// index's tag, the low bits its bucket. hashNameKey is the plain form; the
+// scan that finds a record's key (name_key_scan.h) gives the same value on
+// its way.
 #pragma once
 
 #include <bit>
@@ -16,10 +18,7 @@ namespace dorvane::merge {
 
 class NameHash {
  public:
-  void fold(std::uint64_t word) noexcept {
-    h_ = (h_ ^ word) * kMultiplier;
-    h_ ^= h_ >> 32;
-  }
+  void fold(std::uint64_t word) noexcept { h_ = (h_ ^ word) * kMultiplier; }
   [[nodiscard]] std::size_t finish(std::size_t size) const noexcept {
     std::uint64_t h = (h_ ^ static_cast<std::uint64_t>(size)) * kMultiplier;
     h ^= h >> 33;

@@ -24,7 +24,7 @@ NameKeyPool::NameKeyPool(std::size_t maxKeys) {
 
 std::string_view NameKeyPool::store(std::string_view key) {
   if (key.empty() || key.size() > kMaxNameKeySize) throw RunError(codes::kFirstInternal);
-  if (chunks_.empty() || kChunkSize - usedInLast_ < key.size()) {
+  if (static_cast<std::size_t>(end_ - free_) < key.size()) {
     // More chunks than reserved means more keys than the table can hold.
     if (chunks_.size() == chunks_.capacity()) throw RunError(codes::kFirstInternal);
     try {
@@ -32,17 +32,19 @@ std::string_view NameKeyPool::store(std::string_view key) {
     } catch (const std::bad_alloc&) {
       raiseOutOfMemory();
     }
-    usedInLast_ = 0;
+    free_ = chunks_.back().get();
+    end_ = free_ + kChunkSize;
   }
-  char* copy = chunks_.back().get() + usedInLast_;
+  char* copy = free_;
   copyShort(copy, key.data(), key.size());
-  usedInLast_ += key.size();
+  free_ += key.size();
   return {copy, key.size()};
 }
 
 void NameKeyPool::release() noexcept {
   chunks_.clear();  // keeps the reserved list, frees the chunks
-  usedInLast_ = 0;
+  free_ = nullptr;
+  end_ = nullptr;
 }
 
 }  // namespace dorvane::merge

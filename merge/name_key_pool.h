@@ -33,7 +33,10 @@ class NameKeyPool {
 
  private:
   std::vector<std::unique_ptr<char[]>> chunks_;
-  std::size_t usedInLast_ = 0;  // bytes taken in the last chunk
+  // The untaken bytes of the last chunk, [free_, end_); both null before the
+  // first chunk, so that the first store finds no space.
+  char* free_ = nullptr;
+  char* end_ = nullptr;
 };
 
 }  // namespace dorvane::merge
