@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
-#include "runtypes/memory_check.h"
 #include "runtypes/run_error.h"
 
 namespace dorvane::merge {
@@ -16,14 +14,6 @@ static_assert((NameIndex::kBucketCount & kMask) == 0, "bucket count must be a po
 std::uint32_t tagOf(std::size_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32); }
 
 }  // namespace
-
-NameIndex::NameIndex() {
-  try {
-    buckets_ = std::make_unique<Bucket[]>(kBucketCount);
-  } catch (const std::bad_alloc&) {
-    raiseOutOfMemory();
-  }
-}
 
 namespace {
 
@@ -72,7 +62,7 @@ void NameIndex::insert(std::string_view key, std::size_t hash, int slot) {
 }
 
 void NameIndex::clear() noexcept {
-  std::fill_n(buckets_.get(), kBucketCount, Bucket{nullptr, 0, 0, 0});
+  buckets_.fill(Bucket{nullptr, 0, 0, 0});
   used_ = 0;
 }
 

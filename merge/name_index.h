@@ -1,12 +1,12 @@
 // An index beside the name table's slots: for each remembered key, the first
 // slot that holds it. Open addressing with linear probing over a fixed array
-// allocated once, so that lookups and inserts never allocate and a clear
-// costs one pass over the array.
+// that lives inside the name table's one allocation, so that lookups and
+// inserts never allocate and a clear costs one pass over the array.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <array>
 #include <string_view>
 
 namespace dorvane::merge {
@@ -18,7 +18,7 @@ class NameIndex {
   static constexpr std::size_t kBucketCount = 16384;
   static constexpr int kMaxSlot = 32767;  // slot numbers are kept in 16 bits
 
-  NameIndex();  // raises code 7 when the buckets cannot be allocated
+  NameIndex() = default;  // every bucket empty
   NameIndex(const NameIndex&) = delete;
   NameIndex& operator=(const NameIndex&) = delete;
 
@@ -41,7 +41,7 @@ class NameIndex {
   };
   [[nodiscard]] static bool holds(const Bucket& bucket, std::uint32_t tag, std::string_view key) noexcept;
 
-  std::unique_ptr<Bucket[]> buckets_;
+  std::array<Bucket, kBucketCount> buckets_{};
   std::size_t used_ = 0;
 };
 
