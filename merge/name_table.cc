@@ -124,32 +124,31 @@ void NameTable::checkAndRemember(std::string_view key, Pass passFlag, userlog::R
   checkAndRemember(key, hash, passFlag, inputRecord, duplicatesMarked, steps);
 }
 
-void NameTable::checkAndRemember(std::string_view key, std::size_t hash, Pass passFlag,
-                                 userlog::RecordBuffer& inputRecord, float& duplicatesMarked, StepRunner& steps) {
-  // Every key holds at least its NUL; an empty key would match an empty slot.
-  if (key.empty() || key.size() > kMaxNameKeySize) throw RunError(codes::kFirstInternal);
-  Impl& t = *impl_;
+void NameTable::rejectKey() { throw RunError(codes::kFirstInternal); }
 
-  int j = t.nameCount + 1;  // the first pass looks nothing up
-  if (passFlag == Pass::kSecond) {
-    j = t.find(key, hash);
-    if (j <= t.nameCount) {
-      duplicatesMarked += 1;  // never repeated: the restart point is the build below
-      steps.run(kMarkRecordStep, [&] { markDeleted(inputRecord); });
-    }
+void NameTable::remember(std::string_view key, std::size_t hash, StepRunner& steps) {
+  Impl& t = *impl_;
+  // A store that cannot fail needs no restart point, only the step's mark.
+  int target = t.nameCount + 1;
+  if (t.storeCannotFail(key.size())) [[likely]] {
+    steps.at(kStoreKeyStep);
+  } else {
+    target = t.prepareStoreAsStep(key.size(), steps);
+  }
+  t.store(key, hash, target);
+}
+
+void NameTable::lookUpAndRemember(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
+                                  float& duplicatesMarked, StepRunner& steps) {
+  Impl& t = *impl_;
+  const int j = t.find(key, hash);
+  if (j <= t.nameCount) {
+    duplicatesMarked += 1;  // never repeated: the restart point is the build below
+    steps.run(kMarkRecordStep, [&] { markDeleted(inputRecord); });
   }
   // After a restarted build the table is fresh (nameCount 1), and the key is
   // remembered when its match lay beyond slot 1.
-  if (t.nameCount < j) {
-    // A store that cannot fail needs no restart point, only the step's mark.
-    int target = t.nameCount + 1;
-    if (t.storeCannotFail(key.size())) [[likely]] {
-      steps.at(kStoreKeyStep);
-    } else {
-      target = t.prepareStoreAsStep(key.size(), steps);
-    }
-    t.store(key, hash, target);
-  }
+  if (t.nameCount < j) remember(key, hash, steps);
 }
 
 int NameTable::nameCount() const { return impl_->nameCount; }

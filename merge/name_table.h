@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "merge/name_key.h"
 #include "runtypes/run_state.h"
 #include "runtypes/step_runner.h"
 #include "userlog/user_log_record.h"
@@ -44,7 +45,15 @@ class NameTable {
                         float& duplicatesMarked, StepRunner& steps);
   // The same for a key whose hashNameKey is known already.
   void checkAndRemember(std::string_view key, std::size_t hash, Pass passFlag, userlog::RecordBuffer& inputRecord,
-                        float& duplicatesMarked, StepRunner& steps);
+                        float& duplicatesMarked, StepRunner& steps) {
+    // Every key holds at least its NUL; an empty key would match an empty slot.
+    if (key.empty() || key.size() > kMaxNameKeySize) rejectKey();
+    if (passFlag == Pass::kFirst) {
+      remember(key, hash, steps);  // the first pass looks nothing up
+    } else {
+      lookUpAndRemember(key, hash, inputRecord, duplicatesMarked, steps);
+    }
+  }
 
   [[nodiscard]] int nameCount() const;
   [[nodiscard]] std::string_view slot(int index) const;
@@ -52,6 +61,14 @@ class NameTable {
   [[nodiscard]] bool empty() const;
 
  private:
+  [[noreturn]] static void rejectKey();
+  // Stores the key in the next slot (the store is the restart point).
+  void remember(std::string_view key, std::size_t hash, StepRunner& steps);
+  // The second pass: marks the record when the key is remembered, remembers
+  // it otherwise.
+  void lookUpAndRemember(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
+                         float& duplicatesMarked, StepRunner& steps);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;  // the slots, the key storage and the index
 };
