@@ -1,6 +1,6 @@
-// The hash of a name key that the name index files it under. Whole words of
-// eight bytes are folded in by a multiply, then the bytes after the last
-// whole word as one more word, then the length. A multiply carries each bit
+// The hash of a name key that the name index files it under. The key's
+// words of eight bytes, the last one filled up with zeros, are folded in by
+// a multiply, then the length. A multiply carries each bit
 // only upwards, so the finish turns the state's halves round before the
 // last multiply (the well-mixed high half goes where that multiply spreads
 // it over every bit above) and then folds the product's high half onto its
@@ -53,7 +53,7 @@ class NameHash {
   NameHash hash;
   std::size_t at = 0;
   for (; at + sizeof(std::uint64_t) <= key.size(); at += sizeof(std::uint64_t)) hash.fold(loadWord(key.data() + at));
-  hash.fold(gatherBytes(key.data() + at, key.size() - at));
+  if (at < key.size()) hash.fold(gatherBytes(key.data() + at, key.size() - at));
   return hash.finish(key.size());
 }
 
