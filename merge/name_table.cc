@@ -75,15 +75,19 @@ struct NameTable::Impl {
   }
 
   void reset() noexcept {
-    // Slots beyond nameCount have not been filled since the last reset.
-    std::fill_n(slots.begin(), nameCount + 1, std::string_view{});
+    // Slots beyond nameCount count as empty whatever views they still hold
+    // (nothing reads them: a lookup stops at nameCount, and a store fills a
+    // slot before nameCount reaches it); slot 1 is within nameCount again.
+    at(1) = std::string_view{};
     pool.release();
     index.clear();
     nameCount = 1;
     ++generation;
   }
 
-  std::array<std::string_view, kNameTableBound + 1> slots{};  // views into `pool`; empty when not filled
+  // Views into `pool`; those beyond nameCount are left from before the last
+  // reset and count as empty.
+  std::array<std::string_view, kNameTableBound + 1> slots{};
   NameKeyPool pool;
   NameIndex index;  // left empty by the linear scan
   bool indexed;
@@ -155,7 +159,7 @@ int NameTable::nameCount() const { return impl_->nameCount; }
 
 std::string_view NameTable::slot(int index) const {
   if (index < 0 || index > kNameTableBound) throw RunError(codes::kFirstInternal);
-  return impl_->at(index);
+  return index <= impl_->nameCount ? impl_->at(index) : std::string_view{};
 }
 
 bool NameTable::empty() const { return impl_->pool.empty(); }
