@@ -142,8 +142,8 @@ void NameTable::remember(std::string_view key, std::size_t hash, StepRunner& ste
   t.store(key, hash, target);
 }
 
-void NameTable::lookUpAndRemember(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
-                                  float& duplicatesMarked, StepRunner& steps) {
+bool NameTable::lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
+                       float& duplicatesMarked, StepRunner& steps) {
   Impl& t = *impl_;
   const int j = t.find(key, hash);
   if (j <= t.nameCount) {
@@ -152,7 +152,7 @@ void NameTable::lookUpAndRemember(std::string_view key, std::size_t hash, userlo
   }
   // After a restarted build the table is fresh (nameCount 1), and the key is
   // remembered when its match lay beyond slot 1.
-  if (t.nameCount < j) remember(key, hash, steps);
+  return t.nameCount < j;
 }
 
 int NameTable::nameCount() const { return impl_->nameCount; }

@@ -48,11 +48,8 @@ class NameTable {
                         float& duplicatesMarked, StepRunner& steps) {
     // Every key holds at least its NUL; an empty key would match an empty slot.
     if (key.empty() || key.size() > kMaxNameKeySize) rejectKey();
-    if (passFlag == Pass::kFirst) {
-      remember(key, hash, steps);  // the first pass looks nothing up
-    } else {
-      lookUpAndRemember(key, hash, inputRecord, duplicatesMarked, steps);
-    }
+    // The first pass looks nothing up.
+    if (passFlag == Pass::kFirst || lookUp(key, hash, inputRecord, duplicatesMarked, steps)) remember(key, hash, steps);
   }
 
   [[nodiscard]] int nameCount() const;
@@ -64,10 +61,10 @@ class NameTable {
   [[noreturn]] static void rejectKey();
   // Stores the key in the next slot (the store is the restart point).
   void remember(std::string_view key, std::size_t hash, StepRunner& steps);
-  // The second pass: marks the record when the key is remembered, remembers
-  // it otherwise.
-  void lookUpAndRemember(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
-                         float& duplicatesMarked, StepRunner& steps);
+  // The second pass: marks the record when the key is remembered. Returns
+  // whether the key is to be remembered.
+  [[nodiscard]] bool lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
+                            float& duplicatesMarked, StepRunner& steps);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;  // the slots, the key storage and the index
