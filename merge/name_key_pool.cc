@@ -23,12 +23,16 @@ NameKeyPool::NameKeyPool(std::size_t maxKeys) {
 }
 
 std::string_view NameKeyPool::store(std::string_view key) {
-  if (key.empty() || key.size() > kMaxNameKeySize) throw RunError(codes::kFirstInternal);
   makeRoomFor(key.size());
   char* copy = free_;
   copyShort(copy, key.data(), key.size());
   free_ += key.size();
   return {copy, key.size()};
+}
+
+void NameKeyPool::makeRoomFor(std::size_t size) {
+  if (size == 0 || size > kMaxNameKeySize) throw RunError(codes::kFirstInternal);
+  if (!hasRoomFor(size)) addChunk();
 }
 
 void NameKeyPool::addChunk() {

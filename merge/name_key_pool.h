@@ -31,11 +31,10 @@ class NameKeyPool {
   [[nodiscard]] bool hasRoomFor(std::size_t size) const noexcept {
     return static_cast<std::size_t>(end_ - free_) >= size;
   }
-  // Takes a new chunk unless a store of `size` bytes fits the one in hand.
-  // Raises code 7 when memory runs out, with the pool unchanged.
-  void makeRoomFor(std::size_t size) {
-    if (!hasRoomFor(size)) addChunk();
-  }
+  // Takes a new chunk unless a store of `size` bytes (1 to kMaxNameKeySize)
+  // fits the one in hand. Raises code 7 when memory runs out, with the pool
+  // unchanged.
+  void makeRoomFor(std::size_t size);
   // Frees every chunk; every copy handed out is invalid afterwards.
   void release() noexcept;
 

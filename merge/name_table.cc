@@ -25,11 +25,12 @@ struct NameTable::Impl {
   [[nodiscard]] const std::string_view& at(int i) const noexcept { return slots[static_cast<std::size_t>(i)]; }
 
   // The first slot in 1..nameCount that equals `key`, or nameCount + 1.
-  [[nodiscard]] int find(std::string_view key, std::size_t hash) const noexcept {
+  [[nodiscard]] int find(std::string_view key, std::size_t hash) const {
     if (indexed) {
       const int found = index.find(key, hash);
       return found != 0 ? found : nameCount + 1;
     }
+    if (key.empty()) throw RunError(codes::kFirstInternal);
     for (int j = 1; j <= nameCount; ++j) {
       if (at(j) == key) return j;
     }
@@ -127,8 +128,6 @@ void NameTable::checkAndRemember(std::string_view key, Pass passFlag, userlog::R
   const std::size_t hash = impl_->indexed ? hashNameKey(key) : 0;
   checkAndRemember(key, hash, passFlag, inputRecord, duplicatesMarked, steps);
 }
-
-void NameTable::rejectKey() { throw RunError(codes::kFirstInternal); }
 
 void NameTable::remember(std::string_view key, std::size_t hash, StepRunner& steps) {
   Impl& t = *impl_;

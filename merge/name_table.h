@@ -7,7 +7,6 @@
 #include <memory>
 #include <string_view>
 
-#include "merge/name_key.h"
 #include "runtypes/run_state.h"
 #include "runtypes/step_runner.h"
 #include "userlog/user_log_record.h"
@@ -43,11 +42,12 @@ class NameTable {
   // byte, which may change before the key is stored.
   void checkAndRemember(std::string_view key, Pass passFlag, userlog::RecordBuffer& inputRecord,
                         float& duplicatesMarked, StepRunner& steps);
-  // The same for a key whose hashNameKey is known already.
+  // The same for a key whose hashNameKey is known already. A key outside 1
+  // to 513 bytes is an internal fault, raised before the table changes: the
+  // store refuses it, and a lookup finds it nowhere (an empty one would match
+  // an empty slot, which the scan refuses).
   void checkAndRemember(std::string_view key, std::size_t hash, Pass passFlag, userlog::RecordBuffer& inputRecord,
                         float& duplicatesMarked, StepRunner& steps) {
-    // Every key holds at least its NUL; an empty key would match an empty slot.
-    if (key.empty() || key.size() > kMaxNameKeySize) rejectKey();
     // The first pass looks nothing up.
     if (passFlag == Pass::kFirst || lookUp(key, hash, inputRecord, duplicatesMarked, steps)) remember(key, hash, steps);
   }
@@ -58,7 +58,6 @@ class NameTable {
   [[nodiscard]] bool empty() const;
 
  private:
-  [[noreturn]] static void rejectKey();
   // Stores the key in the next slot (the store is the restart point).
   void remember(std::string_view key, std::size_t hash, StepRunner& steps);
   // The second pass: marks the record when the key is remembered. Returns
