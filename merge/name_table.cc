@@ -72,7 +72,7 @@ struct NameTable::Impl {
     const std::string_view copy = pool.store(key);
     at(target) = copy;
     nameCount = target;
-    if (indexed) index.insert(copy, hash, target);
+    index.insert(copy, hash, target);  // kept by the scan too: one store for both
   }
 
   void reset() noexcept {
@@ -90,7 +90,7 @@ struct NameTable::Impl {
   // reset and count as empty.
   std::array<std::string_view, kNameTableBound + 1> slots{};
   NameKeyPool pool;
-  NameIndex index;  // left empty by the linear scan
+  NameIndex index;  // filled by both lookups, asked only by the indexed one
   bool indexed;
   int nameCount = 1;
   std::uint64_t generation = 0;  // raised by every reset
@@ -125,7 +125,7 @@ void NameTable::resetNameTable() noexcept { impl_->reset(); }
 
 void NameTable::checkAndRemember(std::string_view key, Pass passFlag, userlog::RecordBuffer& inputRecord,
                                  float& duplicatesMarked, StepRunner& steps) {
-  const std::size_t hash = impl_->indexed ? hashNameKey(key) : 0;
+  const std::size_t hash = hashNameKey(key);
   checkAndRemember(key, hash, passFlag, inputRecord, duplicatesMarked, steps);
 }
 
