@@ -1,12 +1,12 @@
 // The hash of a name key that the name index files it under. The key's
 // words of eight bytes, the last one filled up with zeros, are folded in by
-// a multiply, then the length. A multiply carries each bit
-// only upwards, so the finish turns the state's halves round before the
-// last multiply (the well-mixed high half goes where that multiply spreads
-// it over every bit above) and then folds the product's high half onto its
-// low one: the high half gives the index's tag, the low bits its bucket.
-// hashNameKey is the plain form; the scan that finds a record's key
-// (name_key_scan.h) gives the same value on its way.
+// a multiply, then the length. A multiply carries each bit only upwards, so
+// the finish turns the state's halves round before the last multiply (the
+// well-mixed high half goes where that multiply spreads it over every bit
+// above it) and then folds the product's high half onto its low one: the
+// high half gives the index's tag, the low bits its bucket. hashNameKey is
+// the plain form; the scan that finds a record's key (name_key_scan.h) gives
+// the same value on its way.
 #pragma once
 
 #include <bit>

@@ -1,6 +1,5 @@
 #include "merge/name_index.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "runtypes/run_error.h"

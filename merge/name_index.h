@@ -4,9 +4,9 @@
 // inserts never allocate and a clear costs one pass over the array.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <array>
 #include <string_view>
 
 namespace dorvane::merge {

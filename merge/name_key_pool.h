@@ -26,8 +26,8 @@ class NameKeyPool {
   // copy, valid until release(). Raises code 7 when memory runs out, with the
   // pool unchanged.
   [[nodiscard]] std::string_view store(std::string_view key);
-  // True when a store of `size` bytes fits the chunk in hand: such a store
-  // allocates nothing and cannot fail.
+  // True when a key of `size` bytes fits the chunk in hand: storing it
+  // allocates nothing and cannot run out of memory.
   [[nodiscard]] bool hasRoomFor(std::size_t size) const noexcept {
     return static_cast<std::size_t>(end_ - free_) >= size;
   }

@@ -1,6 +1,5 @@
 #include "merge/name_table.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -57,8 +56,8 @@ struct NameTable::Impl {
     return target;
   }
 
-  // The same as the store's restart point, run again from its start after
-  // the error trap has emptied the table.
+  // The preparation as the store's restart point, run again from its start
+  // after the error trap has emptied the table.
   [[nodiscard]] int prepareStoreAsStep(std::size_t size, StepRunner& steps) {
     const std::uint64_t raisedIn = generation;
     int target = 0;
