@@ -1,11 +1,12 @@
-// The hash of a name key that the name index files it under. Whole words of
-// eight bytes are folded in by a multiply, then the bytes after the last
-// whole word as one more word, then the length. A multiply carries each bit
-// only upwards, so the final mix (two shifts down, a multiply between) is
-// what spreads every input bit over both halves: the high half gives the
-// index's tag, the low bits its bucket. hashNameKey is the plain form; the
-// scan that finds a record's key (name_key_scan.h) gives the same value on
-// its way.
+// The hash of a name key that the name index files it under. The key's
+// words of eight bytes, the last one filled up with zeros, are folded in by
+// a multiply, then the length. A multiply carries each bit only upwards, so
+// the finish turns the state's halves round before the last multiply (the
+// well-mixed high half goes where that multiply spreads it over every bit
+// above it) and then folds the product's high half onto its low one: the
+// high half gives the index's tag, the low bits its bucket. hashNameKey is
+// the plain form; the scan that finds a record's key (name_key_scan.h) gives
+// the same value on its way.
 #pragma once
 
 #include <bit>
@@ -20,16 +21,13 @@ class NameHash {
  public:
   void fold(std::uint64_t word) noexcept { h_ = (h_ ^ word) * kMultiplier; }
   [[nodiscard]] std::size_t finish(std::size_t size) const noexcept {
-    std::uint64_t h = (h_ ^ static_cast<std::uint64_t>(size)) * kMultiplier;
-    h ^= h >> 33;
-    h *= kFinalMultiplier;
-    h ^= h >> 33;
+    std::uint64_t h = (std::rotl(h_, 32) ^ static_cast<std::uint64_t>(size)) * kMultiplier;
+    h ^= h >> 32;
     return static_cast<std::size_t>(h);
   }
 
  private:
   static constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15;
-  static constexpr std::uint64_t kFinalMultiplier = 0xFF51AFD7ED558CCD;
   std::uint64_t h_ = kMultiplier;
 };
 
@@ -55,7 +53,7 @@ class NameHash {
   NameHash hash;
   std::size_t at = 0;
   for (; at + sizeof(std::uint64_t) <= key.size(); at += sizeof(std::uint64_t)) hash.fold(loadWord(key.data() + at));
-  hash.fold(gatherBytes(key.data() + at, key.size() - at));
+  if (at < key.size()) hash.fold(gatherBytes(key.data() + at, key.size() - at));
   return hash.finish(key.size());
 }
 

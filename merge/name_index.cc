@@ -1,10 +1,7 @@
 #include "merge/name_index.h"
 
-#include <algorithm>
 #include <cstring>
-#include <new>
 
-#include "runtypes/memory_check.h"
 #include "runtypes/run_error.h"
 
 namespace dorvane::merge {
@@ -16,14 +13,6 @@ static_assert((NameIndex::kBucketCount & kMask) == 0, "bucket count must be a po
 std::uint32_t tagOf(std::size_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32); }
 
 }  // namespace
-
-NameIndex::NameIndex() {
-  try {
-    buckets_ = std::make_unique<Bucket[]>(kBucketCount);
-  } catch (const std::bad_alloc&) {
-    raiseOutOfMemory();
-  }
-}
 
 namespace {
 
@@ -56,15 +45,16 @@ int NameIndex::find(std::string_view key, std::size_t hash) const noexcept {
 }
 
 void NameIndex::insert(std::string_view key, std::size_t hash, int slot) {
-  if (slot <= 0 || slot > kMaxSlot || key.size() > 0xFFFF) throw RunError(codes::kFirstInternal);
+  // Slots are recorded in rising order between clears, and the highest fits
+  // both the 16 bits and the buckets with one to spare: so one bucket always
+  // stays empty, and every probe run ends.
+  if (slot <= lastSlot_ || slot > kMaxSlot || key.size() > 0xFFFF) throw RunError(codes::kFirstInternal);
   const std::uint32_t tag = tagOf(hash);
   for (std::size_t i = hash & kMask;; i = (i + 1) & kMask) {
     Bucket& b = buckets_[i];
     if (b.slot == 0) {
-      // One bucket always stays empty, so that every probe run ends.
-      if (used_ + 1 >= kBucketCount) throw RunError(codes::kFirstInternal);
       b = Bucket{key.data(), tag, static_cast<std::uint16_t>(key.size()), static_cast<std::uint16_t>(slot)};
-      ++used_;
+      lastSlot_ = slot;
       return;
     }
     if (holds(b, tag, key)) return;
@@ -72,8 +62,8 @@ void NameIndex::insert(std::string_view key, std::size_t hash, int slot) {
 }
 
 void NameIndex::clear() noexcept {
-  std::fill_n(buckets_.get(), kBucketCount, Bucket{nullptr, 0, 0, 0});
-  used_ = 0;
+  buckets_.fill(Bucket{nullptr, 0, 0, 0});
+  lastSlot_ = 0;
 }
 
 }  // namespace dorvane::merge

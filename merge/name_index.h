@@ -1,12 +1,12 @@
 // An index beside the name table's slots: for each remembered key, the first
 // slot that holds it. Open addressing with linear probing over a fixed array
-// allocated once, so that lookups and inserts never allocate and a clear
-// costs one pass over the array.
+// that lives inside the name table's one allocation, so that lookups and
+// inserts never allocate and a clear costs one pass over the array.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 namespace dorvane::merge {
@@ -16,9 +16,10 @@ class NameIndex {
   // A power of two above 1.6 times the most keys the table holds, so that
   // probe runs stay short even when every slot holds a different key.
   static constexpr std::size_t kBucketCount = 16384;
-  static constexpr int kMaxSlot = 32767;  // slot numbers are kept in 16 bits
+  // Slot numbers are kept in 16 bits, and there are fewer than buckets.
+  static constexpr int kMaxSlot = static_cast<int>(kBucketCount) - 1;
 
-  NameIndex();  // raises code 7 when the buckets cannot be allocated
+  NameIndex() = default;  // every bucket empty
   NameIndex(const NameIndex&) = delete;
   NameIndex& operator=(const NameIndex&) = delete;
 
@@ -26,7 +27,8 @@ class NameIndex {
   [[nodiscard]] int find(std::string_view key, std::size_t hash) const noexcept;
   // Records `slot` for `key` unless a slot is already recorded for it: that
   // one is earlier in slot order and stays the answer. `key` must be the
-  // slot's own copy: the index keeps pointing at it until clear().
+  // slot's own copy: the index keeps pointing at it until clear(). Slots
+  // come in rising order between clears.
   void insert(std::string_view key, std::size_t hash, int slot);
   void clear() noexcept;
 
@@ -41,8 +43,8 @@ class NameIndex {
   };
   [[nodiscard]] static bool holds(const Bucket& bucket, std::uint32_t tag, std::string_view key) noexcept;
 
-  std::unique_ptr<Bucket[]> buckets_;
-  std::size_t used_ = 0;
+  std::array<Bucket, kBucketCount> buckets_{};
+  int lastSlot_ = 0;  // the slot recorded last since the clear
 };
 
 }  // namespace dorvane::merge

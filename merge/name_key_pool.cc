@@ -23,22 +23,28 @@ NameKeyPool::NameKeyPool(std::size_t maxKeys) {
 }
 
 std::string_view NameKeyPool::store(std::string_view key) {
-  if (key.empty() || key.size() > kMaxNameKeySize) throw RunError(codes::kFirstInternal);
-  if (static_cast<std::size_t>(end_ - free_) < key.size()) {
-    // More chunks than reserved means more keys than the table can hold.
-    if (chunks_.size() == chunks_.capacity()) throw RunError(codes::kFirstInternal);
-    try {
-      chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
-    } catch (const std::bad_alloc&) {
-      raiseOutOfMemory();
-    }
-    free_ = chunks_.back().get();
-    end_ = free_ + kChunkSize;
-  }
+  makeRoomFor(key.size());
   char* copy = free_;
   copyShort(copy, key.data(), key.size());
   free_ += key.size();
   return {copy, key.size()};
+}
+
+void NameKeyPool::makeRoomFor(std::size_t size) {
+  if (size == 0 || size > kMaxNameKeySize) throw RunError(codes::kFirstInternal);
+  if (!hasRoomFor(size)) addChunk();
+}
+
+void NameKeyPool::addChunk() {
+  // More chunks than reserved means more keys than the table can hold.
+  if (chunks_.size() == chunks_.capacity()) throw RunError(codes::kFirstInternal);
+  try {
+    chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkSize));
+  } catch (const std::bad_alloc&) {
+    raiseOutOfMemory();
+  }
+  free_ = chunks_.back().get();
+  end_ = free_ + kChunkSize;
 }
 
 void NameKeyPool::release() noexcept {

@@ -26,12 +26,23 @@ class NameKeyPool {
   // copy, valid until release(). Raises code 7 when memory runs out, with the
   // pool unchanged.
   [[nodiscard]] std::string_view store(std::string_view key);
+  // True when a key of `size` bytes fits the chunk in hand: storing it
+  // allocates nothing and cannot run out of memory.
+  [[nodiscard]] bool hasRoomFor(std::size_t size) const noexcept {
+    return static_cast<std::size_t>(end_ - free_) >= size;
+  }
+  // Takes a new chunk unless a store of `size` bytes (1 to kMaxNameKeySize)
+  // fits the one in hand. Raises code 7 when memory runs out, with the pool
+  // unchanged.
+  void makeRoomFor(std::size_t size);
   // Frees every chunk; every copy handed out is invalid afterwards.
   void release() noexcept;
 
   [[nodiscard]] bool empty() const noexcept { return chunks_.empty(); }
 
  private:
+  void addChunk();
+
   std::vector<std::unique_ptr<char[]>> chunks_;
   // The untaken bytes of the last chunk, [free_, end_); both null before the
   // first chunk, so that the first store finds no space.

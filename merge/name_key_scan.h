@@ -43,11 +43,10 @@ namespace detail {
 
 // The key that ends `place` bytes into `word` (the NUL's own place, 0-7),
 // after the words before it went into `hash`: the word's bytes in front of
-// the NUL, and, when the NUL is its last byte, the empty tail behind it.
+// the NUL, the NUL and the bytes behind it being zeros.
 [[nodiscard]] inline ScannedNameKey finishNameKey(NameHash& hash, std::uint64_t word, std::size_t place,
                                                   std::size_t size) noexcept {
-  hash.fold(word & ((std::uint64_t{1} << (8 * place)) - 1));  // the NUL itself is 0
-  if (place == 7) hash.fold(0);                               // a whole word, and nothing after it
+  hash.fold(word & ((std::uint64_t{1} << (8 * place)) - 1));
   return {size, hash.finish(size)};
 }
 

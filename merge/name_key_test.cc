@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 
 #include "merge/name_hash.h"
@@ -131,6 +133,27 @@ TEST(ShortCopy, CopiesTheSameBytesAsMemcpy) {
     copyShort(fast.data() + 3, from + 1, count);
     std::memcpy(plain.data() + 3, from + 1, count);
     EXPECT_EQ(fast, plain);
+  }
+}
+
+// Numbered names, which differ in a digit or two anywhere in their words,
+// spread over the index's buckets about as far as random numbers would
+// (7000 of them fill about 5370 of 16384): a hash that lets some bytes miss
+// the bucket bits crowds them into far fewer.
+TEST(NameKeyScan, NumberedNamesSpreadOverTheBuckets) {
+  for (const char* format : {"USER %d", "%d", "A LONGER NAME THAN SIXTEEN, NUMBER %d"}) {
+    SCOPED_TRACE(format);
+    std::set<std::size_t> buckets;
+    std::set<std::size_t> tags;
+    for (int n = 0; n < 7000; ++n) {
+      char name[64];
+      const int length = std::snprintf(name, sizeof name, format, n);
+      const std::size_t hash = hashNameKey({name, static_cast<std::size_t>(length) + 1});
+      buckets.insert(hash % 16384);
+      tags.insert(hash >> 48);
+    }
+    EXPECT_GT(buckets.size(), 5200U);
+    EXPECT_GT(tags.size(), 5200U);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "merge/name_table.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -16,52 +15,82 @@ namespace dorvane::merge {
 
 static_assert(kNameTableBound <= NameIndex::kMaxSlot, "slot numbers must fit the index");
 
+// The slots, the key storage and the index in one allocation, so that the
+// check reaches each of them from the table's one pointer.
 struct NameTable::Impl {
-  explicit Impl(NameLookup how)
-      : slots(std::make_unique<std::string_view[]>(kNameTableBound + 1)),
-        pool(kNameTableBound),
-        index(how == NameLookup::kIndexed ? std::make_unique<NameIndex>() : nullptr) {}
+  explicit Impl(NameLookup how) : pool(kNameTableBound), indexed(how == NameLookup::kIndexed) {}
 
-  [[nodiscard]] std::string_view& at(int i) const noexcept { return slots[static_cast<std::size_t>(i)]; }
+  [[nodiscard]] std::string_view& at(int i) noexcept { return slots[static_cast<std::size_t>(i)]; }
+  [[nodiscard]] const std::string_view& at(int i) const noexcept { return slots[static_cast<std::size_t>(i)]; }
 
   // The first slot in 1..nameCount that equals `key`, or nameCount + 1.
-  [[nodiscard]] int find(std::string_view key, std::size_t hash) const noexcept {
-    if (index != nullptr) {
-      const int found = index->find(key, hash);
+  [[nodiscard]] int find(std::string_view key, std::size_t hash) const {
+    if (indexed) {
+      const int found = index.find(key, hash);
       return found != 0 ? found : nameCount + 1;
     }
+    if (key.empty()) throw RunError(codes::kFirstInternal);
     for (int j = 1; j <= nameCount; ++j) {
       if (at(j) == key) return j;
     }
     return nameCount + 1;
   }
 
-  // Raises nameCount and stores the key there; `raisedIn` is the reset
+  // True when remembering a key of `size` bytes now cannot fail: a slot is
+  // free, the pool has the bytes at hand and no test may fail the store.
+  [[nodiscard]] bool storeCannotFail(std::size_t size) const noexcept {
+    return nameCount < kNameTableBound && pool.hasRoomFor(size) && !allocationFaultsArmed();
+  }
+
+  // What can fail in storing a key of `size` bytes, done before anything is
+  // stored; returns the slot the key goes into. `raisedIn` is the reset
   // generation in which nameCount was to be raised. When a reset has come
   // between, the table is fresh and the key goes into slot 1 without another
-  // raise. nameCount changes only together with a successful store, so that a
-  // failure never leaves it beyond the bound.
-  void store(std::string_view key, std::size_t hash, std::uint64_t raisedIn) {
+  // raise. nameCount changes only together with a successful store, so that
+  // a failure never leaves it beyond the bound.
+  [[nodiscard]] int prepareStore(std::size_t size, std::uint64_t raisedIn) {
     const int target = generation == raisedIn ? nameCount + 1 : nameCount;
     if (target > kNameTableBound) throw RunError(codes::kNameTableFull);
     checkAllocation(MemoryPoint::kStoredKey);
+    pool.makeRoomFor(size);
+    return target;
+  }
+
+  // The preparation as the store's restart point, run again from its start
+  // after the error trap has emptied the table.
+  [[nodiscard]] int prepareStoreAsStep(std::size_t size, StepRunner& steps) {
+    const std::uint64_t raisedIn = generation;
+    int target = 0;
+    steps.run(kStoreKeyStep, [&] { target = prepareStore(size, raisedIn); });
+    return target;
+  }
+
+  // The rest of the store, which cannot fail once prepared: the copy goes
+  // into slot `target` and the index.
+  void store(std::string_view key, std::size_t hash, int target) {
     const std::string_view copy = pool.store(key);
     at(target) = copy;
     nameCount = target;
-    if (index != nullptr) index->insert(copy, hash, target);
+    index.insert(copy, hash, target);  // kept by the scan too: one store for both
   }
 
   void reset() noexcept {
-    std::fill_n(slots.get(), kNameTableBound + 1, std::string_view{});
+    // Slots beyond nameCount count as empty whatever views they still hold
+    // (nothing reads them: a lookup stops at nameCount, and a store fills a
+    // slot before nameCount reaches it); slot 1 is within nameCount again.
+    at(1) = std::string_view{};
     pool.release();
-    if (index != nullptr) index->clear();
+    index.clear();
     nameCount = 1;
     ++generation;
   }
 
-  std::unique_ptr<std::string_view[]> slots;  // views into `pool`; empty when not filled
+  // Views into `pool`; those beyond nameCount are left from before the last
+  // reset and count as empty.
+  std::array<std::string_view, kNameTableBound + 1> slots{};
   NameKeyPool pool;
-  std::unique_ptr<NameIndex> index;  // null for the linear scan
+  NameIndex index;  // filled by both lookups, asked only by the indexed one
+  bool indexed;
   int nameCount = 1;
   std::uint64_t generation = 0;  // raised by every reset
 };
@@ -95,37 +124,40 @@ void NameTable::resetNameTable() noexcept { impl_->reset(); }
 
 void NameTable::checkAndRemember(std::string_view key, Pass passFlag, userlog::RecordBuffer& inputRecord,
                                  float& duplicatesMarked, StepRunner& steps) {
-  const std::size_t hash = impl_->index != nullptr ? hashNameKey(key) : 0;
+  const std::size_t hash = hashNameKey(key);
   checkAndRemember(key, hash, passFlag, inputRecord, duplicatesMarked, steps);
 }
 
-void NameTable::checkAndRemember(std::string_view key, std::size_t hash, Pass passFlag,
-                                 userlog::RecordBuffer& inputRecord, float& duplicatesMarked, StepRunner& steps) {
-  // Every key holds at least its NUL; an empty key would match an empty slot.
-  if (key.empty() || key.size() > kMaxNameKeySize) throw RunError(codes::kFirstInternal);
+void NameTable::remember(std::string_view key, std::size_t hash, StepRunner& steps) {
   Impl& t = *impl_;
+  // A store that cannot fail needs no restart point, only the step's mark.
+  int target = t.nameCount + 1;
+  if (t.storeCannotFail(key.size())) [[likely]] {
+    steps.at(kStoreKeyStep);
+  } else {
+    target = t.prepareStoreAsStep(key.size(), steps);
+  }
+  t.store(key, hash, target);
+}
 
-  int j = t.nameCount + 1;  // the first pass looks nothing up
-  if (passFlag == Pass::kSecond) {
-    j = t.find(key, hash);
-    if (j <= t.nameCount) {
-      duplicatesMarked += 1;  // never repeated: the restart point is the build below
-      steps.run(kMarkRecordStep, [&] { markDeleted(inputRecord); });
-    }
+bool NameTable::lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
+                       float& duplicatesMarked, StepRunner& steps) {
+  Impl& t = *impl_;
+  const int j = t.find(key, hash);
+  if (j <= t.nameCount) {
+    duplicatesMarked += 1;  // never repeated: the restart point is the build below
+    steps.run(kMarkRecordStep, [&] { markDeleted(inputRecord); });
   }
   // After a restarted build the table is fresh (nameCount 1), and the key is
   // remembered when its match lay beyond slot 1.
-  if (t.nameCount < j) {
-    const std::uint64_t raisedIn = t.generation;
-    steps.run(kStoreKeyStep, [&] { t.store(key, hash, raisedIn); });
-  }
+  return t.nameCount < j;
 }
 
 int NameTable::nameCount() const { return impl_->nameCount; }
 
 std::string_view NameTable::slot(int index) const {
   if (index < 0 || index > kNameTableBound) throw RunError(codes::kFirstInternal);
-  return impl_->at(index);
+  return index <= impl_->nameCount ? impl_->at(index) : std::string_view{};
 }
 
 bool NameTable::empty() const { return impl_->pool.empty(); }

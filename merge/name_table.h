@@ -42,9 +42,15 @@ class NameTable {
   // byte, which may change before the key is stored.
   void checkAndRemember(std::string_view key, Pass passFlag, userlog::RecordBuffer& inputRecord,
                         float& duplicatesMarked, StepRunner& steps);
-  // The same for a key whose hashNameKey is known already.
+  // The same for a key whose hashNameKey is known already. A key outside 1
+  // to 513 bytes is an internal fault, raised before the table changes: the
+  // store refuses it, and a lookup finds it nowhere (an empty one would match
+  // an empty slot, which the scan refuses).
   void checkAndRemember(std::string_view key, std::size_t hash, Pass passFlag, userlog::RecordBuffer& inputRecord,
-                        float& duplicatesMarked, StepRunner& steps);
+                        float& duplicatesMarked, StepRunner& steps) {
+    // The first pass looks nothing up.
+    if (passFlag == Pass::kFirst || lookUp(key, hash, inputRecord, duplicatesMarked, steps)) remember(key, hash, steps);
+  }
 
   [[nodiscard]] int nameCount() const;
   [[nodiscard]] std::string_view slot(int index) const;
@@ -52,6 +58,13 @@ class NameTable {
   [[nodiscard]] bool empty() const;
 
  private:
+  // Stores the key in the next slot (the store is the restart point).
+  void remember(std::string_view key, std::size_t hash, StepRunner& steps);
+  // The second pass: marks the record when the key is remembered. Returns
+  // whether the key is to be remembered.
+  [[nodiscard]] bool lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
+                            float& duplicatesMarked, StepRunner& steps);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;  // the slots, the key storage and the index
 };

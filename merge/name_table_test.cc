@@ -270,12 +270,17 @@ TEST_P(NameTableTest, FailedStepLeavesNothingHalfDone) {
 
 TEST_P(NameTableTest, KeyOutsideOneTo513BytesIsAnInternalFault) {
   auto record = makeRecord("IVAN");
-  for (const std::string& key : {""s, std::string(kMaxNameKeySize + 1, 'x')}) {
-    EXPECT_GE(raisedCode([&] { table_.checkAndRemember(key, kSecondPass, record, duplicates_, steps_); }),
-              codes::kFirstInternal)
-        << "key of " << key.size() << " bytes";
+  for (const Pass pass : {kFirstPass, kSecondPass}) {
+    for (const std::string& key : {""s, std::string(kMaxNameKeySize + 1, 'x')}) {
+      SCOPED_TRACE("pass " + std::to_string(static_cast<int>(pass)) + ", key of " + std::to_string(key.size()) +
+                   " bytes");
+      EXPECT_GE(raisedCode([&] { table_.checkAndRemember(key, pass, record, duplicates_, steps_); }),
+                codes::kFirstInternal);
+      EXPECT_TRUE(table_.empty());
+      EXPECT_EQ(table_.nameCount(), 1);
+      EXPECT_EQ(record, makeRecord("IVAN"));
+    }
   }
-  EXPECT_TRUE(table_.empty());
 }
 
 std::string lookupName(const ::testing::TestParamInfo<NameLookup>& param) {
