@@ -311,6 +311,9 @@ class PosixOpenFile final : public OpenFile {
     if (!readable_) raise(FileFault::kAccessDenied);
     for (;;) {
       const ssize_t n = ::pread(fd_.get(), buffer.data(), buffer.size(), static_cast<off_t>(offset));
+      // The whole of it came: one compare, and a caller that checks for a
+      // short count sees the constant it asked for.
+      if (static_cast<std::size_t>(n) == buffer.size()) return buffer.size();
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno != EINTR) raiseErrno(errno);
     }
@@ -320,6 +323,7 @@ class PosixOpenFile final : public OpenFile {
     if (!writable_) raise(FileFault::kAccessDenied);
     for (;;) {
       const ssize_t n = ::pwrite(fd_.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+      if (static_cast<std::size_t>(n) == bytes.size()) return bytes.size();  // all of it, as with reads
       if (n >= 0) return static_cast<std::size_t>(n);
       if (errno != EINTR) raiseErrno(errno);
     }
