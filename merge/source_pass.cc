@@ -50,13 +50,16 @@ class SourcePass {
 
  private:
   // Steps whose failures are only ever reported (reading and writing a
-  // record, taking the size) are noted, not wrapped: they are never run again.
+  // record, taking the size) are noted, not restarted. Reading and writing
+  // a record note their names only when they fail: the next step's mark
+  // follows each of them at once.
   void copyRecord(std::int64_t recordIndex) {
     userlog::RecordBuffer& input = source_->buffer();
     context_.state.usersWritten += 1;
     context_.steps.run("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
-    context_.steps.at("reading a record");
-    context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex));
+    context_.steps.runNotingFailure("reading a record", [&] {
+      context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex));
+    });
     context_.steps.run("taking a name", [&] { recordNameKeyInto(input, key_); });
     context_.steps.run("writing a name", [&] { context_.console.writeNameField([&] { return keyField(); }); });
     context_.console.returnToLineStart();
@@ -64,8 +67,7 @@ class SourcePass {
                                     context_.state.duplicatesMarked, context_.steps);
     // Copying the whole record into the output buffer would change none of
     // its bytes on the way, so the input buffer itself is written.
-    context_.steps.at("writing a record");
-    context_.files.writeNextRecord(context_.output, input);
+    context_.steps.runNotingFailure("writing a record", [&] { context_.files.writeNextRecord(context_.output, input); });
     bool escape = false;
     context_.steps.run("polling the keyboard", [&] { escape = context_.console.pollKey().isEscape(); });
     if (escape) abortEnding();

@@ -130,5 +130,59 @@ TEST_F(ErrorTrapTest, AResetThatFailsEndsWithTheFatalReport) {
   EXPECT_EQ(screen(), "\nError 7 while doing the work\n");
 }
 
+// Work run once names the innermost step noted: a noted step by its own name
+// when it fails, never run again, and not at all when it came back.
+TEST_F(ErrorTrapTest, AStepNotedOnFailureNamesItselfInTheFatalReportOnly) {
+  struct Case {
+    const char* name;
+    int noteFailsWith;  // 0: the noted step comes back, then the work fails with 241
+    const char* report;
+  };
+  const Case cases[] = {
+      {"an internal failure in the noted step", 241, "\nError 241 while reading\n"},
+      {"memory exhausted in the noted step", 7, "\nError 7 while reading\n"},
+      {"a failure after the noted step came back", 0, "\nError 241 while counting\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::FakeDisplay display;
+    console::Console console{display, keyboard_, [this] { ender_.endRun(); }};
+    ErrorTrap trap{console, ender_};
+    int resets = 0;
+    trap.onReset([&] { ++resets; }, [] { return false; });
+    trap.arm();
+    int attempts = 0;
+    try {
+      trap.runOnce("doing the work", [&] {
+        trap.run("counting", [] {});
+        trap.runNotingFailure("reading", [&] {
+          ++attempts;
+          if (c.noteFailsWith != 0) throw RunError(c.noteFailsWith);
+        });
+        throw RunError(241);
+      });
+      ADD_FAILURE() << "the run should have ended";
+    } catch (const RunEnded& ended) {
+      EXPECT_EQ(ended.exitCode, kFailureExitCode);
+    }
+    EXPECT_EQ(attempts, 1) << "a noted step is never run again";
+    EXPECT_EQ(resets, 0);
+    console.finish();
+    EXPECT_EQ(display.screenText(), c.report);
+  }
+}
+
+TEST_F(ErrorTrapTest, AnOrdinaryFailureInANotedStepIsReported) {
+  console_.writeText("Record 1");
+  console_.returnToLineStart();
+  try {
+    trap_.runOnce("doing the work", [&] { trap_.runNotingFailure("reading", [] { throw RunError(57); }); });
+    ADD_FAILURE() << "the run should have ended";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.exitCode, kFailureExitCode);
+  }
+  EXPECT_EQ(screen(), "Record 1\n\n\n\nerror: 57\n");
+}
+
 }  // namespace
 }  // namespace dorvane::runctl

@@ -54,6 +54,20 @@ class StepRunner {
   // name for the fatal report.
   void at(const char* where) noexcept { current_ = where; }
 
+  // Runs `body` as a step of that kind, noting its name only when it fails
+  // (a failure passes on unchanged), so that a step that does not fail
+  // costs nothing. For a step that the next step's mark follows at once:
+  // after it, only that mark can be the step begun last that a report names.
+  template <class Body>
+  void runNotingFailure(const char* where, Body&& body) {
+    try {
+      body();
+    } catch (...) {
+      current_ = where;
+      throw;
+    }
+  }
+
  protected:
   // Called inside the handler of a step's failure with the failure's code
   // and how often the step has been restarted. Returns when the step is to
