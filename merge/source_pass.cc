@@ -45,6 +45,11 @@ class SourcePass {
       context_.console.newLine();
     });
     for (std::int64_t recordIndex = 1; recordIndex <= recordCount; ++recordIndex) copyRecord(recordIndex);
+    // Only the totals read the count, after the last pass: the pass adds its
+    // records when it is done. The sum is the one that adding 1 per record
+    // gives: fewer than 2^24 records fit in two files, and every count below
+    // that is exact in a float.
+    context_.state.usersWritten += static_cast<float>(recordCount);
     context_.files.closeRecordFile(*source_);
   }
 
@@ -55,7 +60,6 @@ class SourcePass {
   // follows each of them at once.
   void copyRecord(std::int64_t recordIndex) {
     userlog::RecordBuffer& input = source_->buffer();
-    context_.state.usersWritten += 1;
     context_.steps.run("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
     context_.steps.runNotingFailure("reading a record", [&] {
       context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex));
