@@ -115,7 +115,9 @@ class SourcePass {
     context_.ender.endRun();
   }
 
-  PassContext& context_;
+  // A copy of the references, kept in the pass itself: each use is one load
+  // instead of two (the context's address, then the reference in it).
+  const PassContext context_;
   userlog::RecordFile* source_ = nullptr;
   NameKeyBuffer key_;
   std::array<char, kKeyFieldWidth> field_{};
