@@ -57,14 +57,15 @@ class SourcePass {
   // Steps whose failures are only ever reported (reading and writing a
   // record, taking the size) are noted, not restarted. Reading and writing
   // a record note their names only when they fail: the next step's mark
-  // follows each of them at once.
+  // follows each of them at once. For the same reason the record number and
+  // the taking of the name leave no mark of their own.
   void copyRecord(std::int64_t recordIndex) {
     userlog::RecordBuffer& input = source_->buffer();
-    context_.steps.run("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
+    context_.steps.runUnmarked("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
     context_.steps.runNotingFailure("reading a record", [&] {
       context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex));
     });
-    context_.steps.run("taking a name", [&] { recordNameKeyInto(input, key_); });
+    context_.steps.runUnmarked("taking a name", [&] { recordNameKeyInto(input, key_); });
     context_.steps.run("writing a name", [&] { context_.console.writeNameField([&] { return keyField(); }); });
     context_.console.returnToLineStart();
     context_.names.checkAndRemember(key_.view(), key_.hash(), context_.state.passFlag, input,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 #include "platform/real_host.h"
 #include "platform/testing/fake_display.h"
@@ -182,6 +183,48 @@ TEST_F(ErrorTrapTest, AnOrdinaryFailureInANotedStepIsReported) {
     EXPECT_EQ(ended.exitCode, kFailureExitCode);
   }
   EXPECT_EQ(screen(), "Record 1\n\n\n\nerror: 57\n");
+}
+
+// A step run without a mark names itself in its own failures and is restarted
+// as any step is; work that fails after it names the mark before it.
+TEST_F(ErrorTrapTest, AnUnmarkedStepNamesItselfOnlyInItsOwnFailures) {
+  struct Case {
+    const char* name;
+    std::vector<int> stepFailures;  // one code per attempt that fails
+    int attemptsWanted;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"an internal failure in the step", {241}, 1, "\nError 241 while naming\n"},
+      {"memory exhausted twice in the step", {7, 7}, 2, "\nError 7 while naming\n"},
+      {"memory exhausted once, then a failure after the step", {7}, 2, "\nError 241 while counting\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::FakeDisplay display;
+    console::Console console{display, keyboard_, [this] { ender_.endRun(); }};
+    ErrorTrap trap{console, ender_};
+    bool empty = false;
+    trap.onReset([&] { empty = true; }, [&] { return empty; });
+    trap.arm();
+    int attempts = 0;
+    try {
+      trap.runOnce("doing the work", [&] {
+        trap.run("counting", [] {});
+        trap.runUnmarked("naming", [&] {
+          const std::size_t attempt = static_cast<std::size_t>(attempts++);
+          if (attempt < c.stepFailures.size()) throw RunError(c.stepFailures[attempt]);
+        });
+        throw RunError(241);
+      });
+      ADD_FAILURE() << "the run should have ended";
+    } catch (const RunEnded& ended) {
+      EXPECT_EQ(ended.exitCode, kFailureExitCode);
+    }
+    EXPECT_EQ(attempts, c.attemptsWanted);
+    console.finish();
+    EXPECT_EQ(display.screenText(), c.report);
+  }
 }
 
 }  // namespace

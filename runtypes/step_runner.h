@@ -43,10 +43,16 @@ class StepRunner {
   // step that does not fail costs its mark and nothing else.
   template <class Body>
   void run(const char* where, Body&& body) {
-    for (int attempt = 0;; ++attempt) {
-      current_ = where;
-      if (runCatching(body, [&](int code) { recover(code, where, attempt); })) return;
-    }
+    runRestarting</*mark=*/true>(where, body);
+  }
+
+  // Runs `body` as run() does, leaving the mark of the step before in place:
+  // for a step that the next step follows at once. Its own failures name it
+  // all the same (they reach recover() with `where`); only a failure outside
+  // any step reads the mark, and none can come between the two.
+  template <class Body>
+  void runUnmarked(const char* where, Body&& body) {
+    runRestarting</*mark=*/false>(where, body);
   }
 
   // Notes the step under way when it is not run through run(): a step whose
@@ -76,6 +82,15 @@ class StepRunner {
 
   // The step begun last (not put back when it ends), for the fatal report.
   const char* current_ = nullptr;
+
+ private:
+  template <bool kMark, class Body>
+  void runRestarting(const char* where, Body& body) {
+    for (int attempt = 0;; ++attempt) {
+      if constexpr (kMark) current_ = where;
+      if (runCatching(body, [&](int code) { recover(code, where, attempt); })) return;
+    }
+  }
 };
 
 // Runs every step once and lets failures through: for code that is tested
