@@ -44,7 +44,12 @@ class SourcePass {
       context_.console.writeText("records found.");
       context_.console.newLine();
     });
-    for (std::int64_t recordIndex = 1; recordIndex <= recordCount; ++recordIndex) copyRecord(recordIndex);
+    // Tested after each record: one compare and branch a record.
+    if (recordCount > 0) {
+      std::int64_t recordIndex = 1;
+      do copyRecord(recordIndex);
+      while (++recordIndex <= recordCount);
+    }
     // Only the totals read the count, after the last pass: the pass adds its
     // records when it is done. The sum is the one that adding 1 per record
     // gives: fewer than 2^24 records fit in two files, and every count below
@@ -62,9 +67,8 @@ class SourcePass {
   void copyRecord(std::int64_t recordIndex) {
     userlog::RecordBuffer& input = source_->buffer();
     context_.steps.runUnmarked("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
-    context_.steps.runNotingFailure("reading a record", [&] {
-      context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex));
-    });
+    context_.steps.runNotingFailure(
+        "reading a record", [&] { context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex)); });
     context_.steps.runUnmarked("taking a name", [&] { recordNameKeyInto(input, key_); });
     context_.steps.run("writing a name", [&] { context_.console.writeNameField([&] { return keyField(); }); });
     context_.console.returnToLineStart();
@@ -72,7 +76,8 @@ class SourcePass {
                                     context_.state.duplicatesMarked, context_.steps);
     // Copying the whole record into the output buffer would change none of
     // its bytes on the way, so the input buffer itself is written.
-    context_.steps.runNotingFailure("writing a record", [&] { context_.files.writeNextRecord(context_.output, input); });
+    context_.steps.runNotingFailure("writing a record",
+                                    [&] { context_.files.writeNextRecord(context_.output, input); });
     bool escape = false;
     context_.steps.run("polling the keyboard", [&] { escape = context_.console.pollKey().isEscape(); });
     if (escape) abortEnding();
