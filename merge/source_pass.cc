@@ -34,6 +34,7 @@ class SourcePass {
     context_.steps.run("opening a source file", [&] {
       source_ = &context_.files.openRecordFile(context_.state.inputName, context_.state.inputTypedName);
     });
+    input_ = &source_->buffer();
     std::uint32_t size = 0;
     context_.steps.at("measuring a source file");
     size = context_.files.fileSizeBytes(*source_);
@@ -65,7 +66,7 @@ class SourcePass {
   // follows each of them at once. For the same reason the record number and
   // the taking of the name leave no mark of their own.
   void copyRecord(std::int64_t recordIndex) {
-    userlog::RecordBuffer& input = source_->buffer();
+    userlog::RecordBuffer& input = *input_;
     context_.steps.runUnmarked("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
     context_.steps.runNotingFailure(
         "reading a record", [&] { context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex)); });
@@ -125,6 +126,7 @@ class SourcePass {
   // instead of two (the context's address, then the reference in it).
   const PassContext context_;
   userlog::RecordFile* source_ = nullptr;
+  userlog::RecordBuffer* input_ = nullptr;  // the source's buffer, which every record goes through
   NameKeyBuffer key_;
   std::array<char, kKeyFieldWidth> field_{};
 };
