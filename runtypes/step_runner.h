@@ -80,7 +80,9 @@ class StepRunner {
   // run again; otherwise it ends the run or rethrows the failure (`throw;`).
   virtual void recover(int code, const char* where, int attempt) = 0;
 
-  // The step begun last (not put back when it ends), for the fatal report.
+  // For the fatal report of a failure outside any step: the step begun last
+  // of those that mark themselves (run(), at(), and a runNotingFailure()
+  // step once it has failed). It is not put back when the step ends.
   const char* current_ = nullptr;
 
  private:
