@@ -308,19 +308,19 @@ class PosixOpenFile final : public OpenFile {
         writeTo_(access != Access::kReadOnly ? fd_.get() : kNoDescriptor) {}
 
   std::size_t readAt(std::uint64_t offset, std::span<std::byte> buffer) override {
-    const auto read = [&] { return ::pread(readFrom_, buffer.data(), buffer.size(), static_cast<off_t>(offset)); };
-    const ssize_t n = read();
+    const auto transfer = [&] { return ::pread(readFrom_, buffer.data(), buffer.size(), static_cast<off_t>(offset)); };
+    const ssize_t n = transfer();
     // The whole of it came: one compare, and a caller that checks for a
     // short count sees the constant it asked for.
     if (static_cast<std::size_t>(n) == buffer.size()) return buffer.size();
-    return settled(n, readFrom_, read);
+    return settled(n, readFrom_, transfer);
   }
 
   std::size_t writeAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
-    const auto write = [&] { return ::pwrite(writeTo_, bytes.data(), bytes.size(), static_cast<off_t>(offset)); };
-    const ssize_t n = write();
+    const auto transfer = [&] { return ::pwrite(writeTo_, bytes.data(), bytes.size(), static_cast<off_t>(offset)); };
+    const ssize_t n = transfer();
     if (static_cast<std::size_t>(n) == bytes.size()) return bytes.size();  // all of it, as with reads
-    return settled(n, writeTo_, write);
+    return settled(n, writeTo_, transfer);
   }
 
   std::uint64_t size() override {
