@@ -34,6 +34,7 @@ class SourcePass {
     context_.steps.run("opening a source file", [&] {
       source_ = &context_.files.openRecordFile(context_.state.inputName, context_.state.inputTypedName);
     });
+    input_ = &source_->buffer();
     std::uint32_t size = 0;
     context_.steps.at("measuring a source file");
     size = context_.files.fileSizeBytes(*source_);
@@ -44,28 +45,40 @@ class SourcePass {
       context_.console.writeText("records found.");
       context_.console.newLine();
     });
-    for (std::int64_t recordIndex = 1; recordIndex <= recordCount; ++recordIndex) copyRecord(recordIndex);
+    // Tested after each record: one compare and branch a record.
+    if (recordCount > 0) {
+      std::int64_t recordIndex = 1;
+      do copyRecord(recordIndex);
+      while (++recordIndex <= recordCount);
+    }
+    // Only the totals read the count, after the last pass: the pass adds its
+    // records when it is done. The sum is the one that adding 1 per record
+    // gives: fewer than 2^24 records fit in two files, and every count below
+    // that is exact in a float.
+    context_.state.usersWritten += static_cast<float>(recordCount);
     context_.files.closeRecordFile(*source_);
   }
 
  private:
   // Steps whose failures are only ever reported (reading and writing a
-  // record, taking the size) are noted, not wrapped: they are never run again.
+  // record, taking the size) are noted, not restarted. Reading and writing
+  // a record note their names only when they fail: the next step's mark
+  // follows each of them at once. For the same reason the record number and
+  // the taking of the name leave no mark of their own.
   void copyRecord(std::int64_t recordIndex) {
-    userlog::RecordBuffer& input = source_->buffer();
-    context_.state.usersWritten += 1;
-    context_.steps.run("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
-    context_.steps.at("reading a record");
-    context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex));
-    context_.steps.run("taking a name", [&] { recordNameKeyInto(input, key_); });
+    userlog::RecordBuffer& input = *input_;
+    context_.steps.runUnmarked("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
+    context_.steps.runNotingFailure(
+        "reading a record", [&] { context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex)); });
+    context_.steps.runUnmarked("taking a name", [&] { recordNameKeyInto(input, key_); });
     context_.steps.run("writing a name", [&] { context_.console.writeNameField([&] { return keyField(); }); });
     context_.console.returnToLineStart();
     context_.names.checkAndRemember(key_.view(), key_.hash(), context_.state.passFlag, input,
                                     context_.state.duplicatesMarked, context_.steps);
     // Copying the whole record into the output buffer would change none of
     // its bytes on the way, so the input buffer itself is written.
-    context_.steps.at("writing a record");
-    context_.files.writeNextRecord(context_.output, input);
+    context_.steps.runNotingFailure("writing a record",
+                                    [&] { context_.files.writeNextRecord(context_.output, input); });
     bool escape = false;
     context_.steps.run("polling the keyboard", [&] { escape = context_.console.pollKey().isEscape(); });
     if (escape) abortEnding();
@@ -109,8 +122,11 @@ class SourcePass {
     context_.ender.endRun();
   }
 
-  PassContext& context_;
+  // A copy of the references, kept in the pass itself: each use is one load
+  // instead of two (the context's address, then the reference in it).
+  const PassContext context_;
   userlog::RecordFile* source_ = nullptr;
+  userlog::RecordBuffer* input_ = nullptr;  // the source's buffer, which every record goes through
   NameKeyBuffer key_;
   std::array<char, kKeyFieldWidth> field_{};
 };

@@ -83,6 +83,23 @@ void checkOpen(const RecordFile& file) {
   if (!file.isOpen()) raise(codes::kFirstInternal);
 }
 
+// Where a closed file's transfers go: each is refused as checkOpen refuses
+// it, before any byte of the record is touched.
+class ClosedHost final : public platform::OpenFile {
+ public:
+  std::size_t readAt(std::uint64_t /*offset*/, std::span<std::byte> /*buffer*/) override {
+    raise(codes::kFirstInternal);
+  }
+  std::size_t writeAt(std::uint64_t /*offset*/, std::span<const std::byte> /*bytes*/) override {
+    raise(codes::kFirstInternal);
+  }
+  std::uint64_t size() override { raise(codes::kFirstInternal); }
+  void close() noexcept override {}
+};
+
+ClosedHost closedHost;
+RecordBuffer closedRecord;
+
 }  // namespace
 
 int recordFileCode(FileFault fault) noexcept {
@@ -166,6 +183,8 @@ std::unique_ptr<RecordFile> RecordFiles::reserveRecordFile() {
     raise(e.code());
   }
   auto file = std::make_unique<RecordFile>();
+  file->transfers_ = &closedHost;
+  file->record_ = &closedRecord;
   file->buffer_ = std::make_unique<RecordFile::AlignedRecord>();
   files_.reserve(files_.size() + 1);  // the push_back of keep() cannot fail
   return file;
@@ -173,6 +192,8 @@ std::unique_ptr<RecordFile> RecordFiles::reserveRecordFile() {
 
 RecordFile& RecordFiles::keep(std::unique_ptr<RecordFile> file, std::unique_ptr<platform::OpenFile> host) noexcept {
   file->host_ = std::move(host);
+  file->transfers_ = file->host_.get();
+  file->record_ = &file->buffer_->bytes;
   file->currentRecord_ = 0;
   files_.push_back(std::move(file));
   return *files_.back();
@@ -180,11 +201,10 @@ RecordFile& RecordFiles::keep(std::unique_ptr<RecordFile> file, std::unique_ptr<
 
 void RecordFiles::readRecord(RecordFile& file, std::uint32_t recordNumber) {
   if (recordNumber == 0 || recordNumber >= kRecordNumberBound) raise(kBadRecordNumber);
-  checkOpen(file);
   file.currentRecord_ = recordNumber;
-  RecordBuffer& buffer = file.buffer();
-  const std::size_t arrived =
-      guarded([&] { return file.host_->readAt(offsetOf(recordNumber), std::as_writable_bytes(std::span(buffer))); });
+  RecordBuffer& buffer = *file.record_;
+  const std::size_t arrived = guarded(
+      [&] { return file.transfers_->readAt(offsetOf(recordNumber), std::as_writable_bytes(std::span(buffer))); });
   // A record that lies partly or wholly past the end reads as what is
   // there, then NUL bytes.
   if (arrived < kRecordSize)
@@ -199,9 +219,8 @@ void RecordFiles::writeNextRecord(RecordFile& file) {
 void RecordFiles::writeNextRecord(RecordFile& file, const RecordBuffer& record) {
   const std::uint32_t recordNumber = file.currentRecord_ + 1;
   if (recordNumber >= kRecordNumberBound) raise(kBadRecordNumber);
-  checkOpen(file);
   const std::size_t accepted =
-      guarded([&] { return file.host_->writeAt(offsetOf(recordNumber), std::as_bytes(std::span(record))); });
+      guarded([&] { return file.transfers_->writeAt(offsetOf(recordNumber), std::as_bytes(std::span(record))); });
   // The bytes accepted stay in the file; the record does not count as
   // written, so that the next write is not placed after a hole.
   if (accepted < kRecordSize) raise(kDiskFull);
@@ -219,6 +238,8 @@ std::uint32_t RecordFiles::fileSizeBytes(RecordFile& file) {
 
 void RecordFiles::closeRecordFile(RecordFile& file) noexcept {
   if (!file.isOpen()) return;
+  file.transfers_ = &closedHost;
+  file.record_ = &closedRecord;
   file.host_->close();
   file.host_.reset();
   file.buffer_.reset();

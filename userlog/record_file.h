@@ -48,6 +48,12 @@ class RecordFile {
   };
   std::unique_ptr<platform::OpenFile> host_;
   std::unique_ptr<AlignedRecord> buffer_;
+  // What a transfer uses: the host file and the buffer while the file is
+  // open, before and after that stand-ins, a host that refuses every
+  // transfer as the caller's fault and a record that nothing touches. So a
+  // transfer needs no test of its own for a closed file.
+  platform::OpenFile* transfers_ = nullptr;
+  RecordBuffer* record_ = nullptr;
   platform::Access access_ = platform::Access::kReadWrite;
   std::uint32_t currentRecord_ = 0;
 };

@@ -304,25 +304,23 @@ class PosixOpenFile final : public OpenFile {
  public:
   PosixOpenFile(Descriptor&& fd, Access access) noexcept
       : fd_(std::move(fd)),
-        readable_(fd_.get() >= 0 && access != Access::kWriteOnly),
-        writable_(fd_.get() >= 0 && access != Access::kReadOnly) {}
+        readFrom_(access != Access::kWriteOnly ? fd_.get() : kNoDescriptor),
+        writeTo_(access != Access::kReadOnly ? fd_.get() : kNoDescriptor) {}
 
   std::size_t readAt(std::uint64_t offset, std::span<std::byte> buffer) override {
-    if (!readable_) raise(FileFault::kAccessDenied);
-    for (;;) {
-      const ssize_t n = ::pread(fd_.get(), buffer.data(), buffer.size(), static_cast<off_t>(offset));
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) raiseErrno(errno);
-    }
+    const auto transfer = [&] { return ::pread(readFrom_, buffer.data(), buffer.size(), static_cast<off_t>(offset)); };
+    const ssize_t n = transfer();
+    // The whole of it came: one compare, and a caller that checks for a
+    // short count sees the constant it asked for.
+    if (static_cast<std::size_t>(n) == buffer.size()) return buffer.size();
+    return settled(n, readFrom_, transfer);
   }
 
   std::size_t writeAt(std::uint64_t offset, std::span<const std::byte> bytes) override {
-    if (!writable_) raise(FileFault::kAccessDenied);
-    for (;;) {
-      const ssize_t n = ::pwrite(fd_.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
-      if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) raiseErrno(errno);
-    }
+    const auto transfer = [&] { return ::pwrite(writeTo_, bytes.data(), bytes.size(), static_cast<off_t>(offset)); };
+    const ssize_t n = transfer();
+    if (static_cast<std::size_t>(n) == bytes.size()) return bytes.size();  // all of it, as with reads
+    return settled(n, writeTo_, transfer);
   }
 
   std::uint64_t size() override {
@@ -333,15 +331,31 @@ class PosixOpenFile final : public OpenFile {
 
   void close() noexcept override {
     fd_.reset();
-    readable_ = writable_ = false;
+    readFrom_ = writeTo_ = kNoDescriptor;
   }
 
  private:
+  // What a transfer that did not move everything comes to: its short count,
+  // or, when a signal interrupted it, what the next attempt comes to; else
+  // the failure raised.
+  template <class Transfer>
+  static std::size_t settled(ssize_t n, int fd, Transfer again) {
+    for (;; n = again()) {
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (fd == kNoDescriptor) raise(FileFault::kAccessDenied);
+      if (errno != EINTR) raiseErrno(errno);
+    }
+  }
+
+  // No descriptor at all: the host refuses a transfer on it (EBADF) without
+  // touching anything, and that refusal is the file's access denied.
+  static constexpr int kNoDescriptor = -1;
+
   Descriptor fd_;
-  // What the descriptor was opened for, while it is open: one test per
-  // transfer instead of the descriptor's and the access's.
-  bool readable_;
-  bool writable_;
+  // The descriptor for each direction it was opened for, while it is open:
+  // a transfer loads one value and needs no test of its own in front.
+  int readFrom_;
+  int writeTo_;
 };
 
 int openFlags(Access access) {
