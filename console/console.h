@@ -75,11 +75,15 @@ class Console {
 
   // No key when none is pending; else the oldest key. A quiet point: what
   // was written before it is whole, so the display may show the grid here.
-  // Asked once per record: with nothing typed it costs the display's
-  // quiet point and the keyboard's flag test.
+  // Asked once per record: with nothing typed it costs the display's and
+  // the keyboard's flag tests, and the display's quiet point when it has
+  // something to do there. The cursor is placed in the grid only for the
+  // display that reads it.
   [[nodiscard]] Key pollKey() {
-    placeCursor();
-    display_.update(grid_);
+    if (display_.updateMayAct()) {
+      placeCursor();
+      display_.update(grid_);
+    }
     if (!keyboard_.mayHaveKeyOrBreak()) return {};
     return takePendingKey();
   }
