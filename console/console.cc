@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -226,13 +225,16 @@ bool Console::carryRowNumber(std::int64_t record) {
   return true;
 }
 
-void Console::writeNameFieldBlank() {
+char* Console::writeNameFieldBlank(std::size_t fieldSize) {
   actOnBreakIfPressed();
   const RowPhase phase = rowMemo_.phase;
   if (phase == RowPhase::kNumberCarried) {
     ++column_;  // the blank stands there from the row before
     rowMemo_.phase = RowPhase::kBlankCarried;
-    return;
+    // The same layout as the whole row before: the field goes into the
+    // pending text where the row before had its own.
+    if (fieldSize != rowMemo_.fieldSize) return nullptr;
+    return &grid_.pendingRow().text[static_cast<std::size_t>(column_ - 1)];
   }
   const int row = row_;
   const int column = column_;
@@ -241,20 +243,13 @@ void Console::writeNameFieldBlank() {
   if (phase == RowPhase::kNumberWritten && row_ == row && column_ == column + 1) {
     rowMemo_.phase = RowPhase::kBlankPassed;
   }
+  return nullptr;
 }
 
 void Console::writeNameFieldText(std::string_view field) {
   actOnBreakIfPressed();
   const RowPhase phase = rowMemo_.phase;
   platform::ScreenGrid::PendingRow& pending = grid_.pendingRow();
-  if (phase == RowPhase::kBlankCarried && field.size() == rowMemo_.fieldSize) {
-    // The same layout as the whole row before: the field goes into the
-    // pending text where the row before had its own.
-    std::memcpy(&pending.text[static_cast<std::size_t>(column_ - 1)], field.data(), field.size());
-    column_ += static_cast<int>(field.size());
-    rowMemo_.phase = RowPhase::kComplete;
-    return;
-  }
   const bool behindBlank = phase == RowPhase::kBlankPassed || phase == RowPhase::kBlankCarried;
   if (!fitsOnRow(field.size())) {
     putText(field);  // across rows, or nothing at all when empty

@@ -2,6 +2,8 @@
 // colour, and the keyboard. No byte written is a control code.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,21 +58,30 @@ class Console {
   [[nodiscard]] std::string blanks(int count) const;
   // A record's progress row, as a source pass writes it from column 1:
   // writeText("Record") and writeNumber(record); then writeText(" "), the
-  // field that makeField() gives (it may fail before the field is written)
-  // and writeText(field). The same cells, break checks and failure points
-  // as those calls. When the row was last written the same way and nothing
-  // else has changed the screen since, the cells that already show what is
-  // to be written are passed over: "Record", the digits the number keeps,
-  // the blank. The number is then carried on by one, and the field put in,
-  // in the row's text pending in the grid, whose cells are written only
-  // when someone reads them (the grid's settle()); with nothing written
-  // between them one break check stands for those of "Record" and the
-  // number.
+  // field of `Size` bytes that makeField(destination) puts into the
+  // `Size` bytes it is handed (it may fail, but only before it writes any
+  // of them) and writeText(field). The same cells, break checks and failure
+  // points as those calls. When the row was last written the same way and
+  // nothing else has changed the screen since, the cells that already show
+  // what is to be written are passed over: "Record", the digits the number
+  // keeps, the blank. The number is then carried on by one, and the field
+  // made straight into the row's text pending in the grid, whose cells are
+  // written only when someone reads them (the grid's settle()). With
+  // nothing written between them, one break check stands for those of
+  // "Record" and the number, and one, in front of makeField, for those of
+  // the blank and the field.
   void writeRecordNumber(std::int64_t record);
-  template <class MakeField>
+  template <std::size_t Size, class MakeField>
   void writeNameField(MakeField&& makeField) {
-    writeNameFieldBlank();
-    writeNameFieldText(makeField());
+    if (char* inPendingRow = writeNameFieldBlank(Size)) {
+      makeField(inPendingRow);
+      column_ += static_cast<int>(Size);
+      rowMemo_.phase = RowPhase::kComplete;
+      return;
+    }
+    std::array<char, Size> field;
+    makeField(field.data());
+    writeNameFieldText({field.data(), Size});
   }
 
   // No key when none is pending; else the oldest key. A quiet point: what
@@ -109,8 +120,11 @@ class Console {
   void actOnBreakIfPressed() {
     if (keyboard_.mayHaveKeyOrBreak() && keyboard_.breakRequested()) actOnBreak();
   }
-  // The two halves of writeNameField.
-  void writeNameFieldBlank();
+  // The two halves of writeNameField. The blank gives where a field of
+  // `fieldSize` goes in the row's pending text when the row before laid it
+  // out the same way (the field then needs no break check of its own), and
+  // nullptr when the field is to be written as text.
+  [[nodiscard]] char* writeNameFieldBlank(std::size_t fieldSize);
   void writeNameFieldText(std::string_view field);
   // The row's number carried on by one in the pending text of the whole
   // row before; false, nothing changed, when it cannot be (another number

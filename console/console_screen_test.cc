@@ -1,4 +1,5 @@
 // The screen rules: fit, wrap, pending wrap, scrolling, colours, the banner.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -419,13 +420,27 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
       }
       return field;
     };
+    const auto makeFieldInto = [&](char* destination) {
+      const std::string_view made = makeField();
+      std::copy(made.begin(), made.end(), destination);
+    };
+    // The field's width is fixed where the row is written.
+    const auto writeFastField = [&] {
+      switch (fieldWidth) {
+        case 0: return fast.writeNameField<0>(makeFieldInto);
+        case 20: return fast.writeNameField<20>(makeFieldInto);
+        case 75: return fast.writeNameField<75>(makeFieldInto);
+        case 150: return fast.writeNameField<150>(makeFieldInto);
+        default: FAIL() << "no field of width " << fieldWidth;
+      }
+    };
     fast.writeRecordNumber(record);
     plain.writeText("Record");
     plain.writeNumber(record);
     for (int attempt = 0;; ++attempt) {  // the step's restarts, as the error trap makes them
       const int failuresBefore = failuresLeft;
       try {
-        fast.writeNameField(makeField);
+        writeFastField();
       } catch (const RunError&) {
       }
       failuresLeft = failuresBefore;
