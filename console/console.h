@@ -53,7 +53,12 @@ class Console {
   // pending wrap.
   void moveCursor(int row, int column);
   [[nodiscard]] int cursorRow() const;
-  void returnToLineStart();
+  // moveCursor(cursorRow(), 1), which is always inside the screen; the row
+  // stays, so a whole row stays known.
+  void returnToLineStart() noexcept {
+    if (rowMemo_.phase != RowPhase::kComplete) rowMemo_.phase = RowPhase::kNone;
+    column_ = 1;
+  }
   // `count` blanks; RunError 5 below 0, 15 above kMaxTextLength.
   [[nodiscard]] std::string blanks(int count) const;
   // A record's progress row, as a source pass writes it from column 1:
@@ -155,7 +160,7 @@ class Console {
   enum class RowPhase {
     kNone,           // unknown: something else changed the screen
     kComplete,       // the whole row stands as written; the cursor is behind it or at its start
-    kNumberWritten,  // this row's number is written, the cursor right behind it
+    kNumberWritten,  // this row's number is written (digit for digit), the cursor right behind it
     kNumberCarried,  // the same, carried on in the pending text of a whole row before it
     kBlankPassed,    // the blank behind the number is in place, the cursor right behind it
     kBlankCarried,   // the same behind a carried number: the row's text is pending in the grid
@@ -163,7 +168,8 @@ class Console {
   struct RowMemo {
     RowPhase phase = RowPhase::kNone;
     int row = 0;
-    std::size_t numberSize = 0;  // its blanks included
+    std::size_t digitCount = 0;  // the number's, between its blanks
+    int columnBehindNumber = 0;  // its trailing blank included
     std::int64_t record = 0;     // the number the row shows
     std::size_t fieldSize = 0;   // the name field's, on a whole row
   };

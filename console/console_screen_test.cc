@@ -380,8 +380,9 @@ TEST(ProgressRowReplayTest, EveryRowIsTheOneThePlainWritesMake) {
 // two consoles side by side, compared cell by cell after every record: runs
 // of numbers across changes of width, a second pass, other text on the row,
 // a scroll, a colour change, a field that fails once after the blank (its
-// restart writes the blank again), and empty fields, one of them at the
-// pending wrap behind the bottom row's last cell.
+// restart writes the blank again), empty fields, one of them at the
+// pending wrap behind the bottom row's last cell, and numbers past the
+// last one written digit for digit.
 TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   platform::FakeDisplay fastDisplay(6);
   platform::FakeDisplay plainDisplay(6);
@@ -504,6 +505,9 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   both([](Console& console) { console.moveCursor(6, 70); });  // the blank ends the bottom row: a pending wrap
   copyRecord(26);
   copyRecord(27);
+  both([](Console& console) { console.moveCursor(2, 1); });
+  // The last number written digit for digit, and those in E form behind it.
+  for (std::int64_t record = 999'999'999'999'998; record <= 1'000'000'000'000'002; ++record) copyRecord(record);
 }
 
 }  // namespace
