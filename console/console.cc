@@ -194,10 +194,17 @@ constexpr std::uint64_t kLargestCarried = 999'999'999'999'999;
 // stands for both.
 void Console::writeRecordNumber(std::int64_t record) {
   actOnBreakIfPressed();
+  const bool rowStands = rowMemo_.phase == RowPhase::kComplete && column_ == 1;
+  if (rowStands && carryRowNumber(record)) return;
+  writeRecordNumberText(record, rowStands);
+}
+
+// The rest of writeRecordNumber: the number written as text, behind
+// "Record" where it stands from the row before or is written now.
+void Console::writeRecordNumberText(std::int64_t record, bool recordWordStands) {
   const int startRow = row_;
   const bool fromRowStart = column_ == 1;
-  if (rowMemo_.phase == RowPhase::kComplete && fromRowStart) {
-    if (carryRowNumber(record)) return;
+  if (recordWordStands) {
     column_ += static_cast<int>(kRecordWord.size());
   } else {
     putText(kRecordWord);

@@ -125,6 +125,8 @@ class Console {
   void actOnBreakIfPressed() {
     if (keyboard_.mayHaveKeyOrBreak() && keyboard_.breakRequested()) actOnBreak();
   }
+  // writeRecordNumber when the number cannot be carried on where it stands.
+  void writeRecordNumberText(std::int64_t record, bool recordWordStands);
   // The two halves of writeNameField. The blank gives where a field of
   // `fieldSize` goes in the row's pending text when the row before laid it
   // out the same way (the field then needs no break check of its own), and
