@@ -8,11 +8,10 @@
 
 namespace dorvane::console {
 
-// Adds one to the decimal number whose `count` digits stand from `digits`.
-// Returns false, with every digit as it was, when all of them are 9: the
-// number grows a digit.
+// Adds one to the decimal number whose `count` digits (at least one) stand
+// from `digits`. Returns false, with every digit as it was, when all of
+// them are 9: the number grows a digit.
 inline bool carryOneInDigits(char* digits, std::size_t count) noexcept {
-  if (count == 0) return false;
   // Nine times in ten only the last digit moves.
   char& last = digits[count - 1];
   if (last != '9') {
