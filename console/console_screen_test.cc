@@ -428,11 +428,16 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
     // The field's width is fixed where the row is written.
     const auto writeFastField = [&] {
       switch (fieldWidth) {
-        case 0: return fast.writeNameField<0>(makeFieldInto);
-        case 20: return fast.writeNameField<20>(makeFieldInto);
-        case 75: return fast.writeNameField<75>(makeFieldInto);
-        case 150: return fast.writeNameField<150>(makeFieldInto);
-        default: FAIL() << "no field of width " << fieldWidth;
+        case 0:
+          return fast.writeNameField<0>(makeFieldInto);
+        case 20:
+          return fast.writeNameField<20>(makeFieldInto);
+        case 75:
+          return fast.writeNameField<75>(makeFieldInto);
+        case 150:
+          return fast.writeNameField<150>(makeFieldInto);
+        default:
+          FAIL() << "no field of width " << fieldWidth;
       }
     };
     fast.writeRecordNumber(record);
