@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -185,20 +184,27 @@ void Console::writeNumber(std::int64_t value) {
 
 namespace {
 constexpr std::string_view kRecordWord = "Record";
-// Below this a whole number is written digit for digit between two blanks.
+// Up to this a whole number is written digit for digit between two blanks.
 constexpr std::uint64_t kLargestCarried = 999'999'999'999'999;
 }  // namespace
 
-// When the whole row before stands, "Record" is in place and the number is
-// carried on where it stands: nothing is written between the two texts'
-// break checks, so one check stands for both.
+// When the whole row before stands and the cursor is back at its start,
+// "Record" is in place and the number is carried on where it stands:
+// nothing is written between the two texts' break checks, so one check
+// stands for both.
 void Console::writeRecordNumber(std::int64_t record) {
   actOnBreakIfPressed();
+  const bool rowStands = rowMemo_.phase == RowPhase::kComplete && column_ == 1;
+  if (rowStands && carryRowNumber(record)) return;
+  writeRecordNumberText(record, rowStands);
+}
+
+// The rest of writeRecordNumber: the number written as text, behind
+// "Record" where it stands from the row before or is written now.
+void Console::writeRecordNumberText(std::int64_t record, bool recordWordStands) {
   const int startRow = row_;
   const bool fromRowStart = column_ == 1;
-  const bool rowStands = rowMemo_.phase == RowPhase::kComplete && fromRowStart;
-  if (rowStands) {
-    if (carryRowNumber(record)) return;
+  if (recordWordStands) {
     column_ += static_cast<int>(kRecordWord.size());
   } else {
     putText(kRecordWord);
@@ -206,33 +212,37 @@ void Console::writeRecordNumber(std::int64_t record) {
   actOnBreakIfPressed();
   const NumberText& text = wholeNumbers_.text(record);
   putText(text.view());
-  if (fromRowStart && row_ == startRow && column_ != 0) {
-    rowMemo_ = RowMemo{RowPhase::kNumberWritten, row_, text.size, record};
+  // Only a number written digit for digit can be carried on.
+  if (fromRowStart && row_ == startRow && column_ != 0 && static_cast<std::uint64_t>(record) <= kLargestCarried) {
+    rowMemo_ = RowMemo{RowPhase::kNumberWritten, row_, text.size - 2, column_, record};
   }
 }
 
 // The carry goes into the row's pending text, which the cells take when
-// someone reads them.
+// someone reads them. The number the row shows was written digit for digit,
+// so a number with more digits is the only one the carry refuses.
 bool Console::carryRowNumber(std::int64_t record) {
-  if (static_cast<std::uint64_t>(rowMemo_.record) >= kLargestCarried || record != rowMemo_.record + 1) return false;
-  const std::size_t numberStart = kRecordWord.size();
+  if (record != rowMemo_.record + 1) return false;
   platform::ScreenGrid::PendingRow& pending = grid_.pendingRow();
   // The digits lie between the number's two blanks.
-  if (!carryOneInDigits(&pending.text[numberStart + 1], rowMemo_.numberSize - 2)) return false;
+  if (!carryOneInDigits(&pending.text[kRecordWord.size() + 1], rowMemo_.digitCount)) return false;
   pending.row = row_;
-  column_ = static_cast<int>(numberStart + rowMemo_.numberSize) + 1;
+  column_ = rowMemo_.columnBehindNumber;
   rowMemo_.record = record;
   rowMemo_.phase = RowPhase::kNumberCarried;
   return true;
 }
 
-void Console::writeNameFieldBlank() {
+char* Console::writeNameFieldBlank(std::size_t fieldSize) {
   actOnBreakIfPressed();
   const RowPhase phase = rowMemo_.phase;
   if (phase == RowPhase::kNumberCarried) {
     ++column_;  // the blank stands there from the row before
     rowMemo_.phase = RowPhase::kBlankCarried;
-    return;
+    // The same layout as the whole row before: the field goes into the
+    // pending text where the row before had its own.
+    if (fieldSize != rowMemo_.fieldSize) return nullptr;
+    return &grid_.pendingRow().text[static_cast<std::size_t>(column_ - 1)];
   }
   const int row = row_;
   const int column = column_;
@@ -241,20 +251,13 @@ void Console::writeNameFieldBlank() {
   if (phase == RowPhase::kNumberWritten && row_ == row && column_ == column + 1) {
     rowMemo_.phase = RowPhase::kBlankPassed;
   }
+  return nullptr;
 }
 
 void Console::writeNameFieldText(std::string_view field) {
   actOnBreakIfPressed();
   const RowPhase phase = rowMemo_.phase;
   platform::ScreenGrid::PendingRow& pending = grid_.pendingRow();
-  if (phase == RowPhase::kBlankCarried && field.size() == rowMemo_.fieldSize) {
-    // The same layout as the whole row before: the field goes into the
-    // pending text where the row before had its own.
-    std::memcpy(&pending.text[static_cast<std::size_t>(column_ - 1)], field.data(), field.size());
-    column_ += static_cast<int>(field.size());
-    rowMemo_.phase = RowPhase::kComplete;
-    return;
-  }
   const bool behindBlank = phase == RowPhase::kBlankPassed || phase == RowPhase::kBlankCarried;
   if (!fitsOnRow(field.size())) {
     putText(field);  // across rows, or nothing at all when empty
@@ -291,13 +294,6 @@ void Console::moveCursor(int row, int column) {
 }
 
 int Console::cursorRow() const { return row_; }
-
-// moveCursor(cursorRow(), 1), which is always inside the screen; the row
-// stays, so a whole row stays known.
-void Console::returnToLineStart() {
-  if (rowMemo_.phase != RowPhase::kComplete) rowMemo_.phase = RowPhase::kNone;
-  column_ = 1;
-}
 
 std::string Console::blanks(int count) const {
   if (count < 0) throw RunError(codes::kBadArgument);

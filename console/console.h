@@ -2,6 +2,8 @@
 // colour, and the keyboard. No byte written is a control code.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -51,35 +53,53 @@ class Console {
   // pending wrap.
   void moveCursor(int row, int column);
   [[nodiscard]] int cursorRow() const;
-  void returnToLineStart();
+  // moveCursor(cursorRow(), 1), which is always inside the screen; the row
+  // stays, so a whole row stays known.
+  void returnToLineStart() noexcept {
+    if (rowMemo_.phase != RowPhase::kComplete) rowMemo_.phase = RowPhase::kNone;
+    column_ = 1;
+  }
   // `count` blanks; RunError 5 below 0, 15 above kMaxTextLength.
   [[nodiscard]] std::string blanks(int count) const;
   // A record's progress row, as a source pass writes it from column 1:
   // writeText("Record") and writeNumber(record); then writeText(" "), the
-  // field that makeField() gives (it may fail before the field is written)
-  // and writeText(field). The same cells, break checks and failure points
-  // as those calls. When the row was last written the same way and nothing
-  // else has changed the screen since, the cells that already show what is
-  // to be written are passed over: "Record", the digits the number keeps,
-  // the blank. The number is then carried on by one, and the field put in,
-  // in the row's text pending in the grid, whose cells are written only
-  // when someone reads them (the grid's settle()); with nothing written
-  // between them one break check stands for those of "Record" and the
-  // number.
+  // field of `Size` bytes that makeField(destination) puts into the
+  // `Size` bytes it is handed (it may fail, but only before it writes any
+  // of them) and writeText(field). The same cells, break checks and failure
+  // points as those calls. When the row was last written the same way and
+  // nothing else has changed the screen since, the cells that already show
+  // what is to be written are passed over: "Record", the digits the number
+  // keeps, the blank. The number is then carried on by one, and the field
+  // made straight into the row's text pending in the grid, whose cells are
+  // written only when someone reads them (the grid's settle()). With
+  // nothing written between them, one break check stands for those of
+  // "Record" and the number, and one, in front of makeField, for those of
+  // the blank and the field.
   void writeRecordNumber(std::int64_t record);
-  template <class MakeField>
+  template <std::size_t Size, class MakeField>
   void writeNameField(MakeField&& makeField) {
-    writeNameFieldBlank();
-    writeNameFieldText(makeField());
+    if (char* inPendingRow = writeNameFieldBlank(Size)) {
+      makeField(inPendingRow);
+      column_ += static_cast<int>(Size);
+      rowMemo_.phase = RowPhase::kComplete;
+      return;
+    }
+    std::array<char, Size> field;
+    makeField(field.data());
+    writeNameFieldText({field.data(), Size});
   }
 
   // No key when none is pending; else the oldest key. A quiet point: what
   // was written before it is whole, so the display may show the grid here.
-  // Asked once per record: with nothing typed it costs the display's
-  // quiet point and the keyboard's flag test.
+  // Asked once per record: with nothing typed it costs the display's and
+  // the keyboard's flag tests, and the display's quiet point when it has
+  // something to do there. The cursor is placed in the grid only for the
+  // display that reads it.
   [[nodiscard]] Key pollKey() {
-    placeCursor();
-    display_.update(grid_);
+    if (display_.updateMayAct()) {
+      placeCursor();
+      display_.update(grid_);
+    }
     if (!keyboard_.mayHaveKeyOrBreak()) return {};
     return takePendingKey();
   }
@@ -105,8 +125,13 @@ class Console {
   void actOnBreakIfPressed() {
     if (keyboard_.mayHaveKeyOrBreak() && keyboard_.breakRequested()) actOnBreak();
   }
-  // The two halves of writeNameField.
-  void writeNameFieldBlank();
+  // writeRecordNumber when the number cannot be carried on where it stands.
+  void writeRecordNumberText(std::int64_t record, bool recordWordStands);
+  // The two halves of writeNameField. The blank gives where a field of
+  // `fieldSize` goes in the row's pending text when the row before laid it
+  // out the same way (the field then needs no break check of its own), and
+  // nullptr when the field is to be written as text.
+  [[nodiscard]] char* writeNameFieldBlank(std::size_t fieldSize);
   void writeNameFieldText(std::string_view field);
   // The row's number carried on by one in the pending text of the whole
   // row before; false, nothing changed, when it cannot be (another number
@@ -137,7 +162,7 @@ class Console {
   enum class RowPhase {
     kNone,           // unknown: something else changed the screen
     kComplete,       // the whole row stands as written; the cursor is behind it or at its start
-    kNumberWritten,  // this row's number is written, the cursor right behind it
+    kNumberWritten,  // this row's number is written (digit for digit), the cursor right behind it
     kNumberCarried,  // the same, carried on in the pending text of a whole row before it
     kBlankPassed,    // the blank behind the number is in place, the cursor right behind it
     kBlankCarried,   // the same behind a carried number: the row's text is pending in the grid
@@ -145,7 +170,8 @@ class Console {
   struct RowMemo {
     RowPhase phase = RowPhase::kNone;
     int row = 0;
-    std::size_t numberSize = 0;  // its blanks included
+    std::size_t digitCount = 0;  // the number's, between its blanks
+    int columnBehindNumber = 0;  // its trailing blank included
     std::int64_t record = 0;     // the number the row shows
     std::size_t fieldSize = 0;   // the name field's, on a whole row
   };

@@ -62,6 +62,27 @@ TEST_F(ConsoleTest, PollKeyWithNothingPendingAsksOnceAndOffersAFrame) {
   EXPECT_EQ(display_.updateCount(), updates + 1);
 }
 
+// A display that says its quiet point has nothing to do is not called
+// there, and keys come all the same; once it takes quiet points again, it
+// sees the cursor where the console has it then.
+TEST_F(ConsoleTest, PollKeyPassesOverADisplayWithNothingToDo) {
+  console_.writeText("ab");
+  display_.takeEveryUpdate(false);
+  const int updates = display_.updateCount();
+  console_.writeText("cd");
+  keyboard_.type("y");
+  EXPECT_EQ(console_.pollKey().text(), "y");
+  EXPECT_EQ(console_.pollKey().text(), "");
+  EXPECT_EQ(display_.updateCount(), updates);
+  display_.takeEveryUpdate(true);
+  console_.writeText("e");
+  EXPECT_EQ(console_.pollKey().text(), "");
+  EXPECT_EQ(display_.updateCount(), updates + 1);
+  EXPECT_EQ(display_.cursorRow(), 1);
+  EXPECT_EQ(display_.cursorColumn(), 6);
+  EXPECT_EQ(display_.rowText(1).substr(0, 6), "abcde ");
+}
+
 TEST_F(ConsoleTest, KeyDeliveredAtAChosenPoll) {
   keyboard_.setPollHook([](platform::FakeKeyboard& keyboard, std::int64_t poll) {
     if (poll == 3) keyboard.type("\x1b");

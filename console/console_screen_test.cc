@@ -1,4 +1,5 @@
 // The screen rules: fit, wrap, pending wrap, scrolling, colours, the banner.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -379,8 +380,9 @@ TEST(ProgressRowReplayTest, EveryRowIsTheOneThePlainWritesMake) {
 // two consoles side by side, compared cell by cell after every record: runs
 // of numbers across changes of width, a second pass, other text on the row,
 // a scroll, a colour change, a field that fails once after the blank (its
-// restart writes the blank again), and empty fields, one of them at the
-// pending wrap behind the bottom row's last cell.
+// restart writes the blank again), empty fields, one of them at the
+// pending wrap behind the bottom row's last cell, and numbers past the
+// last one written digit for digit.
 TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   platform::FakeDisplay fastDisplay(6);
   platform::FakeDisplay plainDisplay(6);
@@ -419,13 +421,32 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
       }
       return field;
     };
+    const auto makeFieldInto = [&](char* destination) {
+      const std::string_view made = makeField();
+      std::copy(made.begin(), made.end(), destination);
+    };
+    // The field's width is fixed where the row is written.
+    const auto writeFastField = [&] {
+      switch (fieldWidth) {
+        case 0:
+          return fast.writeNameField<0>(makeFieldInto);
+        case 20:
+          return fast.writeNameField<20>(makeFieldInto);
+        case 75:
+          return fast.writeNameField<75>(makeFieldInto);
+        case 150:
+          return fast.writeNameField<150>(makeFieldInto);
+        default:
+          FAIL() << "no field of width " << fieldWidth;
+      }
+    };
     fast.writeRecordNumber(record);
     plain.writeText("Record");
     plain.writeNumber(record);
     for (int attempt = 0;; ++attempt) {  // the step's restarts, as the error trap makes them
       const int failuresBefore = failuresLeft;
       try {
-        fast.writeNameField(makeField);
+        writeFastField();
       } catch (const RunError&) {
       }
       failuresLeft = failuresBefore;
@@ -489,6 +510,9 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   both([](Console& console) { console.moveCursor(6, 70); });  // the blank ends the bottom row: a pending wrap
   copyRecord(26);
   copyRecord(27);
+  both([](Console& console) { console.moveCursor(2, 1); });
+  // The last number written digit for digit, and those in E form behind it.
+  for (std::int64_t record = 999'999'999'999'998; record <= 1'000'000'000'000'002; ++record) copyRecord(record);
 }
 
 }  // namespace

@@ -8,21 +8,30 @@
 
 namespace dorvane::console {
 
-// Adds one to the decimal number whose `count` digits stand from `digits`.
-// Returns false, with every digit as it was, when all of them are 9: the
-// number grows a digit.
+// Adds one to the decimal number whose `count` digits (at least one) stand
+// from `digits`. Returns false, with every digit as it was, when all of
+// them are 9: the number grows a digit.
 inline bool carryOneInDigits(char* digits, std::size_t count) noexcept {
   // Nine times in ten only the last digit moves.
-  if (count > 0 && digits[count - 1] != '9') {
-    ++digits[count - 1];
+  char& last = digits[count - 1];
+  if (last != '9') {
+    ++last;
     return true;
   }
-  std::size_t end = count;  // digits[end - 1] is the one that takes the carry
-  while (end > 0 && digits[end - 1] == '9') --end;
-  if (end == 0) return false;
-  ++digits[end - 1];
-  for (std::size_t i = end; i < count; ++i) digits[i] = '0';
-  return true;
+  // From the right, each 9 becomes 0 and carries on; the first other digit
+  // takes the carry.
+  last = '0';
+  for (std::size_t at = count - 1; at > 0;) {
+    --at;
+    if (digits[at] != '9') {
+      ++digits[at];
+      return true;
+    }
+    digits[at] = '0';
+  }
+  // All were 9: they are put back.
+  for (std::size_t i = 0; i < count; ++i) digits[i] = '9';
+  return false;
 }
 
 }  // namespace dorvane::console

@@ -1,12 +1,10 @@
 #include "merge/source_pass.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "console/padded_field.h"
 #include "merge/name_key.h"
-#include "merge/short_copy.h"
 #include "runtypes/memory_check.h"
 
 namespace dorvane::merge {
@@ -15,11 +13,6 @@ namespace {
 
 constexpr std::size_t kKeyFieldWidth = 20;
 constexpr std::uint8_t kBadSizeExitCode = 2;
-constexpr std::array<char, kKeyFieldWidth> kBlankField = [] {
-  std::array<char, kKeyFieldWidth> field{};
-  field.fill(' ');
-  return field;
-}();
 
 class SourcePass {
  public:
@@ -71,7 +64,9 @@ class SourcePass {
     context_.steps.runNotingFailure(
         "reading a record", [&] { context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex)); });
     context_.steps.runUnmarked("taking a name", [&] { recordNameKeyInto(input, key_); });
-    context_.steps.run("writing a name", [&] { context_.console.writeNameField([&] { return keyField(); }); });
+    context_.steps.run("writing a name", [&] {
+      context_.console.writeNameField<kKeyFieldWidth>([&](char* field) { keyFieldInto(field, input); });
+    });
     context_.console.returnToLineStart();
     context_.names.checkAndRemember(key_.view(), key_.hash(), context_.state.passFlag, input,
                                     context_.state.duplicatesMarked, context_.steps);
@@ -84,16 +79,15 @@ class SourcePass {
     if (escape) abortEnding();
   }
 
-  // The name key cut or filled up with blanks to exactly 20 bytes. Built in
-  // place: this runs for every record.
-  std::string_view keyField() {
+  // The name key cut or filled up with blanks to exactly 20 bytes, into
+  // `field`, which the console hands over (mostly a place in its progress
+  // row). The key is the record's bytes up to its first NUL, so its first
+  // 20 bytes are the record's and are read from the record, which always
+  // has 20.
+  void keyFieldInto(char* field, const userlog::RecordBuffer& record) {
     checkAllocation(MemoryPoint::kNameField);
-    const std::string_view key = key_.view();
-    const std::size_t n = std::min(key.size(), kKeyFieldWidth);
-    // Blanks first as one copy of known length, then the key over them.
-    field_ = kBlankField;
-    copyShort(field_.data(), key.data(), n);
-    return {field_.data(), field_.size()};
+    static_assert(userlog::kRecordSize >= kKeyFieldWidth);
+    console::copyPadded<kKeyFieldWidth>(field, reinterpret_cast<const char*>(record.data()), key_.view().size());
   }
 
   // Two steps of one name on purpose: each line is its own restart unit, so
@@ -128,7 +122,6 @@ class SourcePass {
   userlog::RecordFile* source_ = nullptr;
   userlog::RecordBuffer* input_ = nullptr;  // the source's buffer, which every record goes through
   NameKeyBuffer key_;
-  std::array<char, kKeyFieldWidth> field_{};
 };
 
 }  // namespace

@@ -30,6 +30,21 @@ class Display {
   // The run ends: show the grid exactly and hand the host back as it was
   // found (or, with no terminal, put the screen's text out). Idempotent.
   virtual void finish(ScreenGrid& grid) noexcept = 0;
+
+  // The test in front of update(), which the console makes once per
+  // record: false only while update() of the grid it was last handed would
+  // do nothing, so that the call, and the placing of the cursor that only
+  // update() reads, can be passed over. No virtual call.
+  [[nodiscard]] bool updateMayAct() const noexcept { return updateMayAct_; }
+
+ protected:
+  // For a display whose update() has nothing to do for a while (one that
+  // only notes where the grid lives, say): false until it has something to
+  // do again. A display that never says so is asked at every quiet point.
+  void setUpdateMayAct(bool mayAct) noexcept { updateMayAct_ = mayAct; }
+
+ private:
+  bool updateMayAct_ = true;
 };
 
 }  // namespace dorvane::platform

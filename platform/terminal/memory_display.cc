@@ -48,8 +48,9 @@ void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   finished_ = true;
   grid.settle();
   // The text goes out whole below; a signal from here on ends the run
-  // without a second copy.
+  // without a second copy (unless a later quiet point shows the grid again).
   signaltrace::shownGridSlot().store(nullptr);
+  setUpdateMayAct(true);
   // On a terminal, the end shows in the foreground only.
   if (showWhileWaiting_) jobcontrol::waitForForeground();
   try {

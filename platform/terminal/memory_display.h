@@ -39,12 +39,19 @@ class MemoryDisplay final : public Display {
   ~MemoryDisplay() override;
 
   [[nodiscard]] int rows() const override { return kRows; }
-  // Asked at every record: one comparison while the cursor stays on its row.
+  // On a terminal, asked at every record: one comparison while the cursor
+  // stays on its row. With no terminal there is nothing to do once the
+  // grid's place is published, until the end.
   void update(ScreenGrid& grid) override {
     // Where an ending signal finds the grid whose text it puts out, when
-    // the session traces the signals (see signal_trace.h).
+    // the session traces the signals (see signal_trace.h). The console's
+    // grid stays where it is for the run.
     signaltrace::shownGridSlot().store(&grid, std::memory_order_relaxed);
-    if (showWhileWaiting_ && grid.cursorRow != sentUpToRow_) {
+    if (!showWhileWaiting_) {
+      setUpdateMayAct(finished_);
+      return;
+    }
+    if (grid.cursorRow != sentUpToRow_) {
       grid.settle();
       sendFinishedRows(grid);
     }

@@ -132,6 +132,31 @@ TEST(MemoryDisplayTest, TheEndShowsTheRowLeftPending) {
   EXPECT_EQ(grid.lastChanged(), 3);
 }
 
+// With no terminal the quiet point only publishes the grid for the signal
+// trace: after the first one the console may pass the rest over, and the
+// grid stays published until the end takes it back. On a terminal every
+// quiet point is taken.
+TEST(MemoryDisplayTest, WithNoTerminalOnlyTheFirstQuietPointActs) {
+  ScreenGrid grid(MemoryDisplay::kRows);
+  MemoryDisplay display(std::make_unique<StringOutput>());
+  signaltrace::shownGridSlot().store(nullptr);
+  EXPECT_TRUE(display.updateMayAct());
+  display.update(grid);
+  EXPECT_FALSE(display.updateMayAct());
+  EXPECT_EQ(signaltrace::shownGridSlot().load(), &grid);
+  display.flush(grid);
+  EXPECT_FALSE(display.updateMayAct());
+  EXPECT_EQ(signaltrace::shownGridSlot().load(), &grid);
+  display.finish(grid);
+  EXPECT_TRUE(display.updateMayAct()) << "a quiet point after the end publishes the grid again, as before";
+  EXPECT_EQ(signaltrace::shownGridSlot().load(), nullptr);
+
+  MemoryDisplay onTerminal(std::make_unique<StringOutput>(), GlyphTable::utf8(), true);
+  onTerminal.update(grid);
+  onTerminal.update(grid);
+  EXPECT_TRUE(onTerminal.updateMayAct());
+}
+
 TEST(SignalTraceDeathTest, ASignalShowsTheRowLeftPending) {
   EXPECT_EXIT(
       {

@@ -19,6 +19,10 @@ class FakeDisplay final : public Display {
   void flush(ScreenGrid& grid) override;
   void finish(ScreenGrid& grid) noexcept override;
 
+  // As a display whose quiet point has nothing to do says so: the console
+  // then passes update() over. On by default: every quiet point is taken.
+  void takeEveryUpdate(bool take) noexcept { setUpdateMayAct(take); }
+
   [[nodiscard]] int updateCount() const { return updates_; }
   [[nodiscard]] int flushCount() const { return flushes_; }
   [[nodiscard]] int finishCount() const { return finishes_; }
