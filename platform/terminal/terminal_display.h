@@ -75,6 +75,10 @@ class TerminalDisplay final : public Display {
   [[nodiscard]] bool cursorMoved(const ScreenGrid& grid) const;
   [[nodiscard]] std::pair<int, int> cursorPlace(const ScreenGrid& grid) const;
   void takeSize(TerminalSize size);
+  // Points the console's test in front of update() at what update() starts
+  // from: nothing to do once finished or lost, a frame at once while the
+  // first is to come, else the frame deadline's word.
+  void followDeadline() noexcept;
 
   std::unique_ptr<TerminalOutput> output_;
   int rows_;          // of the grid, fixed for the run
