@@ -12,8 +12,9 @@
 
 namespace dorvane::platform {
 
-// When the next frame may be sent. The display asks after every console
-// operation, so asking must cost next to nothing.
+// When the next frame may be sent. The display may ask at every record's
+// quiet point, so asking must cost next to nothing; while passedWord() is
+// zero it is not asked at all.
 class FrameDeadline {
  public:
   FrameDeadline() = default;

@@ -51,7 +51,8 @@ class TerminalDisplay final : public Display {
   [[nodiscard]] int rows() const override { return rows_; }
   // A frame when one is due and the terminal has taken the last; otherwise
   // the changes wait for a later frame. After a resume or a resize the
-  // whole screen is drawn again.
+  // whole screen is drawn again. Between frames, updateMayAct() follows the
+  // frame deadline's word, so the console asks only once one may be due.
   void update(ScreenGrid& grid) override;
   // The same without waiting for the frame time.
   void flush(ScreenGrid& grid) override;
