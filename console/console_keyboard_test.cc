@@ -83,6 +83,37 @@ TEST_F(ConsoleTest, PollKeyPassesOverADisplayWithNothingToDo) {
   EXPECT_EQ(display_.rowText(1).substr(0, 6), "abcde ");
 }
 
+// A display that waits for a word (as the terminal's waits for its frame
+// timer's flag) is passed over while the word is clear, keys coming all the
+// same, and called at the first quiet point once it is set, with the cursor
+// where the console has it then.
+TEST_F(ConsoleTest, PollKeyCallsADisplayWaitingForAWordOnceItIsSet) {
+  volatile std::sig_atomic_t frameDue = 0;
+  display_.takeUpdatesWhile(frameDue);
+  const int updates = display_.updateCount();
+  console_.writeText("ab");
+  keyboard_.type("y");
+  EXPECT_EQ(console_.pollKey().text(), "y");
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(console_.pollKey().none());
+  EXPECT_EQ(display_.updateCount(), updates);
+
+  frameDue = 1;
+  console_.writeText("c");
+  EXPECT_TRUE(console_.pollKey().none());
+  EXPECT_EQ(display_.updateCount(), updates + 1);
+  EXPECT_EQ(display_.cursorColumn(), 4);
+  EXPECT_EQ(display_.rowText(1).substr(0, 4), "abc ");
+  EXPECT_TRUE(console_.pollKey().none());
+  EXPECT_EQ(display_.updateCount(), updates + 2) << "asked at every quiet point while the word is set";
+
+  frameDue = 0;
+  console_.writeText("d");
+  EXPECT_TRUE(console_.pollKey().none());
+  EXPECT_EQ(display_.updateCount(), updates + 2);
+  EXPECT_EQ(display_.rowText(1).substr(0, 4), "abc ");
+  display_.takeEveryUpdate(true);  // the word goes before the display
+}
+
 TEST_F(ConsoleTest, KeyDeliveredAtAChosenPoll) {
   keyboard_.setPollHook([](platform::FakeKeyboard& keyboard, std::int64_t poll) {
     if (poll == 3) keyboard.type("\x1b");

@@ -43,9 +43,13 @@ class SignalDeadline final : public FrameDeadline {
     wait.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1'000'000L;
     fallbackDue_ = 0;
     if (milliseconds <= 0 || ::timer_settime(timer_, 0, &wait, nullptr) != 0) {
-      // No timer this time: the clock decides, so that frames still come.
+      // No timer this time: the clock decides, so that frames still come,
+      // and passed() is asked every time.
       fallbackDue_ = monotonicMilliseconds() + milliseconds;
+      askEveryTime();
+      return;
     }
+    watchPassedWord(handlers::state().framePassed);
   }
 
   [[nodiscard]] bool passed() const noexcept override {

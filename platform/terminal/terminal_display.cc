@@ -54,6 +54,19 @@ void TerminalDisplay::takeSize(TerminalSize size) {
 void TerminalDisplay::startOver() {
   if (look_.readSize) takeSize(look_.readSize());
   firstFrame_ = true;
+  followDeadline();
+}
+
+void TerminalDisplay::followDeadline() noexcept {
+  if (finished_ || lost_) {
+    setUpdateMayAct(false);
+  } else if (firstFrame_) {
+    setUpdateMayAct(true);
+  } else {
+    // A redraw asked for, a return to the foreground and the changes are
+    // all looked at once a frame is due, so the deadline's word is enough.
+    watchUpdateWord(nextFrame_->passedWord());
+  }
 }
 
 void TerminalDisplay::update(ScreenGrid& grid) {
@@ -63,6 +76,7 @@ void TerminalDisplay::update(ScreenGrid& grid) {
   if (!jobcontrol::inForeground()) {
     // The terminal is the shell's: the frame waits, asked again a frame later.
     nextFrame_->start(kFrameMilliseconds);
+    followDeadline();
     return;
   }
   if (jobcontrol::takeRedraw()) startOver();
@@ -72,6 +86,7 @@ void TerminalDisplay::update(ScreenGrid& grid) {
     // The terminal has not taken the last frame: try again a frame later,
     // so that the frame rate follows what the link carries.
     nextFrame_->start(kFrameMilliseconds);
+    followDeadline();
     return;
   }
   drawFrame(grid, false);
@@ -92,6 +107,7 @@ void TerminalDisplay::flush(ScreenGrid& grid) {
 void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
+  followDeadline();
   // The final screen is shown in the foreground only: a run that ends in
   // the background waits stopped until it is brought back.
   jobcontrol::waitForForeground();
@@ -153,11 +169,13 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
     if (!frame_.empty()) output_->send(frame_);
   } catch (...) {
     lost_ = true;
+    followDeadline();
     throw;
   }
   grid.clearChanged();
   firstFrame_ = false;
   if (!last) nextFrame_->start(kFrameMilliseconds);
+  followDeadline();
   const int lastRowUsed = std::min(lastUsedRow(grid), terminalRows_);
   if (row != shownCursorRow_ || column != shownCursorColumn_ || lastRowUsed != shownLastUsedRow_ || !resetArmed_) {
     shownCursorRow_ = row;

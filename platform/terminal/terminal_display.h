@@ -51,7 +51,8 @@ class TerminalDisplay final : public Display {
   [[nodiscard]] int rows() const override { return rows_; }
   // A frame when one is due and the terminal has taken the last; otherwise
   // the changes wait for a later frame. After a resume or a resize the
-  // whole screen is drawn again.
+  // whole screen is drawn again. Between frames, updateMayAct() follows the
+  // frame deadline's word, so the console asks only once one may be due.
   void update(ScreenGrid& grid) override;
   // The same without waiting for the frame time.
   void flush(ScreenGrid& grid) override;
@@ -75,6 +76,10 @@ class TerminalDisplay final : public Display {
   [[nodiscard]] bool cursorMoved(const ScreenGrid& grid) const;
   [[nodiscard]] std::pair<int, int> cursorPlace(const ScreenGrid& grid) const;
   void takeSize(TerminalSize size);
+  // Points the console's test in front of update() at what update() starts
+  // from: nothing to do once finished or lost, a frame at once while the
+  // first is to come, else the frame deadline's word.
+  void followDeadline() noexcept;
 
   std::unique_ptr<TerminalOutput> output_;
   int rows_;          // of the grid, fixed for the run

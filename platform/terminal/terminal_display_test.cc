@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace dorvane::platform {
 namespace {
@@ -342,6 +343,158 @@ TEST(TerminalDisplayLastCellTest, TheBottomRightCellIsPaintedWithoutScrolling) {
   }
 }
 
+// A frame deadline whose word the test sets, as the timer's signal sets its
+// flag; start() clears it, and points the question at every quiet point
+// when the timer is refused, as the host's does.
+class WordDeadline final : public FrameDeadline {
+ public:
+  void start(std::int64_t /*milliseconds*/) noexcept override {
+    due = 0;
+    if (timerRefused) {
+      askEveryTime();
+    } else {
+      watchPassedWord(due);
+    }
+  }
+  [[nodiscard]] bool passed() const noexcept override { return due != 0; }
+
+  volatile std::sig_atomic_t due = 0;
+  bool timerRefused = false;
+};
+
+// The console's test in front of update() follows the frame deadline's word
+// once the first frame is drawn: every quiet point it lets through is one
+// where update() may act, and at every other one update() has nothing to do.
+class UpdateWordTest : public ::testing::Test {
+ protected:
+  UpdateWordTest() : grid_(2) {
+    jobcontrol::setForegroundQuery([](void* answer) { return *static_cast<bool*>(answer); }, &inForeground_);
+    auto output = std::make_unique<StalledOutput>();
+    sent_ = output.get();
+    auto deadline = std::make_unique<WordDeadline>();
+    deadline_ = deadline.get();
+    display_ = std::make_unique<TerminalDisplay>(std::move(output), TerminalSize{2, 80}, std::move(deadline));
+  }
+  ~UpdateWordTest() override { jobcontrol::setForegroundQuery(nullptr); }
+
+  void put(int column, std::uint8_t character) {
+    grid_.at(1, column).character = character;
+    grid_.markChanged(1);
+  }
+  // A quiet point as the console makes it; where the test says no, update()
+  // is called all the same and must change nothing.
+  bool quietPoint() {
+    const bool mayAct = display_->updateMayAct();
+    const std::string before = sent_->text;
+    const bool changed = grid_.anyChanged();
+    const std::sig_atomic_t due = deadline_->due;
+    display_->update(grid_);
+    if (!mayAct) {
+      EXPECT_EQ(sent_->text, before) << "update() passed over would have drawn";
+      EXPECT_EQ(grid_.anyChanged(), changed);
+      EXPECT_EQ(deadline_->due, due) << "update() passed over would have started the deadline";
+    }
+    return mayAct;
+  }
+  std::string take() { return std::exchange(sent_->text, std::string()); }
+
+  bool inForeground_ = true;
+  ScreenGrid grid_;
+  StalledOutput* sent_ = nullptr;
+  WordDeadline* deadline_ = nullptr;
+  std::unique_ptr<TerminalDisplay> display_;
+};
+
+TEST_F(UpdateWordTest, TheDisplayIsAskedExactlyWhileItsUpdateMayAct) {
+  EXPECT_TRUE(quietPoint()) << "the first frame comes at once";
+  EXPECT_EQ(take().rfind(kFirstFrameStart, 0), 0U);
+
+  put(1, 'a');
+  EXPECT_FALSE(quietPoint()) << "no frame due";
+  deadline_->due = 1;
+  EXPECT_TRUE(quietPoint());
+  EXPECT_EQ(take(), kHide + "a\x1b[1;1H" + kShow);
+  deadline_->due = 1;
+  EXPECT_TRUE(quietPoint()) << "with nothing to draw, the due frame is asked again";
+  EXPECT_TRUE(quietPoint());
+  EXPECT_EQ(take(), "");
+
+  // A redraw asked for (Ctrl+L, a resize, a resume) waits for the frame.
+  jobcontrol::requestRedraw();
+  deadline_->due = 0;
+  EXPECT_FALSE(quietPoint());
+  deadline_->due = 1;
+  EXPECT_TRUE(quietPoint());
+  EXPECT_EQ(take().rfind(kFirstFrameStart, 0), 0U);
+
+  // In the background the frame waits and is asked again a frame later.
+  inForeground_ = false;
+  put(2, 'b');
+  for (int i = 0; i < 2; ++i) {
+    deadline_->due = 1;
+    EXPECT_TRUE(quietPoint());
+    EXPECT_FALSE(quietPoint());
+  }
+  EXPECT_EQ(take(), "");
+  inForeground_ = true;
+  EXPECT_FALSE(quietPoint());
+  deadline_->due = 1;
+  EXPECT_TRUE(quietPoint());
+  EXPECT_EQ(take().rfind(kFirstFrameStart, 0), 0U) << "the return draws the whole screen";
+
+  // A terminal behind: the same.
+  sent_->taking = false;
+  put(3, 'c');
+  deadline_->due = 1;
+  EXPECT_TRUE(quietPoint());
+  EXPECT_FALSE(quietPoint());
+  sent_->taking = true;
+  deadline_->due = 1;
+  EXPECT_TRUE(quietPoint());
+  EXPECT_EQ(take(), kHide + "\x1b[1;3Hc\x1b[1;1H" + kShow);
+  // A whole redraw the terminal could not take yet is tried at every quiet
+  // point, as a first frame is.
+  sent_->taking = false;
+  jobcontrol::requestRedraw();
+  deadline_->due = 1;
+  EXPECT_TRUE(quietPoint());
+  EXPECT_TRUE(quietPoint());
+  EXPECT_EQ(deadline_->due, 0);
+  sent_->taking = true;
+  EXPECT_TRUE(quietPoint());
+  EXPECT_EQ(take().rfind(kFirstFrameStart, 0), 0U);
+  EXPECT_FALSE(quietPoint());
+  // The same when the redraw was taken up by a flush.
+  sent_->taking = false;
+  jobcontrol::requestRedraw();
+  display_->flush(grid_);
+  EXPECT_TRUE(quietPoint()) << "no frame due, but the whole screen is owed";
+  sent_->taking = true;
+  EXPECT_TRUE(quietPoint());
+  EXPECT_EQ(take().rfind(kFirstFrameStart, 0), 0U);
+  EXPECT_FALSE(quietPoint());
+
+  // With no timer this time, the deadline is asked at every quiet point.
+  deadline_->timerRefused = true;
+  put(4, 'd');
+  display_->flush(grid_);
+  take();
+  put(5, 'e');
+  EXPECT_TRUE(quietPoint());
+  EXPECT_TRUE(quietPoint());
+  EXPECT_EQ(take(), "");
+  deadline_->timerRefused = false;
+  deadline_->due = 1;
+  EXPECT_TRUE(quietPoint());
+  EXPECT_EQ(take(), kHide + "\x1b[1;5He\x1b[1;1H" + kShow);
+
+  display_->finish(grid_);
+  take();
+  deadline_->due = 1;
+  put(6, 'f');
+  EXPECT_FALSE(quietPoint()) << "nothing after the end";
+}
+
 class RefusingOutput final : public TerminalOutput {
  public:
   void send(std::string_view /*bytes*/) override { throw std::system_error(EIO, std::generic_category(), "refused"); }
@@ -350,15 +503,19 @@ class RefusingOutput final : public TerminalOutput {
 TEST(TerminalDisplayFailureTest, RefusedFrameIsRaisedOnceThenTheTerminalCountsAsGone) {
   ScreenGrid grid(2);
   TerminalDisplay display(std::make_unique<RefusingOutput>(), {2, 80}, [] { return std::int64_t{0}; });
+  EXPECT_TRUE(display.updateMayAct());
   EXPECT_THROW(display.flush(grid), std::system_error);
+  EXPECT_FALSE(display.updateMayAct()) << "a terminal that is gone is not asked at every record";
   grid.markChanged(1);
   EXPECT_NO_THROW(display.flush(grid));
+  EXPECT_NO_THROW(display.update(grid));
   display.finish(grid);
 }
 
 // The host's frame timer: a change held back during fast output is drawn at
-// the first update after the frame time, never before it; the timer's
-// signal is handed back when the display goes.
+// the first quiet point after the frame time, never before it, and the
+// console's test lets update() through only once the timer's signal has
+// come; the timer's signal is handed back when the display goes.
 TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
   using namespace std::chrono;
   struct sigaction before {};
@@ -368,17 +525,51 @@ TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
     auto output = std::make_unique<StringOutput>();
     StringOutput& sent = *output;
     TerminalDisplay display(std::move(output), {2, 80}, makeFrameTimer(installFrameSignal()));
+    EXPECT_TRUE(display.updateMayAct()) << "the first frame";
     const auto started = steady_clock::now();
     display.flush(grid);
     grid.at(1, 1).character = 'a';
     grid.markChanged(1);
-    while (sent.sends() == 1 && steady_clock::now() - started < seconds(5)) display.update(grid);
+    const bool mayActAtOnce = display.updateMayAct();
+    if (steady_clock::now() - started < milliseconds(kFrameMilliseconds)) {
+      EXPECT_FALSE(mayActAtOnce) << "the frame time has not passed";
+    }
+    while (sent.sends() == 1 && steady_clock::now() - started < seconds(5)) {
+      if (display.updateMayAct()) display.update(grid);
+    }
     EXPECT_EQ(sent.sends(), 2);
     EXPECT_GE(steady_clock::now() - started, milliseconds(kFrameMilliseconds));
+
+    // The timer's signal alone lets the next frame through, early or not.
+    grid.at(1, 2).character = 'b';
+    grid.markChanged(1);
+    ASSERT_EQ(::raise(SIGRTMIN), 0);
+    EXPECT_TRUE(display.updateMayAct());
+    display.update(grid);
+    EXPECT_EQ(sent.sends(), 3);
   }
   struct sigaction after {};
   ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &after), 0);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// The timer's word is set whenever it has passed: by the timer's signal
+// while the timer runs, and always where the clock decides instead.
+TEST(FrameTimerTest, ItsWordIsSetWheneverItMayHavePassed) {
+  std::unique_ptr<FrameDeadline> timer = makeFrameTimer(installFrameSignal());
+  EXPECT_TRUE(timer->passed());
+  EXPECT_NE(timer->passedWord(), 0) << "before the first start";
+  timer->start(60'000);
+  EXPECT_FALSE(timer->passed());
+  EXPECT_EQ(timer->passedWord(), 0) << "the timer runs";
+  ASSERT_EQ(::raise(SIGRTMIN), 0);
+  EXPECT_TRUE(timer->passed());
+  EXPECT_NE(timer->passedWord(), 0) << "its signal came";
+  timer->start(0);
+  EXPECT_TRUE(timer->passed());
+  EXPECT_NE(timer->passedWord(), 0) << "no timer: the clock decides at every question";
+  timer->start(60'000);
+  EXPECT_EQ(timer->passedWord(), 0) << "the timer again";
 }
 
 // Frames to a terminal that stops reading: sending never waits, what the

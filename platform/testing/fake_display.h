@@ -2,6 +2,7 @@
 // its own copy, as a real display would, and shows them as bytes.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,9 @@ class FakeDisplay final : public Display {
   // As a display whose quiet point has nothing to do says so: the console
   // then passes update() over. On by default: every quiet point is taken.
   void takeEveryUpdate(bool take) noexcept { setUpdateMayAct(take); }
+  // As a display whose quiet point waits for a word (a frame timer's flag):
+  // the console calls update() only while `word` is nonzero.
+  void takeUpdatesWhile(const volatile std::sig_atomic_t& word) noexcept { watchUpdateWord(word); }
 
   [[nodiscard]] int updateCount() const { return updates_; }
   [[nodiscard]] int flushCount() const { return flushes_; }
