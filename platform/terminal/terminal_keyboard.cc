@@ -23,8 +23,8 @@ TerminalKeyboard::TerminalKeyboard(const TerminalSession& session, Clock clock)
 }
 
 void TerminalKeyboard::look() {
-  // Cleared before any source is read: a signal that comes in from here on
-  // sets it again, so no arrival is lost between the look and the clear.
+  // Cleared before any source is read, never after: a signal that comes
+  // during the look sets it again, and the next check sees that arrival.
   attentionWord() = 0;
   takeArrived();
   if (arrivalToTake() || decoder_.hasKey() || decoder_.breakPressed()) attentionWord() = 1;

@@ -1,7 +1,9 @@
 // The keyboard of the operator's terminal, in the raw mode its session
 // sets: escape sequences decoded into PC keys, Ctrl+\ as the
 // break key, Ctrl+L asking for the whole screen again. Nothing is read
-// while the run is in the background.
+// while the run is in the background. It names an attention word, so that
+// with nothing typed the console's break checks and key poll cost one flag
+// test each.
 #pragma once
 
 #include <csignal>
@@ -45,9 +47,7 @@ class TerminalKeyboard final : public Keyboard {
   // input may have arrived, a sequence is held, a key or the break waits, or
   // the run has come back to the foreground. The key notice and job
   // control's handlers set it; only look() clears it.
-  [[nodiscard]] static volatile std::sig_atomic_t& attentionWord() noexcept {
-    return handlers::state().keysAttention;
-  }
+  [[nodiscard]] static volatile std::sig_atomic_t& attentionWord() noexcept { return handlers::state().keysAttention; }
   // Clears the attention word, takes in what has arrived, and sets the
   // word again when anything is left for a later look.
   void look();
