@@ -113,6 +113,8 @@ struct HandlerState {
   volatile std::sig_atomic_t framePassed = 1;
   // Set by SIGIO when keys arrive; cleared by the reader before it looks.
   volatile std::sig_atomic_t keysArrived = 0;
+  // The terminal keyboard's attention word: set with keysArrived and by every return to the foreground.
+  volatile std::sig_atomic_t keysAttention = 1;
 };
 
 // The one instance. Async-signal-safe.

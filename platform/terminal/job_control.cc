@@ -15,6 +15,10 @@ namespace {
 // Job control's part of the handlers' one struct (handler_state.h).
 handlers::JobControl& jobs() noexcept { return handlers::state().jobs; }
 
+// The terminal keyboard looks again: what was left unread may be the run's
+// now. Async-signal-safe.
+void callTheKeyboard() noexcept { handlers::state().keysAttention = 1; }
+
 bool askTerminal() noexcept {
   if (jobs().query != nullptr) return jobs().query(jobs().queryContext);
   return jobs().armed == 0 || isForegroundOf(jobs().fd);
@@ -36,6 +40,7 @@ void onResume(int /*sig*/) {
   jobs().redraw = 1;
   jobs().resumed = 1;
   jobs().resumes = jobs().resumes + 1;
+  callTheKeyboard();
   errno = savedErrno;
 }
 
@@ -60,6 +65,7 @@ void onSuspend(int /*sig*/) {
   reenterRawMode();
   jobs().redraw = 1;
   jobs().resumed = 1;
+  callTheKeyboard();
   errno = savedErrno;
 }
 
@@ -81,6 +87,7 @@ bool inForeground() noexcept {
     reenterRawMode();
     jobs().redraw = 1;
     ++jobs().returns;
+    callTheKeyboard();
   }
   jobs().inForeground = now;
   return now;

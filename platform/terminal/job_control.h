@@ -37,7 +37,8 @@ void release() noexcept;
 // the paths taken at every record.
 [[nodiscard]] bool mayBeForeground() noexcept;
 // Counts the returns to the foreground: a reader looks at the terminal
-// again whenever it changes.
+// again whenever it changes. Each return, and each resume, also sets the
+// terminal keyboard's attention word (handler_state.h).
 [[nodiscard]] unsigned returnsToForeground() noexcept;
 // For a run that ends in the background: it waits stopped, as a full-screen
 // tool does, until it is in the foreground again. Returns at once where

@@ -11,7 +11,10 @@
 namespace dorvane::platform {
 namespace {
 
-void onArrival(int /*sig*/) { handlers::state().keysArrived = 1; }
+void onArrival(int /*sig*/) {
+  handlers::state().keysArrived = 1;
+  handlers::state().keysAttention = 1;
+}
 
 }  // namespace
 

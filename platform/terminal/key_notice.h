@@ -1,7 +1,8 @@
 // The key notice: the descriptor the keys come from signals their arrival
-// (O_ASYNC, SIGIO), and the handler only sets the flag the reader tests, so
-// that asking whether a key waits costs no system call. Held by the
-// terminal session; a file or /dev/null gives no signal and is read on.
+// (O_ASYNC, SIGIO), and the handler only sets the flag the reader tests and
+// the terminal keyboard's attention word, so that asking whether a key
+// waits costs no system call. Held by the terminal session; a file or
+// /dev/null gives no signal and is read on.
 #pragma once
 
 #include <csignal>

@@ -16,7 +16,19 @@ constexpr std::uint8_t kRedrawKey = 0x0C;  // Ctrl+L
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(const TerminalSession& session, Clock clock)
-    : clock_(std::move(clock)), reader_(session.keysDescriptor(), session.keysSignalled()) {}
+    : clock_(std::move(clock)), reader_(session.keysDescriptor(), session.keysSignalled()) {
+  // Whatever is already there is read at the first look.
+  attentionWord() = 1;
+  watchAttention(attentionWord());
+}
+
+void TerminalKeyboard::look() {
+  // Cleared before any source is read, never after: a signal that comes
+  // during the look sets it again, and the next check sees that arrival.
+  attentionWord() = 0;
+  takeArrived();
+  if (arrivalToTake() || decoder_.hasKey() || decoder_.breakPressed()) attentionWord() = 1;
+}
 
 void TerminalKeyboard::takeArrived() {
   if (seenReturns_ != jobcontrol::returnsToForeground()) {
@@ -42,12 +54,12 @@ void TerminalKeyboard::takeArrived() {
 }
 
 KeyPress TerminalKeyboard::takeKey() {
-  if (!decoder_.hasKey()) takeArrived();
+  if (!decoder_.hasKey()) look();
   return decoder_.takeKey();
 }
 
 void TerminalKeyboard::discardPending() {
-  takeArrived();
+  look();
   decoder_.dropKeys();
 }
 
@@ -66,6 +78,8 @@ void TerminalKeyboard::waitForInput(int maxMilliseconds) {
     wait = static_cast<int>(std::clamp<std::int64_t>(decoder_.deadline() - clock_(), 0, maxMilliseconds));
   }
   reader_.waitForInput(wait);
+  // The reader looks at the descriptor again whatever ended the wait.
+  attentionWord() = 1;
 }
 
 }  // namespace dorvane::platform
