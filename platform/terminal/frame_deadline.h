@@ -65,9 +65,10 @@ class ClockDeadline final : public FrameDeadline {
 
 // A one-shot host timer whose signal only sets the flag that passed() reads,
 // which is also its passedWord() while the timer runs: no clock read and no
-// system call while output runs, one timer start per frame. One per process. It keeps `signal` (the terminal session's) while
-// it lives, so that no timer signal comes after the handler. Falls back to
-// reading the monotonic clock when the host refuses the timer or the signal.
+// system call while output runs, one timer start per frame. One per
+// process. It keeps `signal` (the terminal session's) while it lives, so
+// that no timer signal comes after the handler. Falls back to reading the
+// monotonic clock when the host refuses the timer or the signal.
 [[nodiscard]] std::unique_ptr<FrameDeadline> makeFrameTimer(std::shared_ptr<ScopedSignalAction> signal);
 
 }  // namespace dorvane::platform
