@@ -3,8 +3,6 @@
 // once a look leaves nothing, and never lost to an arrival during a look.
 #include <gtest/gtest.h>
 
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
@@ -17,6 +15,7 @@
 
 #include "platform/terminal/job_control.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/pty_pair_test_support.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_session.h"
 
@@ -32,24 +31,14 @@ void lookAsTheConsole(Keyboard& keyboard) {
   if (keyboard.mayHaveKeyOrBreak()) (void)keyboard.keyPending();
 }
 
-class KeyboardAttentionTest : public ::testing::Test {
+class KeyboardAttentionTest : public PtyPairTest {
  protected:
-  void SetUp() override {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
-  }
   void TearDown() override {
     jobcontrol::setForegroundQuery(nullptr);
-    ::close(master_);
-    ::close(slave_);
+    PtyPairTest::TearDown();
   }
 
  public:  // for the cases' own steps
-  void type(std::string_view bytes) const {
-    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
   // Waits (at most ten seconds: a busy machine may be slow) for the
   // arrival signal to set the word, without looking.
   static bool awaitAttention(const Keyboard& keyboard) {
@@ -77,8 +66,6 @@ class KeyboardAttentionTest : public ::testing::Test {
     };
   }
 
-  int master_ = -1;
-  int slave_ = -1;
   std::int64_t now_ = 1000;
   // Run at the next reading of the clock, which is inside a look.
   std::function<void()> duringLook_;

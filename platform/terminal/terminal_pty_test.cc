@@ -20,6 +20,7 @@
 
 #include "platform/terminal/console_host.h"
 #include "platform/terminal/job_control.h"
+#include "platform/terminal/pty_pair_test_support.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_restore.h"
@@ -49,21 +50,12 @@ std::string readAvailable(int master, int milliseconds = 50) {
   return text;
 }
 
-class PtyTest : public ::testing::Test {
+class PtyTest : public PtyPairTest {
  protected:
   void SetUp() override {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    PtyPairTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(::tcgetattr(slave_, &before_), 0);
-  }
-  void TearDown() override {
-    ::close(master_);
-    ::close(slave_);
-  }
-  void type(std::string_view bytes) {
-    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
   // Polls the way the console does, for at most ten seconds: a busy machine
   // may be slow to run the test at all.
@@ -76,8 +68,6 @@ class PtyTest : public ::testing::Test {
     return false;
   }
 
-  int master_ = -1;
-  int slave_ = -1;
   termios before_{};
 };
 
