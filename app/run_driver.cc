@@ -103,7 +103,9 @@ class RunDriver {
   }
 
   void lookUpInput(const std::string& name, const std::string& typed) {
-    if (context_.files.ordinaryFileExists(name, typed)) return;
+    // The entry found is the one its pass opens, and only while it is the
+    // file found now.
+    if (context_.files.findInput(name, typed)) return;
     inputMissing_ = true;
     step("reporting a missing file", [&] {
       console_.writeText("ERROR: ");
@@ -211,6 +213,10 @@ class RunDriver {
     state_.inputName = state_.secondName;
     state_.inputTypedName = state_.secondTypedName;
     merge::runSourcePass(pass);
+    // On a file system without locks another run may have deleted or
+    // replaced the output under this one: its totals would then report a
+    // merge that is nowhere.
+    step("checking the output file", [&] { context_.files.checkStillNamed(*output); });
     context_.files.closeAllFiles();
     writeTotals();
     context_.ender.endRun();

@@ -69,6 +69,27 @@ class OpenFile {
   [[nodiscard]] virtual std::uint64_t size() = 0;
   // Closes the file; failures are discarded. Closing twice does nothing.
   virtual void close() noexcept = 0;
+  // For a file made by createNew: throws FileSystemError unless the name it
+  // was created under still leads to it (kNotFound when the name is gone,
+  // kWriteProtected when another entry stands there), as only a file system
+  // without locks lets another run bring about. Does nothing for a file
+  // opened otherwise.
+  virtual void checkStillNamed() = 0;
+};
+
+// Which file an entry led to when it was looked up: on one host, two names
+// lead to one file exactly when their identities are equal.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What a look-up found: the entry, by the host's own path, and the file it
+// led to then.
+struct FoundEntry {
+  std::string hostPath;
+  FileIdentity identity;
 };
 
 // A file name as the run shows it (upper-cased, in code page 437) and as the
@@ -96,6 +117,12 @@ class FileSystem {
   // shown one, then without regard to case. Throws FileSystemError
   // (kNotFound when no entry of that name exists).
   [[nodiscard]] virtual std::unique_ptr<OpenFile> openExisting(const FileName& name, Access access) = 0;
+  // Opens exactly the entry a look-up found (links followed), with the
+  // access asked for, only while it still leads to the file it led to then:
+  // kNotFound when the entry is gone or leads elsewhere now. A file that
+  // this file system created is refused (kWriteProtected): an input is
+  // never the run's own output. Throws FileSystemError.
+  [[nodiscard]] virtual std::unique_ptr<OpenFile> openFound(const FoundEntry& entry, Access access) = 0;
   // Creates a new empty file under exactly `name`, open for reading and
   // writing, only when no entry of that spelling exists (a link, a
   // directory, anything) and never through a link. The file is held under
@@ -103,22 +130,23 @@ class FileSystem {
   // (where the host has locks at all); when another run takes the lock
   // first the creation fails (kWriteProtected). Throws FileSystemError.
   [[nodiscard]] virtual std::unique_ptr<OpenFile> createNew(std::string_view name) = 0;
-  // The host path of the ordinary file (not hidden, system or a directory)
-  // that `name` matches. A name without "*" or "?" matches the entry of its
+  // The entry of the ordinary file (not hidden, system or a directory)
+  // that `name` matches, and the file it leads to. A name without "*" or "?" matches the entry of its
   // typed spelling, else of its shown one, else the first entry in
   // directory order that differs only in case; a pattern (in the last
   // component only) matches the first ordinary file it fits. A directory
   // that cannot be listed still yields its exact spellings. Nothing when
   // no file matches; throws FileSystemError when a directory of the name is
   // missing, a drive is named or the name is empty.
-  [[nodiscard]] virtual std::optional<std::string> findOrdinaryFile(const FileName& name) = 0;
+  [[nodiscard]] virtual std::optional<FoundEntry> findOrdinaryFile(const FileName& name) = 0;
   // Deletes exactly the entry found by findOrdinaryFile, and only while the
   // name still leads to the file the deletion holds (else kWriteProtected,
-  // nothing deleted); a link is removed as a link and what it leads to
-  // stays, or, where the host cannot tell the link from its target, it is
-  // refused with kAccessDenied. A read-only file is refused with
-  // kAccessDenied, a file that another run of this program holds locked
-  // with kWriteProtected. Throws FileSystemError.
+  // nothing deleted). A link is removed as a link and what it leads to
+  // stays: the lock is taken on the file it leads to, and the name must
+  // still be that very link; where the host cannot tell the link from its
+  // target, it is refused with kAccessDenied. A read-only file is refused
+  // with kAccessDenied, a file that another run of this program holds
+  // locked with kWriteProtected. Throws FileSystemError.
   virtual void deleteFound(const std::string& hostPath) = 0;
   // True when `name` leads to the same existing file as the found
   // `hostPath` (links followed). Never throws; false when either cannot be

@@ -131,7 +131,7 @@ TEST_F(ErrorTrapRun, HostFileFailuresAreReportedWithTheirCodes) {
       {platform::FileOperation::kWriteAt, platform::FileFault::kMediaFault, "error: 72"},
       {platform::FileOperation::kWriteAt, platform::FileFault::kDiskFull, "error: 61"},
       // The open tries read/write, write-only and read-only before it gives up.
-      {platform::FileOperation::kOpenExisting, platform::FileFault::kTooManyOpen, "error: 67", 3},
+      {platform::FileOperation::kOpenFound, platform::FileFault::kTooManyOpen, "error: 67", 3},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(dir_.path() / "USERLOG.BBS");

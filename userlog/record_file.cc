@@ -83,22 +83,18 @@ void checkOpen(const RecordFile& file) {
   if (!file.isOpen()) raise(codes::kFirstInternal);
 }
 
-// Where a closed file's transfers go: each is refused as checkOpen refuses
-// it, before any byte of the record is touched.
-class ClosedHost final : public platform::OpenFile {
- public:
-  std::size_t readAt(std::uint64_t /*offset*/, std::span<std::byte> /*buffer*/) override {
-    raise(codes::kFirstInternal);
-  }
-  std::size_t writeAt(std::uint64_t /*offset*/, std::span<const std::byte> /*bytes*/) override {
-    raise(codes::kFirstInternal);
-  }
-  std::uint64_t size() override { raise(codes::kFirstInternal); }
-  void close() noexcept override {}
-};
+// A transfer whose record number is out of range: on a closed file every
+// number is, and that is the caller's fault.
+[[noreturn]] void refuseRecordNumber(const RecordFile& file) {
+  checkOpen(file);
+  raise(kBadRecordNumber);
+}
 
-ClosedHost closedHost;
-RecordBuffer closedRecord;
+// A name that ends in a drive or a directory: it names no file.
+bool endsInDirectory(std::string_view name) {
+  const char end = name.back();
+  return end == ':' || end == '\\' || end == '/';
+}
 
 }  // namespace
 
@@ -141,25 +137,22 @@ RecordFile& RecordFiles::openRecordFile(std::string_view name, std::string_view 
     checkRecordFileName(name);
     const std::string upper = upperCased(name);
     const std::string typedName(typed.empty() ? name : typed);
+    const FoundFile* found = foundInput(name, typed);
     std::unique_ptr<RecordFile> file = reserveRecordFile();
 
     // Read and write first; a file refused that (a read-only one) may still
-    // open for writing only or for reading only. A file that is not there is
-    // created, at whichever attempt says so.
+    // open for writing only or for reading only. A file that is not there
+    // ends the attempts at once: it is never created.
     std::unique_ptr<platform::OpenFile> host;
     for (const Access access : {Access::kReadWrite, Access::kWriteOnly, Access::kReadOnly}) {
       try {
-        host = fileSystem_.openExisting({upper, typedName}, access);
+        host = found != nullptr ? fileSystem_.openFound(*found, access)
+                                : fileSystem_.openExisting({upper, typedName}, access);
         file->access_ = access;
         break;
       } catch (const FileSystemError& e) {
-        if (e.fault() == FileFault::kNotFound) break;
-        if (access == Access::kReadOnly) throw;
+        if (e.fault() == FileFault::kNotFound || access == Access::kReadOnly) throw;
       }
-    }
-    if (!host) {
-      host = fileSystem_.createNew(upper);
-      file->access_ = Access::kReadWrite;
     }
     return keep(std::move(file), std::move(host));
   });
@@ -183,8 +176,6 @@ std::unique_ptr<RecordFile> RecordFiles::reserveRecordFile() {
     raise(e.code());
   }
   auto file = std::make_unique<RecordFile>();
-  file->transfers_ = &closedHost;
-  file->record_ = &closedRecord;
   file->buffer_ = std::make_unique<RecordFile::AlignedRecord>();
   files_.reserve(files_.size() + 1);  // the push_back of keep() cannot fail
   return file;
@@ -192,19 +183,19 @@ std::unique_ptr<RecordFile> RecordFiles::reserveRecordFile() {
 
 RecordFile& RecordFiles::keep(std::unique_ptr<RecordFile> file, std::unique_ptr<platform::OpenFile> host) noexcept {
   file->host_ = std::move(host);
-  file->transfers_ = file->host_.get();
-  file->record_ = &file->buffer_->bytes;
+  file->lastRecordNumber_ = kRecordNumberBound - 1;
   file->currentRecord_ = 0;
   files_.push_back(std::move(file));
   return *files_.back();
 }
 
 void RecordFiles::readRecord(RecordFile& file, std::uint32_t recordNumber) {
-  if (recordNumber == 0 || recordNumber >= kRecordNumberBound) raise(kBadRecordNumber);
+  // 1 to the last record number: one unsigned compare.
+  if (recordNumber - 1 >= file.lastRecordNumber_) refuseRecordNumber(file);
   file.currentRecord_ = recordNumber;
-  RecordBuffer& buffer = *file.record_;
+  RecordBuffer& buffer = file.buffer_->bytes;
   const std::size_t arrived = guarded(
-      [&] { return file.transfers_->readAt(offsetOf(recordNumber), std::as_writable_bytes(std::span(buffer))); });
+      [&] { return file.host_->readAt(offsetOf(recordNumber), std::as_writable_bytes(std::span(buffer))); });
   // A record that lies partly or wholly past the end reads as what is
   // there, then NUL bytes.
   if (arrived < kRecordSize)
@@ -217,10 +208,10 @@ void RecordFiles::writeNextRecord(RecordFile& file) {
 }
 
 void RecordFiles::writeNextRecord(RecordFile& file, const RecordBuffer& record) {
+  if (file.currentRecord_ >= file.lastRecordNumber_) refuseRecordNumber(file);
   const std::uint32_t recordNumber = file.currentRecord_ + 1;
-  if (recordNumber >= kRecordNumberBound) raise(kBadRecordNumber);
   const std::size_t accepted =
-      guarded([&] { return file.transfers_->writeAt(offsetOf(recordNumber), std::as_bytes(std::span(record))); });
+      guarded([&] { return file.host_->writeAt(offsetOf(recordNumber), std::as_bytes(std::span(record))); });
   // The bytes accepted stay in the file; the record does not count as
   // written, so that the next write is not placed after a hole.
   if (accepted < kRecordSize) raise(kDiskFull);
@@ -236,10 +227,14 @@ std::uint32_t RecordFiles::fileSizeBytes(RecordFile& file) {
   return static_cast<std::uint32_t>(size);
 }
 
+void RecordFiles::checkStillNamed(RecordFile& file) {
+  checkOpen(file);
+  guarded([&] { file.host_->checkStillNamed(); });
+}
+
 void RecordFiles::closeRecordFile(RecordFile& file) noexcept {
   if (!file.isOpen()) return;
-  file.transfers_ = &closedHost;
-  file.record_ = &closedRecord;
+  file.lastRecordNumber_ = RecordFile::kNoRecord;
   file.host_->close();
   file.host_.reset();
   file.buffer_.reset();
@@ -253,9 +248,7 @@ std::optional<FoundFile> RecordFiles::findOrdinaryFile(std::string_view name, st
   try {
     if (name.empty()) return std::nullopt;
     const HostName host(name, typed);
-    std::optional<std::string> found = fileSystem_.findOrdinaryFile(host.view());
-    if (!found) return std::nullopt;
-    return FoundFile{std::move(*found)};
+    return fileSystem_.findOrdinaryFile(host.view());
   } catch (...) {
     return std::nullopt;
   }
@@ -263,6 +256,26 @@ std::optional<FoundFile> RecordFiles::findOrdinaryFile(std::string_view name, st
 
 bool RecordFiles::ordinaryFileExists(std::string_view name, std::string_view typed) noexcept {
   return findOrdinaryFile(name, typed).has_value();
+}
+
+bool RecordFiles::findInput(std::string_view name, std::string_view typed) noexcept {
+  try {
+    if (name.empty() || endsInDirectory(name)) return false;
+    std::optional<FoundFile> found = findOrdinaryFile(name, typed);
+    if (!found) return false;
+    inputs_.push_back({std::string(name), std::string(typed), std::move(*found)});
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+const FoundFile* RecordFiles::foundInput(std::string_view name, std::string_view typed) const noexcept {
+  // The latest look-up of the name counts.
+  for (auto input = inputs_.rbegin(); input != inputs_.rend(); ++input) {
+    if (input->name == name && input->typed == typed) return &input->found;
+  }
+  return nullptr;
 }
 
 void RecordFiles::deleteFile(const FoundFile& file) {

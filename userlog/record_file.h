@@ -1,7 +1,7 @@
-// Record access to user log files: open (creating when absent), create the
-// output (always new), read record n, write the next record, size, close,
-// the existence test and the deletion of the entry it found. Every failure
-// raises RecordFileError with its code.
+// Record access to user log files: open an input (never creating one),
+// create the output (always new), read record n, write the next record,
+// size, close, the existence test and the deletion of the entry it found.
+// Every failure raises RecordFileError with its code.
 //
 // Names arrive as the run shows them (upper-cased) and, where the operator
 // typed them, as typed: the typed spelling is tried first on the host.
@@ -36,7 +36,9 @@ class RecordFile {
   [[nodiscard]] const RecordBuffer& buffer() const { return buffer_->bytes; }
   [[nodiscard]] std::uint32_t currentRecord() const { return currentRecord_; }
   [[nodiscard]] platform::Access access() const { return access_; }
-  [[nodiscard]] bool isOpen() const { return host_ != nullptr; }
+  // Open from the moment the host file is kept until it is closed; the
+  // host file and the buffer are there exactly while it is open.
+  [[nodiscard]] bool isOpen() const { return lastRecordNumber_ != kNoRecord; }
 
  private:
   friend class RecordFiles;
@@ -46,23 +48,21 @@ class RecordFile {
   struct alignas(64) AlignedRecord {
     RecordBuffer bytes;
   };
+  static constexpr std::uint32_t kNoRecord = 0;
   std::unique_ptr<platform::OpenFile> host_;
   std::unique_ptr<AlignedRecord> buffer_;
-  // What a transfer uses: the host file and the buffer while the file is
-  // open, before and after that stand-ins, a host that refuses every
-  // transfer as the caller's fault and a record that nothing touches. So a
-  // transfer needs no test of its own for a closed file.
-  platform::OpenFile* transfers_ = nullptr;
-  RecordBuffer* record_ = nullptr;
+  // The highest record number a transfer may use while the file is open;
+  // none at all while it is closed. So the test of its record number that
+  // every transfer makes is also the test that the file is open.
+  std::uint32_t lastRecordNumber_ = kNoRecord;
   platform::Access access_ = platform::Access::kReadWrite;
   std::uint32_t currentRecord_ = 0;
 };
 
-// The directory entry that an existence look-up matched: the one entry a
-// deletion removes and that an input is compared with.
-struct FoundFile {
-  std::string hostPath;
-};
+// The directory entry that an existence look-up matched, and the file it led
+// to then: the one entry a deletion removes, that an input is compared with,
+// and that an input's pass opens.
+using FoundFile = platform::FoundEntry;
 
 // Fails with code 64 when `name` could not be opened as a record file at
 // all: an empty name, or one that holds "*" or "?".
@@ -76,9 +76,18 @@ class RecordFiles {
   RecordFiles(const RecordFiles&) = delete;
   RecordFiles& operator=(const RecordFiles&) = delete;
 
-  // Opens the named file for record access, creating it when it does not
-  // exist. `typed` is the name as the operator typed it (empty: `name` as
-  // given). The reference stays valid for the life of this object.
+  // Looks up an input: true when an ordinary file matches the name as
+  // findOrdinaryFile matches it, a name that ends in a drive or a directory
+  // (":", a backslash or "/") matching nothing. The entry found is kept for
+  // openRecordFile. Never raises.
+  [[nodiscard]] bool findInput(std::string_view name, std::string_view typed = {}) noexcept;
+  // Opens an existing file for record access; a file that is not there
+  // (53) is never created. A name that findInput looked up opens exactly
+  // the entry found then, only while it is the file found then (53 when it
+  // is gone or another file stands there), and never the output that this
+  // object created (70). `typed` is the name as the operator typed it
+  // (empty: `name` as given). The reference stays valid for the life of
+  // this object.
   RecordFile& openRecordFile(std::string_view name, std::string_view typed = {});
   // Creates the named file new for record access, under exactly that name
   // (upper-cased), never reusing an entry that is there (code 75) and
@@ -93,6 +102,9 @@ class RecordFiles {
   // current one; the file's own buffer is neither read nor changed.
   void writeNextRecord(RecordFile& file, const RecordBuffer& record);
   [[nodiscard]] std::uint32_t fileSizeBytes(RecordFile& file);
+  // Raises unless the name the file was created under still leads to it:
+  // 53 when the name is gone, 70 when another file stands there.
+  void checkStillNamed(RecordFile& file);
   // Closes the file and releases its buffer; a closed file is ignored.
   void closeRecordFile(RecordFile& file) noexcept;
   void closeAllFiles() noexcept;
@@ -115,8 +127,16 @@ class RecordFiles {
   std::unique_ptr<RecordFile> reserveRecordFile();
   RecordFile& keep(std::unique_ptr<RecordFile> file, std::unique_ptr<platform::OpenFile> host) noexcept;
 
+  struct FoundInput {
+    std::string name;
+    std::string typed;
+    FoundFile found;
+  };
+  [[nodiscard]] const FoundFile* foundInput(std::string_view name, std::string_view typed) const noexcept;
+
   platform::FileSystem& fileSystem_;
   std::vector<std::unique_ptr<RecordFile>> files_;
+  std::vector<FoundInput> inputs_;
 };
 
 }  // namespace dorvane::userlog

@@ -43,8 +43,10 @@ class RecordFileTest : public ::testing::Test {
   RecordFiles files_{*host_};
 };
 
-TEST_F(RecordFileTest, OpeningAMissingNameCreatesAnEmptyFile) {
-  RecordFile& file = files_.openRecordFile("userlog.bbs");
+TEST_F(RecordFileTest, OpeningAMissingNameIsNotFoundAndOnlyTheOutputIsCreated) {
+  EXPECT_EQ(raisedCode<RecordFileError>([&] { (void)files_.openRecordFile("userlog.bbs"); }), 53);
+  EXPECT_TRUE(fs::is_empty(dir_.path()));
+  RecordFile& file = files_.createRecordFile("userlog.bbs");
   EXPECT_TRUE(dir_.exists("USERLOG.BBS"));  // the name as the layer upper-cased it
   EXPECT_EQ(files_.fileSizeBytes(file), 0u);
   EXPECT_EQ(file.currentRecord(), 0u);
@@ -52,7 +54,7 @@ TEST_F(RecordFileTest, OpeningAMissingNameCreatesAnEmptyFile) {
 }
 
 TEST_F(RecordFileTest, WritesRecordsInOrderWithoutGaps) {
-  RecordFile& file = files_.openRecordFile("USERLOG.BBS");
+  RecordFile& file = files_.createRecordFile("USERLOG.BBS");
   for (const char fill : {'a', 'b', 'c'}) {
     assignIntoRecord(file.buffer(), recordBytes(fill));
     files_.writeNextRecord(file);
@@ -65,7 +67,7 @@ TEST_F(RecordFileTest, WritesRecordsInOrderWithoutGaps) {
 TEST_F(RecordFileTest, WritesAnotherFilesBufferAsTheNextRecordAndLeavesItsOwnAlone) {
   dir_.writeFile("in.bbs", recordBytes('i'));
   RecordFile& in = files_.openRecordFile("IN.BBS");
-  RecordFile& out = files_.openRecordFile("OUT.BBS");
+  RecordFile& out = files_.createRecordFile("OUT.BBS");
   assignIntoRecord(out.buffer(), recordBytes('o'));
   files_.writeNextRecord(out);
   files_.readRecord(in, 1);
@@ -99,7 +101,7 @@ TEST_F(RecordFileTest, RecordsPastTheEndReadAsNulBytes) {
 }
 
 TEST_F(RecordFileTest, RecordNumbersMustFitThirtyTwoBitOffsets) {
-  RecordFile& file = files_.openRecordFile("USERLOG.BBS");
+  RecordFile& file = files_.createRecordFile("USERLOG.BBS");
   EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.readRecord(file, 0); }), 63);
   EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.readRecord(file, 1u << 23); }), 63);
   EXPECT_EQ(raisedCode<RecordFileError>([&] { files_.readRecord(file, 0xFFFFFFFFu); }), 63);
@@ -114,7 +116,7 @@ TEST_F(RecordFileTest, RecordNumbersMustFitThirtyTwoBitOffsets) {
 }
 
 TEST_F(RecordFileTest, SizeOfFourGigabytesOrMoreHasNoCount) {
-  RecordFile& file = files_.openRecordFile("BIG.BBS");
+  RecordFile& file = files_.createRecordFile("BIG.BBS");
   fs::resize_file("BIG.BBS", std::uintmax_t{1} << 32);
   EXPECT_EQ(raisedCode<RecordFileError>([&] { (void)files_.fileSizeBytes(file); }), 63);
   fs::resize_file("BIG.BBS", (std::uintmax_t{1} << 31) + 512);
@@ -166,7 +168,7 @@ void writePastAFileSizeLimit() {
   if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
   const std::unique_ptr<platform::FileSystem> host = platform::makePosixFileSystem();
   RecordFiles files(*host);
-  RecordFile& file = files.openRecordFile("LIMITED.BBS");
+  RecordFile& file = files.createRecordFile("LIMITED.BBS");
   assignIntoRecord(file.buffer(), std::string(kRecordSize, 'q'));
   files.writeNextRecord(file);
   // Record 2 ends past the limit (part accepted); record 3 starts past it
@@ -192,7 +194,7 @@ TEST_F(RecordFileTest, APartialWriteKeepsTheAcceptedBytesAndIsADiskFull) {
 TEST_F(RecordFileTest, AfterAPartialWriteTheNextRecordLeavesNoHole) {
   FaultFileSystem faults(*host_);
   RecordFiles files(faults);
-  RecordFile& file = files.openRecordFile("USERLOG.BBS");
+  RecordFile& file = files.createRecordFile("USERLOG.BBS");
   faults.acceptPartOfWrite(1, 100);
   assignIntoRecord(file.buffer(), recordBytes('a'));
   EXPECT_EQ(raisedCode<RecordFileError>([&] { files.writeNextRecord(file); }), 61);
@@ -229,7 +231,7 @@ TEST_F(RecordFileTest, HostFaultsArriveAsTheirCodes) {
     faults.failCall(c.operation, 1, c.fault, FaultFileSystem::kEveryCall);
     const int code = raisedCode<RecordFileError>([&] {
       // The output is new, the source exists: each operation is reached.
-      RecordFile& out = files.openRecordFile("OUT.BBS");
+      RecordFile& out = files.createRecordFile("OUT.BBS");
       RecordFile& in = files.openRecordFile("USERS.BBS");
       files.readRecord(in, 1);
       assignIntoRecord(out.buffer(), recordBytes('o'));
@@ -268,7 +270,7 @@ TEST_F(RecordFileTest, NoMemoryForTheRecordFileIsCodeSevenBeforeAnyFileIsMade) {
 
 TEST_F(RecordFileTest, ClosingIsIdempotentAndAClosedFileTakesNoTransfer) {
   files_.closeAllFiles();
-  RecordFile& out = files_.openRecordFile("USERLOG.BBS");
+  RecordFile& out = files_.createRecordFile("USERLOG.BBS");
   RecordFile& in = files_.openRecordFile("USERLOG.BBS");
   files_.closeRecordFile(in);
   files_.closeRecordFile(in);

@@ -90,9 +90,23 @@ int openRetrying(int base, const std::string& path, int flags, mode_t mode = 0) 
 }
 
 // flock's answers that say the file system offers no locks at all, as
-// opposed to a lock that another run holds.
+// opposed to a lock that another run holds. EBADF on a descriptor that is
+// open: a file system that emulates flock with record locks (NFS) and
+// wants a writable descriptor for an exclusive one, which a file that can
+// only be read cannot give.
 bool meansNoLocksHere(int error) {
-  return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL || error == EBADF;
+}
+
+FileIdentity identityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// The identity of the file open on `fd`.
+FileIdentity identityOf(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) raiseErrno(errno);
+  return identityOf(st);
 }
 
 // True when `path` (links not followed) is still the file open on `fd`.
@@ -228,25 +242,31 @@ class HostNames {
   }
 
   // The ordinary file that the last component names or, as a pattern,
-  // matches; see FileSystem::findOrdinaryFile.
-  std::optional<std::string> findOrdinary(const std::string& dir, std::string_view typed,
-                                          std::string_view shown) const {
-    const auto ordinary = [this](const std::string& path) {
+  // matches, with the file it leads to; see FileSystem::findOrdinaryFile.
+  std::optional<FoundEntry> findOrdinary(const std::string& dir, std::string_view typed, std::string_view shown) const {
+    FileIdentity seen;
+    const auto ordinary = [this, &seen](const std::string& path) {
       struct stat st {};
       // Follows links; a dangling one is no file at all.
-      return statOf(path, st, true) && S_ISREG(st.st_mode);
+      if (!statOf(path, st, true) || !S_ISREG(st.st_mode)) return false;
+      seen = identityOf(st);
+      return true;
+    };
+    const auto entryOf = [&seen](std::optional<std::string> path) -> std::optional<FoundEntry> {
+      if (!path) return std::nullopt;
+      return FoundEntry{std::move(*path), seen};
     };
     if (!hasWildcard(shown)) {
       if (isHidden(shown)) return std::nullopt;
       for (const std::string_view spelling : spellings(typed, shown)) {
         std::string exact = joinPath(dir, spelling);
-        if (ordinary(exact)) return exact;
+        if (ordinary(exact)) return entryOf(std::move(exact));
       }
-      return findIgnoringCase(dir, shown, ordinary);
+      return entryOf(findIgnoringCase(dir, shown, ordinary));
     }
     std::optional<std::string> found;
     const Directory handle = openDirectory(dir);
-    if (!handle) return found;
+    if (!handle) return std::nullopt;
     forEachEntry(handle, [&](std::string_view entry) {
       if (isHidden(entry) || !matchesWildcard(shown, entry)) return false;
       std::string path = joinPath(dir, entry);
@@ -254,7 +274,7 @@ class HostNames {
       found = std::move(path);
       return true;
     });
-    return found;
+    return entryOf(std::move(found));
   }
 
  private:
@@ -300,12 +320,20 @@ class FileSizeSignalGuard {
 // ---------------------------------------------------------------------------
 // Open files and the file system.
 
+// Where a created file was created: the directory its name is taken from
+// and the name. An opened file has no such name (an empty path).
+struct CreatedName {
+  int base = AT_FDCWD;
+  std::string path;
+};
+
 class PosixOpenFile final : public OpenFile {
  public:
-  PosixOpenFile(Descriptor&& fd, Access access) noexcept
+  PosixOpenFile(Descriptor&& fd, Access access, CreatedName createdAs = {}) noexcept
       : fd_(std::move(fd)),
         readFrom_(access != Access::kWriteOnly ? fd_.get() : kNoDescriptor),
-        writeTo_(access != Access::kReadOnly ? fd_.get() : kNoDescriptor) {}
+        writeTo_(access != Access::kReadOnly ? fd_.get() : kNoDescriptor),
+        createdAs_(std::move(createdAs)) {}
 
   std::size_t readAt(std::uint64_t offset, std::span<std::byte> buffer) override {
     const auto transfer = [&] { return ::pread(readFrom_, buffer.data(), buffer.size(), static_cast<off_t>(offset)); };
@@ -334,6 +362,16 @@ class PosixOpenFile final : public OpenFile {
     readFrom_ = writeTo_ = kNoDescriptor;
   }
 
+  void checkStillNamed() override {
+    if (createdAs_.path.empty()) return;
+    struct stat named {};
+    if (::fstatat(createdAs_.base, createdAs_.path.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) raise(FileFault::kNotFound);
+      raiseErrno(errno);
+    }
+    if (!(identityOf(named) == identityOf(fd_.get()))) raise(FileFault::kWriteProtected);
+  }
+
  private:
   // What a transfer that did not move everything comes to: its short count,
   // or, when a signal interrupted it, what the next attempt comes to; else
@@ -356,6 +394,7 @@ class PosixOpenFile final : public OpenFile {
   // a transfer loads one value and needs no test of its own in front.
   int readFrom_;
   int writeTo_;
+  CreatedName createdAs_;
 };
 
 int openFlags(Access access) {
@@ -407,13 +446,23 @@ class PosixFileSystem final : public FileSystem {
       if (errno == ENOENT && names_.statOf(path, st, false)) raise(FileFault::kAccessDenied);
       raiseErrno(errno);
     }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) raiseErrno(errno);
-    if (!S_ISREG(st.st_mode)) raise(FileFault::kAccessDenied);
-    if (access != Access::kReadOnly && isReadOnly(st)) raise(FileFault::kAccessDenied);
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) raiseErrno(errno);
-    return std::make_unique<PosixOpenFile>(std::move(fd), access);
+    return openedFile(std::move(fd), access);
+  }
+
+  std::unique_ptr<OpenFile> openFound(const FoundEntry& entry, Access access) override {
+    // Links followed, as the look-up followed them.
+    Descriptor fd(openRetrying(start_.get(), entry.hostPath, openFlags(access) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) {
+      // The entry, or a directory or link on its way, is gone.
+      if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) raise(FileFault::kNotFound);
+      raiseErrno(errno);
+    }
+    const FileIdentity opened = identityOf(fd.get());
+    for (const FileIdentity& output : created_) {
+      if (opened == output) raise(FileFault::kWriteProtected);
+    }
+    if (!(opened == entry.identity)) raise(FileFault::kNotFound);
+    return openedFile(std::move(fd), access);
   }
 
   std::unique_ptr<OpenFile> createNew(std::string_view name) override {
@@ -434,10 +483,11 @@ class PosixFileSystem final : public FileSystem {
     // One that took the lock in the instant before this one may have
     // deleted the file already: writing on into it would be lost.
     if (!stillNamed(start_.get(), path, fd.get())) raise(FileFault::kWriteProtected);
-    return std::make_unique<PosixOpenFile>(std::move(fd), Access::kReadWrite);
+    created_.push_back(identityOf(fd.get()));
+    return std::make_unique<PosixOpenFile>(std::move(fd), Access::kReadWrite, CreatedName{start_.get(), path});
   }
 
-  std::optional<std::string> findOrdinaryFile(const FileName& shownName) override {
+  std::optional<FoundEntry> findOrdinaryFile(const FileName& shownName) override {
     if (shownName.shown.empty()) raise(FileFault::kNotFound);
     const HostSpelling host(shownName);
     const FileName name = host.view();
@@ -449,11 +499,10 @@ class PosixFileSystem final : public FileSystem {
 
   void deleteFound(const std::string& hostPath) override {
     // O_NOFOLLOW: the entry itself, never what a link leads to.
-    Descriptor fd(openRetrying(start_.get(), hostPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor fd = openToLock(hostPath, O_NOFOLLOW);
     if (fd.get() < 0) {
       if (errno != ELOOP) raiseErrno(errno);
-      // A link: removed as a link; the file it leads to is untouched.
-      if (::unlinkat(start_.get(), hostPath.c_str(), 0) != 0) raiseErrno(errno);
+      deleteLink(hostPath);
       return;
     }
     struct stat st {};
@@ -488,6 +537,64 @@ class PosixFileSystem final : public FileSystem {
   }
 
  private:
+  // A file open so that it can be locked: for reading and writing where the
+  // file allows that, as a file system that emulates flock with record
+  // locks needs for an exclusive lock; else for reading only. A failure
+  // leaves errno as the open set it.
+  Descriptor openToLock(const std::string& hostPath, int flags) const {
+    const int common = flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    Descriptor fd(openRetrying(start_.get(), hostPath, O_RDWR | common));
+    if (fd.get() >= 0) return fd;
+    if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY) return fd;
+    return Descriptor(openRetrying(start_.get(), hostPath, O_RDONLY | common));
+  }
+
+  // A link: removed as a link, and the file it leads to is untouched. The
+  // lock is the one a regular file takes, on the file the link leads to, so
+  // that another run deleting the same link waits its turn; and the name
+  // must still be this very link (and lead to the locked file) when it is
+  // removed, else another run has put its output there meanwhile.
+  void deleteLink(const std::string& hostPath) const {
+    struct stat link {};
+    if (!names_.statOf(hostPath, link, false)) raiseErrno(errno);
+    // The name was a link when it was opened; something else now.
+    if (!S_ISLNK(link.st_mode)) raise(FileFault::kWriteProtected);
+    const Descriptor target = openToLock(hostPath, 0);
+    if (target.get() < 0) raiseErrno(errno);
+    struct stat st {};
+    if (::fstat(target.get(), &st) != 0) raiseErrno(errno);
+    if (!S_ISREG(st.st_mode)) raise(FileFault::kAccessDenied);
+    lockExclusively(target.get());
+    const auto stillThatLink = [&] {
+      struct stat named {};
+      return names_.statOf(hostPath, named, false) && S_ISLNK(named.st_mode) &&
+             identityOf(named) == identityOf(link) && stillLeadsTo(hostPath, target.get());
+    };
+    duringDeletion(DeletionStage::kLocked);
+    if (!stillThatLink()) raise(FileFault::kWriteProtected);
+    duringDeletion(DeletionStage::kChecked);
+    if (!stillThatLink()) raise(FileFault::kWriteProtected);
+    if (::unlinkat(start_.get(), hostPath.c_str(), 0) != 0) raiseErrno(errno);
+  }
+
+  // True when `hostPath`, links followed, leads to the file open on `fd`.
+  bool stillLeadsTo(const std::string& hostPath, int fd) const {
+    struct stat named {};
+    return names_.statOf(hostPath, named, true) && identityOf(named) == identityOf(fd);
+  }
+
+  // The open file of a descriptor just opened, once it is known to be a
+  // regular file that allows the access asked for.
+  static std::unique_ptr<OpenFile> openedFile(Descriptor&& fd, Access access) {
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) raiseErrno(errno);
+    if (!S_ISREG(st.st_mode)) raise(FileFault::kAccessDenied);
+    if (access != Access::kReadOnly && isReadOnly(st)) raise(FileFault::kAccessDenied);
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) raiseErrno(errno);
+    return std::make_unique<PosixOpenFile>(std::move(fd), access);
+  }
+
   // Takes the lock that marks a file as a running merge's, without waiting.
   // Another run holding it is a lock violation; a file system without locks
   // leaves the file unlocked.
@@ -509,6 +616,8 @@ class PosixFileSystem final : public FileSystem {
   PosixSeams seams_;
   Descriptor start_;
   HostNames names_;
+  // The files this file system created: the run's outputs, never an input.
+  std::vector<FileIdentity> created_;
 };
 
 }  // namespace

@@ -17,14 +17,21 @@
 // output of a run is marked as in use to every other run of this program
 // (the lock is advisory; other programs do not see it). Where the file
 // system offers no locks at all (flock fails with ENOLCK, EOPNOTSUPP, ENOSYS
-// or EINVAL: NFS without a lock service, some FUSE file systems) the run goes
-// on without one; the exclusive creation still keeps two runs from writing
-// one file.
+// or EINVAL: NFS without a lock service, some FUSE file systems; or with
+// EBADF where flock is emulated with record locks and the file could only be
+// opened for reading) the run goes on without one; the exclusive creation
+// still keeps two runs from writing one file, and the end of the run finds
+// out when its output's name was taken from it.
 //
 // A deletion removes only the file it locked: after taking the lock, and
 // again just before removing the name, the name must still lead to that
 // file (device and inode, links not followed), else nothing is deleted and
-// the deletion fails as if another run held the lock.
+// the deletion fails as if another run held the lock. A symbolic link is
+// locked through the file it leads to, and must still be that link.
+//
+// An input is opened by the entry its look-up found and only while it is
+// the file (device and inode) that the look-up saw; never one that this
+// file system created.
 #pragma once
 
 #include <functional>

@@ -31,6 +31,13 @@ FileFault faultOf(Body body) {
   return FileFault::kOther;
 }
 
+// The host path of what the look-up finds.
+std::optional<std::string> foundPath(FileSystem& host, const FileName& name) {
+  std::optional<FoundEntry> found = host.findOrdinaryFile(name);
+  if (!found) return std::nullopt;
+  return std::move(found->hostPath);
+}
+
 std::string readAll(OpenFile& file) {
   std::string bytes(static_cast<std::size_t>(file.size()), '\0');
   const std::size_t n = file.readAt(0, std::as_writable_bytes(std::span(bytes)));
@@ -108,7 +115,7 @@ TEST_F(PosixFileSystemTest, PrefersTheTypedSpellingThenTheShownOne) {
   for (const auto& c : kCases) {
     SCOPED_TRACE("typed \"" + std::string(c.typed) + "\", shown \"" + std::string(c.shown) + "\"");
     EXPECT_EQ(readAll(*fs_->openExisting({c.shown, c.typed}, Access::kReadOnly)), c.content);
-    const std::optional<std::string> found = fs_->findOrdinaryFile({c.shown, c.typed});
+    const std::optional<std::string> found = foundPath(*fs_, {c.shown, c.typed});
     EXPECT_TRUE(found.has_value());
     if (found) {
       EXPECT_EQ(readAll(*fs_->openExisting({*found}, Access::kReadOnly)), c.content);
@@ -213,7 +220,7 @@ TEST_F(PosixFileSystemTest, CreatesOnlyWhereNoEntryOfThatNameExists) {
 
 TEST_F(PosixFileSystemTest, ACreatedFileIsLockedAgainstDeletionUntilClosed) {
   const std::unique_ptr<OpenFile> file = fs_->createNew("USERLOG.BBS");
-  const std::optional<std::string> found = fs_->findOrdinaryFile({"USERLOG.BBS"});
+  const std::optional<std::string> found = foundPath(*fs_, {"USERLOG.BBS"});
   ASSERT_TRUE(found.has_value());
   // Another run of the program, with its own host file system.
   const std::unique_ptr<FileSystem> other = makePosixFileSystem();
@@ -333,10 +340,10 @@ TEST_F(PosixFileSystemTest, FindsOrdinaryFilesOnly) {
       {"NONE.BBS", nullptr},    {"DIR.BBS\\*.*", nullptr},  {"*.NONE", nullptr},
   };
   for (const auto& c : kCases) {
-    const std::optional<std::string> found = fs_->findOrdinaryFile({c.name});
+    const std::optional<std::string> found = foundPath(*fs_, {c.name});
     EXPECT_EQ(found.value_or("(none)"), c.found != nullptr ? c.found : "(none)") << c.name;
   }
-  const std::optional<std::string> any = fs_->findOrdinaryFile({"*.BBS"});
+  const std::optional<std::string> any = foundPath(*fs_, {"*.BBS"});
   EXPECT_TRUE(any == "./a.bbs" || any == "./link.bbs") << any.value_or("(none)");
   EXPECT_EQ(faultOf([&] { (void)fs_->findOrdinaryFile({"NODIR\\*.*"}); }), FileFault::kPathNotFound);
   EXPECT_EQ(faultOf([&] { (void)fs_->findOrdinaryFile({"C:*.*"}); }), FileFault::kNoSuchDrive);
@@ -393,11 +400,11 @@ void lookUpInAnUnlistableDirectory(const fs::path& dir) {
   if (::chmod("locked", 0300) != 0) ::_exit(22);
   const std::unique_ptr<FileSystem> host = makePosixFileSystem();
   if (::opendir("locked") != nullptr) ::_exit(23);  // the directory really cannot be listed
-  if (host->findOrdinaryFile({"LOCKED\\USERLOG.BBS"}) != "./locked/USERLOG.BBS") ::_exit(1);
-  if (host->findOrdinaryFile({"LOCKED\\USERLOG.BBS", "locked\\userlog.bbs"}) != "./locked/USERLOG.BBS") ::_exit(2);
+  if (foundPath(*host, {"LOCKED\\USERLOG.BBS"}) != "./locked/USERLOG.BBS") ::_exit(1);
+  if (foundPath(*host, {"LOCKED\\USERLOG.BBS", "locked\\userlog.bbs"}) != "./locked/USERLOG.BBS") ::_exit(2);
   // Without a listing there is no match without regard to case.
   if (host->findOrdinaryFile({"LOCKED\\LOWER.BBS"}).has_value()) ::_exit(3);
-  if (host->findOrdinaryFile({"LOCKED\\LOWER.BBS", "locked\\lower.bbs"}) != "./locked/lower.bbs") ::_exit(4);
+  if (foundPath(*host, {"LOCKED\\LOWER.BBS", "locked\\lower.bbs"}) != "./locked/lower.bbs") ::_exit(4);
   try {
     (void)host->createNew("LOCKED\\NEW.BBS");
   } catch (const FileSystemError&) {

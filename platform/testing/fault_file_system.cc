@@ -29,6 +29,8 @@ class FaultOpenFile final : public OpenFile {
 
   void close() noexcept override { base_->close(); }
 
+  void checkStillNamed() override { base_->checkStillNamed(); }
+
  private:
   FaultFileSystem& owner_;
   std::unique_ptr<OpenFile> base_;
@@ -81,12 +83,17 @@ std::unique_ptr<OpenFile> FaultFileSystem::openExisting(const FileName& name, Ac
   return wrap(base_.openExisting(name, access));
 }
 
+std::unique_ptr<OpenFile> FaultFileSystem::openFound(const FoundEntry& entry, Access access) {
+  enter(FileOperation::kOpenFound);
+  return wrap(base_.openFound(entry, access));
+}
+
 std::unique_ptr<OpenFile> FaultFileSystem::createNew(std::string_view name) {
   enter(FileOperation::kCreateNew);
   return wrap(base_.createNew(name));
 }
 
-std::optional<std::string> FaultFileSystem::findOrdinaryFile(const FileName& name) {
+std::optional<FoundEntry> FaultFileSystem::findOrdinaryFile(const FileName& name) {
   enter(FileOperation::kFindOrdinaryFile);
   return base_.findOrdinaryFile(name);
 }

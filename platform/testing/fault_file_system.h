@@ -18,6 +18,7 @@ namespace dorvane::platform {
 
 enum class FileOperation {
   kOpenExisting,
+  kOpenFound,
   kCreateNew,
   kFindOrdinaryFile,
   kDeleteFound,
@@ -46,8 +47,9 @@ class FaultFileSystem final : public FileSystem {
   [[nodiscard]] int callCount(FileOperation operation) const noexcept;
 
   std::unique_ptr<OpenFile> openExisting(const FileName& name, Access access) override;
+  std::unique_ptr<OpenFile> openFound(const FoundEntry& entry, Access access) override;
   std::unique_ptr<OpenFile> createNew(std::string_view name) override;
-  std::optional<std::string> findOrdinaryFile(const FileName& name) override;
+  std::optional<FoundEntry> findOrdinaryFile(const FileName& name) override;
   void deleteFound(const std::string& hostPath) override;
   bool sameFile(const FileName& name, const std::string& hostPath) noexcept override;
 
@@ -63,7 +65,7 @@ class FaultFileSystem final : public FileSystem {
     int call;
     std::size_t accepted;
   };
-  static constexpr std::size_t kOperationCount = 7;
+  static constexpr std::size_t kOperationCount = 8;
 
   // Counts the call, runs the action planned before it, and throws when a
   // fault is planned for it.

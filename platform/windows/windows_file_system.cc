@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/windows/wide_names.h"
 #include "platform/windows/win32_error.h"
@@ -92,12 +93,28 @@ bool isOrdinary(DWORD attributes) {
 
 bool isReadOnly(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_READONLY) != 0; }
 
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+// The identity of the file open on `handle`.
+FileIdentity identityOf(const Handle& handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle.get(), &info)) raiseLastError();
+  return identityOf(info);
+}
+
 // ---------------------------------------------------------------------------
 // Open files and the file system.
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 class WindowsOpenFile final : public OpenFile {
  public:
-  WindowsOpenFile(Handle&& handle, Access access) noexcept : handle_(std::move(handle)), access_(access) {}
+  // `createdAs`: the name a created file was created under; empty for a
+  // file opened otherwise.
+  WindowsOpenFile(Handle&& handle, Access access, std::string createdAs = {}) noexcept
+      : handle_(std::move(handle)), access_(access), createdAs_(std::move(createdAs)) {}
 
   std::size_t readAt(std::uint64_t offset, std::span<std::byte> buffer) override {
     if (!handle_.valid() || access_ == Access::kWriteOnly) raise(FileFault::kAccessDenied);
@@ -132,9 +149,23 @@ class WindowsOpenFile final : public OpenFile {
 
   void close() noexcept override { handle_.reset(); }
 
+  void checkStillNamed() override {
+    if (createdAs_.empty()) return;
+    // Attributes only: no sharing mode of the file's own handle refuses it.
+    const Handle named(::CreateFileW(wideName(createdAs_).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                     nullptr));
+    if (!named.valid()) {
+      const FileFault fault = faultOfError(::GetLastError(), createdAs_);
+      raise(fault == FileFault::kPathNotFound ? FileFault::kNotFound : fault);
+    }
+    if (!(identityOf(named) == identityOf(handle_))) raise(FileFault::kWriteProtected);
+  }
+
  private:
   Handle handle_;
   Access access_;
+  std::string createdAs_;
 };
 
 DWORD desiredAccess(Access access) {
@@ -148,8 +179,6 @@ DWORD desiredAccess(Access access) {
   }
   return GENERIC_READ;
 }
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // How long a creation waits at most for a name pending deletion, and how
 // often it looks again meanwhile.
@@ -184,18 +213,11 @@ class WindowsFileSystem final : public FileSystem {
     // Names match without regard to case here: the typed spelling finds
     // what every other spelling would.
     const std::string path(name.typedOrShown());
-    // Inputs are shared without restriction: another program may go on
-    // using a user log while it is read.
-    Handle handle(::CreateFileW(wideName(path).c_str(), desiredAccess(access), kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid()) raiseLastError(path);
-    if (::GetFileType(handle.get()) != FILE_TYPE_DISK) raise(FileFault::kAccessDenied);
-    // A read-only file is never written, even where the host would let this
-    // process write it (an administrator's, or under an emulation layer).
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(handle.get(), &info)) raiseLastError(path);
-    if (access != Access::kReadOnly && isReadOnly(info.dwFileAttributes)) raise(FileFault::kAccessDenied);
-    return std::make_unique<WindowsOpenFile>(std::move(handle), access);
+    return openedFile(path, access, nullptr);
+  }
+
+  std::unique_ptr<OpenFile> openFound(const FoundEntry& entry, Access access) override {
+    return openedFile(entry.hostPath, access, &entry.identity);
   }
 
   std::unique_ptr<OpenFile> createNew(std::string_view name) override {
@@ -221,10 +243,11 @@ class WindowsFileSystem final : public FileSystem {
     }
     Handle handle(created);
     if (!handle.valid()) raiseLastError(name);
-    return std::make_unique<WindowsOpenFile>(std::move(handle), Access::kReadWrite);
+    created_.push_back(identityOf(handle));
+    return std::make_unique<WindowsOpenFile>(std::move(handle), Access::kReadWrite, path);
   }
 
-  std::optional<std::string> findOrdinaryFile(const FileName& name) override {
+  std::optional<FoundEntry> findOrdinaryFile(const FileName& name) override {
     const std::string pattern(name.typedOrShown());
     if (pattern.empty()) raise(FileFault::kNotFound);
     // The system's own search: its wildcards, and names matched without
@@ -241,7 +264,12 @@ class WindowsFileSystem final : public FileSystem {
     do {
       const std::wstring_view entryName(entry.cFileName);
       if (entryName == L"." || entryName == L".." || !isOrdinary(entry.dwFileAttributes)) continue;
-      return std::string(directoryPart(pattern)) + utf8Name(entryName);
+      std::string path = std::string(directoryPart(pattern)) + utf8Name(entryName);
+      // The file the entry leads to, by the means the deletion and the
+      // comparison of names use. One that is gone already is no match.
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (!identify(path, info)) continue;
+      return FoundEntry{std::move(path), identityOf(info)};
     } while (::FindNextFileW(search.get(), &entry));
     return std::nullopt;
   }
@@ -285,9 +313,41 @@ class WindowsFileSystem final : public FileSystem {
   }
 
  private:
+  // Opens `path` (links followed) for `access` as a regular disk file;
+  // with `seen`, only while it is still the file of that identity, and
+  // never a file that this file system created.
+  std::unique_ptr<OpenFile> openedFile(const std::string& path, Access access, const FileIdentity* seen) {
+    // Inputs are shared without restriction: another program may go on
+    // using a user log while it is read.
+    Handle handle(::CreateFileW(wideName(path).c_str(), desiredAccess(access), kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) {
+      const FileFault fault = faultOfError(::GetLastError(), path);
+      // A found entry gone, or a directory on its way gone: not found.
+      if (seen != nullptr && fault == FileFault::kPathNotFound) raise(FileFault::kNotFound);
+      raise(fault);
+    }
+    if (::GetFileType(handle.get()) != FILE_TYPE_DISK) raise(FileFault::kAccessDenied);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle.get(), &info)) raiseLastError(path);
+    if (seen != nullptr) {
+      const FileIdentity opened = identityOf(info);
+      for (const FileIdentity& output : created_) {
+        if (opened == output) raise(FileFault::kWriteProtected);
+      }
+      if (!(opened == *seen)) raise(FileFault::kNotFound);
+    }
+    // A read-only file is never written, even where the host would let this
+    // process write it (an administrator's, or under an emulation layer).
+    if (access != Access::kReadOnly && isReadOnly(info.dwFileAttributes)) raise(FileFault::kAccessDenied);
+    return std::make_unique<WindowsOpenFile>(std::move(handle), access);
+  }
+
   // The name that this host deleted last: its creation may find it still
   // pending deletion.
   std::string lastDeleted_;
+  // The files this file system created: the run's outputs, never an input.
+  std::vector<FileIdentity> created_;
 
   static bool sameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
     return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
