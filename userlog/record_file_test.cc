@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ std::string recordBytes(char fill) { return std::string(kRecordSize, fill); }
 
 std::string bufferBytes(const RecordFile& file) {
   return {reinterpret_cast<const char*>(file.buffer().data()), kRecordSize};
+}
+
+std::vector<fs::path> entriesOf(const fs::path& dir) {
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) entries.push_back(entry.path());
+  return entries;
 }
 
 std::size_t openDescriptorCount() {
@@ -395,6 +402,124 @@ TEST_F(ExistenceTest, TellsWhetherAnInputIsTheFoundFile) {
       {"USERS.BBS", "", false},         {"USERS.*", "", false},  {"", "", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(files_.namesFoundFile(c.name, c.typed, *lower), c.same) << c.name;
+}
+
+// An input is a file: a name that ends in a directory, or names one, is not
+// found as an input, whatever the directory search makes of it.
+TEST_F(ExistenceTest, AnInputIsNeverADirectory) {
+  constexpr struct {
+    const char* name;
+    bool found;
+  } kCases[] = {
+      {"USERS.BBS", true}, {"LINK.BBS", true},         {"DIR.BBS\\INNER\\DEEP.LOG", true},
+      {"./", false},       {"/", false},               {".", false},
+      {"..", false},       {"DIR.BBS", false},         {"DIR.BBS/INNER/", false},
+      {"DIR.BBS\\", false}, {"DIR.BBS\\INNER\\.", false}, {"GONE.BBS", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(files_.findInput(c.name), c.found) << c.name;
+}
+
+// What may happen to an input between its look-up and its pass's open, with
+// the run's output created in between as in a run: the pass opens the entry
+// found, only while it is the file found, never the output, and creates
+// nothing.
+TEST_F(RecordFileTest, AnInputChangedSinceItsLookUpIsNeverOpenedInItsPlace) {
+  struct Case {
+    const char* what;
+    const char* shown;
+    const char* typed;
+    std::function<void()> beforeLookUp;
+    std::function<void()> beforeOpen;
+    int code;             // 0: it opens
+    std::string content;  // what it reads then
+  };
+  const auto link = [](const char* target, const char* name) {
+    return [=] {
+      fs::remove(name);
+      fs::create_symlink(target, name);
+    };
+  };
+  const Case cases[] = {
+      {"untouched", "IN.BBS", "in.bbs", nullptr, nullptr, 0, recordBytes('i')},
+      {"given through a link", "ALIAS.BBS", "", link("in.bbs", "alias.bbs"), nullptr, 0, recordBytes('i')},
+      {"deleted", "IN.BBS", "in.bbs", nullptr, [] { fs::remove("in.bbs"); }, 53, ""},
+      {"replaced by another file", "IN.BBS", "in.bbs", nullptr, [] { fs::rename("other.bbs", "in.bbs"); }, 53, ""},
+      {"its link retargeted", "ALIAS.BBS", "", link("in.bbs", "alias.bbs"), link("other.bbs", "alias.bbs"), 53, ""},
+      {"now a link to the output", "IN.BBS", "in.bbs", nullptr, link("USERLOG.BBS", "in.bbs"), 70, ""},
+      {"now a hard link to the output", "IN.BBS", "in.bbs", nullptr,
+       [] {
+         fs::remove("in.bbs");
+         fs::create_hard_link("USERLOG.BBS", "in.bbs");
+       },
+       70, ""},
+      {"its directory gone", "SUB\\IN.BBS", "sub\\in.bbs", [] { fs::create_directory("sub"); fs::copy("in.bbs", "sub/in.bbs"); },
+       [] { fs::rename("sub", "gone"); }, 53, ""},
+      // The typed spelling is a link to the output, dangling at the look-up;
+      // the upper-cased one is the file found, and the one opened.
+      {"a spelling that leads to the output once it exists", "LINK.BBS", "link.bbs",
+       [] {
+         fs::create_symlink("USERLOG.BBS", "link.bbs");
+         fs::copy("in.bbs", "LINK.BBS");
+       },
+       nullptr, 0, recordBytes('i')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ScratchDirectory scratch;
+    scratch.writeFile("in.bbs", recordBytes('i'));
+    scratch.writeFile("other.bbs", recordBytes('o'));
+    if (c.beforeLookUp) c.beforeLookUp();
+    const std::unique_ptr<platform::FileSystem> host = platform::makePosixFileSystem();
+    FaultFileSystem faults(*host);
+    RecordFiles files(faults);
+    ASSERT_TRUE(files.findInput(c.shown, c.typed));
+    RecordFile& output = files.createRecordFile("USERLOG.BBS");
+    if (c.beforeOpen) faults.beforeCall(FileOperation::kOpenFound, c.beforeOpen);
+    const std::vector<fs::path> before = entriesOf(scratch.path());
+    if (c.code != 0) {
+      EXPECT_EQ(raisedCode<RecordFileError>([&] { (void)files.openRecordFile(c.shown, c.typed); }), c.code);
+      EXPECT_LE(entriesOf(scratch.path()).size(), before.size()) << "nothing created";
+    } else {
+      RecordFile& input = files.openRecordFile(c.shown, c.typed);
+      files.readRecord(input, 1);
+      EXPECT_EQ(bufferBytes(input), c.content);
+    }
+    EXPECT_EQ(files.fileSizeBytes(output), 0u);
+    files.closeAllFiles();
+  }
+}
+
+// The end of a run: the output's name must still lead to the file written.
+TEST_F(RecordFileTest, TheOutputsNameIsCheckedForTheFileWritten) {
+  const struct {
+    const char* what;
+    std::function<void()> meanwhile;
+    int code;
+  } cases[] = {
+      {"in place", nullptr, 0},
+      {"deleted", [] { fs::remove("USERLOG.BBS"); }, 53},
+      {"replaced", [] { fs::rename("other.bbs", "USERLOG.BBS"); }, 70},
+      {"replaced by a link to it", [] {
+         fs::rename("USERLOG.BBS", "moved.bbs");
+         fs::create_symlink("moved.bbs", "USERLOG.BBS");
+       }, 70},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ScratchDirectory scratch;
+    scratch.writeFile("other.bbs", "");
+    const std::unique_ptr<platform::FileSystem> host = platform::makePosixFileSystem();
+    RecordFiles files(*host);
+    RecordFile& output = files.createRecordFile("USERLOG.BBS");
+    files.writeNextRecord(output);
+    if (c.meanwhile) c.meanwhile();
+    if (c.code == 0) {
+      files.checkStillNamed(output);
+    } else {
+      EXPECT_EQ(raisedCode<RecordFileError>([&] { files.checkStillNamed(output); }), c.code);
+    }
+    files.closeAllFiles();
+  }
 }
 
 }  // namespace

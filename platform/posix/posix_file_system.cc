@@ -555,10 +555,14 @@ class PosixFileSystem final : public FileSystem {
   // must still be this very link (and lead to the locked file) when it is
   // removed, else another run has put its output there meanwhile.
   void deleteLink(const std::string& hostPath) const {
-    struct stat link {};
-    if (!names_.statOf(hostPath, link, false)) raiseErrno(errno);
+    // The link itself, held open (O_PATH) so that its inode cannot pass to
+    // another entry while the deletion looks at the name.
+    const Descriptor link(openRetrying(start_.get(), hostPath, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (link.get() < 0) raiseErrno(errno);
+    struct stat held {};
+    if (::fstat(link.get(), &held) != 0) raiseErrno(errno);
     // The name was a link when it was opened; something else now.
-    if (!S_ISLNK(link.st_mode)) raise(FileFault::kWriteProtected);
+    if (!S_ISLNK(held.st_mode)) raise(FileFault::kWriteProtected);
     const Descriptor target = openToLock(hostPath, 0);
     if (target.get() < 0) raiseErrno(errno);
     struct stat st {};
@@ -566,9 +570,7 @@ class PosixFileSystem final : public FileSystem {
     if (!S_ISREG(st.st_mode)) raise(FileFault::kAccessDenied);
     lockExclusively(target.get());
     const auto stillThatLink = [&] {
-      struct stat named {};
-      return names_.statOf(hostPath, named, false) && S_ISLNK(named.st_mode) &&
-             identityOf(named) == identityOf(link) && stillLeadsTo(hostPath, target.get());
+      return stillNamed(start_.get(), hostPath, link.get()) && stillLeadsTo(hostPath, target.get());
     };
     duringDeletion(DeletionStage::kLocked);
     if (!stillThatLink()) raise(FileFault::kWriteProtected);

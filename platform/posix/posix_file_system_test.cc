@@ -1,6 +1,8 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/testing/file_system_contract.h"
@@ -245,6 +248,7 @@ TEST_F(PosixFileSystemTest, ALockThatCannotBeHadIsToldApartFromOneHeldByAnotherR
       {"locks not supported", EOPNOTSUPP, true, FileFault::kOther},
       {"no lock call at all", ENOSYS, true, FileFault::kOther},
       {"no locks on this kind of file", EINVAL, true, FileFault::kOther},
+      {"record locks that want a writable descriptor", EBADF, true, FileFault::kOther},
       {"held by another run", EWOULDBLOCK, false, FileFault::kWriteProtected},
       {"an I/O error", EIO, false, FileFault::kDeviceFailure},
   };
@@ -281,14 +285,22 @@ TEST_F(PosixFileSystemTest, ADeletionRemovesOnlyTheFileItLocked) {
   constexpr struct {
     const char* what;
     DeletionStage stage;
+    bool link;  // the old output's name is a symbolic link to "target"
   } kCases[] = {
-      {"replaced before the first check", DeletionStage::kLocked},
-      {"replaced between the checks", DeletionStage::kChecked},
+      {"replaced before the first check", DeletionStage::kLocked, false},
+      {"replaced between the checks", DeletionStage::kChecked, false},
+      {"a link replaced before the first check", DeletionStage::kLocked, true},
+      {"a link replaced between the checks", DeletionStage::kChecked, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     ScratchDirectory scratch;
-    scratch.writeFile("USERLOG.BBS", "old");
+    if (c.link) {
+      scratch.writeFile("target", "old");
+      fs::create_symlink("target", "USERLOG.BBS");
+    } else {
+      scratch.writeFile("USERLOG.BBS", "old");
+    }
     std::unique_ptr<OpenFile> theirs;
     std::unique_ptr<FileSystem> other = makePosixFileSystem();
     PosixSeams seams;
@@ -305,6 +317,110 @@ TEST_F(PosixFileSystemTest, ADeletionRemovesOnlyTheFileItLocked) {
     ASSERT_TRUE(theirs);
     EXPECT_EQ(scratch.readFile("USERLOG.BBS"), "theirs");
   }
+}
+
+// A link is deleted under the lock of the file it leads to, and only while
+// the name is still that link.
+TEST_F(PosixFileSystemTest, ALinkIsDeletedUnderTheLockOfTheFileItLeadsTo) {
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;  // once the target is locked
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"nothing happens", nullptr, true},
+      {"another link to the same file in its place",
+       [] {
+         fs::remove("USERLOG.BBS");
+         fs::create_symlink("./target", "USERLOG.BBS");
+       },
+       false},
+      {"the same link, now to another file",
+       [] {
+         fs::remove("USERLOG.BBS");
+         fs::create_symlink("elsewhere", "USERLOG.BBS");
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch;
+    scratch.writeFile("target", "kept");
+    scratch.writeFile("elsewhere", "");
+    fs::create_symlink("target", "USERLOG.BBS");
+    PosixSeams seams;
+    seams.duringDeletion = [&](DeletionStage now) {
+      if (now == DeletionStage::kLocked && c.meanwhile) c.meanwhile();
+    };
+    const std::unique_ptr<FileSystem> host = makePosixFileSystem(std::move(seams));
+    if (c.deleted) {
+      host->deleteFound("./USERLOG.BBS");
+      EXPECT_FALSE(fs::exists(fs::symlink_status("USERLOG.BBS")));
+    } else {
+      EXPECT_EQ(faultOf([&] { host->deleteFound("./USERLOG.BBS"); }), FileFault::kWriteProtected);
+      EXPECT_TRUE(fs::is_symlink("USERLOG.BBS"));
+    }
+    EXPECT_EQ(scratch.readFile("target"), "kept");
+  }
+
+  // The file a link leads to is another run's output: locked, so refused.
+  ScratchDirectory scratch;
+  const std::unique_ptr<FileSystem> other = makePosixFileSystem();
+  const std::unique_ptr<OpenFile> theirs = other->createNew("THEIRS.BBS");
+  fs::create_symlink("THEIRS.BBS", "USERLOG.BBS");
+  const std::unique_ptr<FileSystem> mine = makePosixFileSystem();
+  EXPECT_EQ(faultOf([&] { mine->deleteFound("./USERLOG.BBS"); }), FileFault::kWriteProtected);
+  EXPECT_TRUE(fs::is_symlink("USERLOG.BBS"));
+}
+
+// A file system that emulates flock with record locks (NFS) refuses an
+// exclusive lock on a descriptor open for reading only (EBADF): the file to
+// be deleted is opened for writing too, so the lock is taken; where it can
+// only be read, the refusal counts as no lock at all.
+TEST_F(PosixFileSystemTest, ALockThatWantsAWritableDescriptorIsTakenOrCountsAsNone) {
+  for (const bool readOnlyTarget : {false, true}) {
+    SCOPED_TRACE(readOnlyTarget ? "a link to a read-only file" : "a regular file");
+    ScratchDirectory scratch;
+    int locksTaken = 0;
+    PosixSeams seams;
+    seams.lock = [&](int fd, int operation) {
+      if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return -1;
+      }
+      const int result = ::flock(fd, operation);
+      if (result == 0) ++locksTaken;
+      return result;
+    };
+    const std::unique_ptr<FileSystem> host = makePosixFileSystem(std::move(seams));
+    if (readOnlyTarget) {
+      scratch.writeFile("target", "kept");
+      fs::permissions("target", fs::perms::owner_read);
+      fs::create_symlink("target", "USERLOG.BBS");
+    } else {
+      scratch.writeFile("USERLOG.BBS", "old");
+    }
+    host->deleteFound("./USERLOG.BBS");
+    // Root opens a read-only file for writing all the same.
+    const bool writable = !readOnlyTarget || ::geteuid() == 0;
+    EXPECT_EQ(locksTaken, writable ? 1 : 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status("USERLOG.BBS")));
+    if (readOnlyTarget) {
+      EXPECT_EQ(scratch.readFile("target"), "kept");
+    }
+  }
+}
+
+// A created file knows whether its name still leads to it.
+TEST_F(PosixFileSystemTest, ACreatedFileTellsWhenItsNameWasTakenFromIt) {
+  const std::unique_ptr<OpenFile> file = fs_->createNew("NEW.BBS");
+  file->checkStillNamed();
+  fs::rename("NEW.BBS", "MOVED.BBS");
+  EXPECT_EQ(faultOf([&] { file->checkStillNamed(); }), FileFault::kNotFound);
+  dir_.writeFile("NEW.BBS", "another");
+  EXPECT_EQ(faultOf([&] { file->checkStillNamed(); }), FileFault::kWriteProtected);
+  fs::rename("MOVED.BBS", "NEW.BBS");
+  file->checkStillNamed();
 }
 
 TEST_F(PosixFileSystemTest, CreatedFileTakesTransfersAtOffsets) {
