@@ -132,7 +132,9 @@ void checkRecordFileName(std::string_view name) {
   if (name.empty() || platform::hasWildcard(name)) raise(kBadFileName);
 }
 
-RecordFile& RecordFiles::openRecordFile(std::string_view name, std::string_view typed) {
+// Once a pass, before its loop: cold, so that what the compiler inlines
+// into the pass is its per-record work, not the open.
+[[gnu::cold]] RecordFile& RecordFiles::openRecordFile(std::string_view name, std::string_view typed) {
   return guarded([&]() -> RecordFile& {
     checkRecordFileName(name);
     const std::string upper = upperCased(name);
