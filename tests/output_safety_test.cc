@@ -173,7 +173,8 @@ TEST_F(OutputSafety, AFileSystemWithoutLocksStillMerges) {
   constexpr struct {
     const char* error;
     bool merges;
-  } kCases[] = {{"ENOLCK", true}, {"EOPNOTSUPP", true}, {"ENOSYS", true}, {"EINVAL", true}, {"EAGAIN", false}};
+  } kCases[] = {{"ENOLCK", true}, {"EOPNOTSUPP", true}, {"ENOSYS", true},
+                {"EINVAL", true}, {"EBADF", true},      {"EAGAIN", false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.error);
     ScratchDirectory scratch;
@@ -215,6 +216,63 @@ TEST_F(OutputSafety, ALockTakenLateNeverDeletesTheOutputPutInPlaceMeanwhile) {
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.err, screenText(bannerRows() + kQuestion + std::vector<std::string>{"", "", "", "", "error: 70"}));
   EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), userLog({"ALICE", "BOB"})) << "the first run's merge is in place";
+}
+
+// Y on a linked USERLOG.BBS takes the lock on the file the link leads to,
+// and checks the name again just before it removes the link. The first
+// run's removal is held up past its checks; a second run that asks to delete
+// the same link meanwhile is refused with 70, and the first run's merge is
+// what stays.
+TEST_F(OutputSafety, YesOnALinkedOutputTakesTheLockOfTheFileItLeadsTo) {
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+  log("A.BBS", {"ALICE"});
+  log("B.BBS", {"BOB"});
+  log("C.BBS", {"CAROL"});
+  writeFile(dir_ / "t", "old");
+  fs::create_symlink("t", dir_ / "USERLOG.BBS");
+  BinaryRun held = runOf({"A.BBS", "B.BBS"}, "y");
+  held.wrapper = underStrace("inject=unlinkat:delay_enter=2000000");
+  RunningBinary first(held);
+  sleepMilliseconds(500);  // it has locked t and checked the name
+  const BinaryResult second = dorvane({"B.BBS", "C.BBS"}, "y");
+  EXPECT_EQ(second.exitCode, 1) << second.err;
+  EXPECT_EQ(second.err, screenText(bannerRows() + kQuestion + std::vector<std::string>{"", "", "", "", "error: 70"}));
+  const BinaryResult r = first.finish();
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), userLog({"ALICE", "BOB"}));
+  EXPECT_EQ(readFile(dir_ / "t"), "old");
+}
+
+// Without locks (flock refused as a file system without them refuses it) a
+// second run can delete a running merge's output and put its own in place.
+// The first run then finds at its end that USERLOG.BBS is not the file it
+// wrote, and reports it instead of its totals.
+TEST_F(OutputSafety, ARunWhoseOutputWasTakenWithoutLocksReportsIt) {
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+  std::vector<std::string> names;
+  for (int i = 0; i < 40000; ++i) names.push_back("USER" + std::to_string(i % 5000));
+  log("A.BBS", names);
+  log("B.BBS", {"BOB"});
+  log("C.BBS", {"CAROL"});
+  BinaryRun unlocked = runOf({"A.BBS", "B.BBS"});
+  unlocked.wrapper = underStrace("inject=flock:error=ENOLCK");
+  RunningBinary first(unlocked);
+  ASSERT_TRUE(waitFor([&] {
+    std::error_code missing;
+    const std::uintmax_t size = fs::file_size(dir_ / "USERLOG.BBS", missing);
+    return !missing && size > 0;
+  }));
+  first.signal(SIGSTOP);  // strace stopped: the run waits at its next call
+
+  const BinaryResult second = dorvane({"B.BBS", "C.BBS"}, "y");
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+
+  first.signal(SIGCONT);
+  const BinaryResult r = first.finish();
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("\nerror: 70\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("users written"), std::string::npos) << r.err;
+  EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), userLog({"BOB", "CAROL"})) << "the second run's merge";
 }
 
 TEST_F(OutputSafety, TwoRunsStartedTogetherNeverShareTheOutput) {
