@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -67,9 +68,9 @@ TEST_F(WindowsFiles, APatternFindsTheFirstOrdinaryFileItFits) {
   dir_.writeFile("A.BBS", "");
   dir_.writeFile("B.BBS", "");
   setAttributes("A.BBS", FILE_ATTRIBUTE_HIDDEN);
-  const std::optional<std::string> found = host_->findOrdinaryFile(FileName("*.BBS"));
+  const std::optional<FoundEntry> found = host_->findOrdinaryFile(FileName("*.BBS"));
   ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(*found, "B.BBS");
+  EXPECT_EQ(found->hostPath, "B.BBS");
   EXPECT_FALSE(host_->findOrdinaryFile(FileName("*.LOG")).has_value());
 }
 
@@ -123,6 +124,56 @@ TEST_F(WindowsFiles, RecordsGoToTheirOffsetsAndReadPastTheEndAsNothing) {
             std::string(188, 's') + std::string(324, '\0'));
   files_.readRecord(in, 5);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(in.buffer().data()), kRecordSize), std::string(512, '\0'));
+}
+
+// What may happen to an input between its look-up and its pass's open, with
+// the run's output created in between as in a run: the pass opens the entry
+// found only while it is the file found, never the output, and creates
+// nothing.
+TEST_F(WindowsFiles, AnInputChangedSinceItsLookUpIsNeverOpenedInItsPlace) {
+  struct Case {
+    const char* what;
+    std::function<void()> beforeOpen;
+    int code;  // 0: it opens and reads the input
+    bool nameGone = false;
+  };
+  const Case cases[] = {
+      {"untouched", nullptr, 0},
+      {"deleted", [] { std::filesystem::remove("IN.BBS"); }, 53, true},
+      {"replaced by another file",
+       [] { ASSERT_TRUE(::MoveFileExA("OTHER.BBS", "IN.BBS", MOVEFILE_REPLACE_EXISTING)); }, 53},
+      {"now a hard link to the output",
+       [] {
+         std::filesystem::remove("IN.BBS");
+         ASSERT_TRUE(::CreateHardLinkA("IN.BBS", "USERLOG.BBS", nullptr));
+       },
+       70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDirectory scratch;
+    scratch.writeFile("IN.BBS", recordBytes('i'));
+    scratch.writeFile("OTHER.BBS", recordBytes('o'));
+    const std::unique_ptr<FileSystem> host = makeWindowsFileSystem();
+    FaultFileSystem faults(*host);
+    RecordFiles files(faults);
+    ASSERT_TRUE(files.findInput("in.bbs"));
+    RecordFile& output = files.createRecordFile("USERLOG.BBS");
+    if (c.beforeOpen) faults.beforeCall(FileOperation::kOpenFound, c.beforeOpen);
+    if (c.code != 0) {
+      EXPECT_EQ(raisedCode([&] { (void)files.openRecordFile("in.bbs"); }), c.code);
+      if (c.nameGone) {
+        EXPECT_FALSE(scratch.exists("IN.BBS")) << "nothing created";
+      }
+    } else {
+      RecordFile& input = files.openRecordFile("in.bbs");
+      files.readRecord(input, 1);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(input.buffer().data()), kRecordSize), recordBytes('i'));
+    }
+    // The output's name still leads to it.
+    files.checkStillNamed(output);
+    files.closeAllFiles();
+  }
 }
 
 // Another run's output is open with a share mode that lets others read it
