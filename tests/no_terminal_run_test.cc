@@ -212,6 +212,42 @@ TEST_F(NoTerminalRun, BadSizeEndsTheRunWithCodeTwo) {
   EXPECT_EQ(output(), userLog({"ALICE"})) << "the first file's records are kept";
 }
 
+// With an old log in place the sizes are known before the question: Y must
+// never delete it for a merge that its pass would refuse.
+TEST_F(NoTerminalRun, AnInputOfBadSizeIsRefusedBeforeTheOldLogIsAskedAbout) {
+  log("A.BBS", {"ALICE"});
+  writeFile(dir_ / "ODD.BBS", std::string(513, 'x'));
+  const std::string oldLog = userLog({"OLD", "LOG"});
+  const struct {
+    std::vector<std::string> arguments;
+    std::string shownName;
+  } kCases[] = {
+      {{"odd.bbs", "A.BBS"}, "ODD.BBS"},
+      {{"A.BBS", "ODD.BBS"}, "ODD.BBS"},
+      {{"odd.bbs", "odd.bbs"}, "ODD.BBS"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    writeFile(dir_ / "USERLOG.BBS", oldLog);
+    const BinaryResult r = dorvane(c.arguments, "y");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{
+                                                   "Reading " + c.shownName + ":ERROR: Invalid file record length.",
+                                                   "This program only works with a VORN 2.x format USERLOG.BBS files.",
+                                               }));
+    EXPECT_EQ(output(), oldLog) << "the old log stays byte for byte";
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) ++entries;
+    EXPECT_EQ(entries, 3U) << "nothing created";
+  }
+
+  // Whole records in both: the question comes as before.
+  const BinaryResult r = dorvane({"A.BBS", "A.BBS"}, "n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"ERROR: USERLOG.BBS IS FOUND.", "",
+                                                                      "Overwrite USERLOG.BBS? (y/n) No"}));
+}
+
 TEST_F(NoTerminalRun, AFullDiskIsReportedAndKeepsWhatWasWritten) {
   log("A.BBS", {"ALICE", "BOB"});
   log("B.BBS", {"CAROL", "DAVE"});

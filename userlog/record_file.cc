@@ -269,6 +269,20 @@ void RecordFiles::deleteFile(const FoundFile& file) {
   guarded([&] { fileSystem_.deleteFound(file.hostPath); });
 }
 
+std::optional<std::uint64_t> RecordFiles::existingFileSize(std::string_view name, std::string_view typed) noexcept {
+  try {
+    checkRecordFileName(name);
+    const std::string upper = upperCased(name);
+    const std::string typedName(typed.empty() ? name : typed);
+    const std::unique_ptr<platform::OpenFile> host = fileSystem_.openExisting({upper, typedName}, Access::kReadOnly);
+    const std::uint64_t size = host->size();
+    host->close();
+    return size;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 bool RecordFiles::namesFoundFile(std::string_view name, std::string_view typed, const FoundFile& file) noexcept {
   try {
     if (name.empty() || platform::hasWildcard(name)) return false;
