@@ -152,13 +152,10 @@ TEST_F(NoTerminalRun, APatternInputBesideAnExistingOutputFailsBeforeTheQuestion)
   }
 }
 
-// Names outside ASCII in a UTF-8 locale: a character that code page 437
-// lacks keeps a cell per byte, and is still found by its bytes. ł and ź are
-// no letters of the code page: their two bytes are two cells (0xC5 0x82:
-// "┼é", upper-cased "┼É"); ó is one.
-TEST_F(NoTerminalRun, NamesOutsideAsciiAreFoundAndShownAsTyped) {
-  checkNamesOutsideAscii(dir_.path(), "\u253c\u00c9\u00f3D\u253c\u2551.BBS");
-}
+// Names outside ASCII in a UTF-8 locale, as the Windows build takes them: a
+// character that code page 437 lacks is one square on the screen and its
+// own bytes in every spelling.
+TEST_F(NoTerminalRun, NamesOutsideAsciiAreFoundAndShownAsTyped) { checkNamesOutsideAscii(dir_.path()); }
 
 TEST_F(NoTerminalRun, TheNameAsTypedIsTheFileRead) {
   log("a.bbs", {"A1", "A2", "A3", "A4", "A5"});
