@@ -1,6 +1,8 @@
 #include "app/run_driver.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "app/version.h"
@@ -155,6 +157,7 @@ class RunDriver {
       const std::string& name = *input.first;
       step("checking an input against the output file", [&] { userlog::checkRecordFileName(name); });
     }
+    for (const auto& input : inputs) refuseBadSizedInput(*input.first, *input.second);
 
     // Two steps of one name on purpose: each is a restart unit of its own,
     // so a restart after the first never writes its rows twice.
@@ -180,6 +183,17 @@ class RunDriver {
       console_.newLine();
     });
     context_.ender.endRunWith(kRefusedExitCode);
+  }
+
+  // Y deletes the old output only for a merge that can run. An input whose
+  // size is no whole number of records would be refused by its pass after
+  // the deletion, so it is refused before anything is asked, as its pass
+  // reports it. Whatever else keeps an input from opening (or a size past
+  // 32 bits) is still its pass's to report.
+  void refuseBadSizedInput(const std::string& name, const std::string& typed) {
+    const std::optional<std::uint64_t> size = context_.files.existingFileSize(name, typed);
+    if (!size || *size > std::numeric_limits<std::uint32_t>::max() || merge::holdsWholeRecords(*size)) return;
+    merge::refuseBadSizedSource(name, console_, context_.trap, context_.files, context_.ender);
   }
 
   // Takes keys until Y or N, dropping all others. When the keyboard's input

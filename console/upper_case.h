@@ -1,4 +1,5 @@
-// Upper-casing of console text: a-z and seven code page 437 letters.
+// Upper-casing of console text: the code page's rule (cp437_case.h), with
+// the console's own failure when no memory is left for the copy.
 #pragma once
 
 #include <string>

@@ -14,16 +14,39 @@ namespace {
 constexpr std::size_t kKeyFieldWidth = 20;
 constexpr std::uint8_t kBadSizeExitCode = 2;
 
+// The per-file row's beginning: "Reading ", the name and ":", no line break.
+void writeFileHeading(console::Console& console, StepRunner& steps, std::string_view name) {
+  steps.run("writing the file heading", [&] {
+    console.writeText("Reading ");
+    console.writeText(name);
+    console.writeText(":");
+  });
+}
+
+// The two lines that follow the heading of a source whose size is no whole
+// number of records, and the end of the run. Two steps of one name on
+// purpose: each line is its own restart unit, so a restart after the second
+// line's failure does not write the first again.
+[[noreturn]] void endOnBadSize(console::Console& console, StepRunner& steps, userlog::RecordFiles& files,
+                               runctl::RunEnder& ender) {
+  steps.run("reporting a bad file size", [&] {
+    console.writeText("ERROR: Invalid file record length.");
+    console.newLine();
+  });
+  steps.run("reporting a bad file size", [&] {
+    console.writeText("This program only works with a VORN 2.x format USERLOG.BBS files.");
+    console.newLine();
+  });
+  files.closeAllFiles();
+  ender.endRunWith(kBadSizeExitCode);
+}
+
 class SourcePass {
  public:
   explicit SourcePass(PassContext& context) : context_(context) {}
 
   void run() {
-    context_.steps.run("writing the file heading", [&] {
-      context_.console.writeText("Reading ");
-      context_.console.writeText(context_.state.inputName);
-      context_.console.writeText(":");
-    });
+    writeFileHeading(context_.console, context_.steps, context_.state.inputName);
     context_.steps.run("opening a source file", [&] {
       source_ = &context_.files.openRecordFile(context_.state.inputName, context_.state.inputTypedName);
     });
@@ -31,7 +54,7 @@ class SourcePass {
     std::uint32_t size = 0;
     context_.steps.at("measuring a source file");
     size = context_.files.fileSizeBytes(*source_);
-    if (size % userlog::kRecordSize != 0) badSizeEnding();
+    if (!holdsWholeRecords(size)) endOnBadSize(context_.console, context_.steps, context_.files, context_.ender);
     const auto recordCount = static_cast<std::int64_t>(size / userlog::kRecordSize);
     context_.steps.run("writing the record count", [&] {
       context_.console.writeNumber(recordCount);
@@ -90,22 +113,6 @@ class SourcePass {
     console::copyPadded<kKeyFieldWidth>(field, reinterpret_cast<const char*>(record.data()), key_.view().size());
   }
 
-  // Two steps of one name on purpose: each line is its own restart unit, so
-  // a restart after the second line's failure does not write the first
-  // again.
-  [[noreturn]] void badSizeEnding() {
-    context_.steps.run("reporting a bad file size", [&] {
-      context_.console.writeText("ERROR: Invalid file record length.");
-      context_.console.newLine();
-    });
-    context_.steps.run("reporting a bad file size", [&] {
-      context_.console.writeText("This program only works with a VORN 2.x format USERLOG.BBS files.");
-      context_.console.newLine();
-    });
-    context_.files.closeAllFiles();
-    context_.ender.endRunWith(kBadSizeExitCode);
-  }
-
   [[noreturn]] void abortEnding() {
     context_.files.closeAllFiles();
     context_.console.newLine();
@@ -127,5 +134,13 @@ class SourcePass {
 }  // namespace
 
 void runSourcePass(PassContext& context) { SourcePass(context).run(); }
+
+bool holdsWholeRecords(std::uint64_t sizeBytes) noexcept { return sizeBytes % userlog::kRecordSize == 0; }
+
+void refuseBadSizedSource(std::string_view name, console::Console& console, StepRunner& steps,
+                          userlog::RecordFiles& files, runctl::RunEnder& ender) {
+  writeFileHeading(console, steps, name);
+  endOnBadSize(console, steps, files, ender);
+}
 
 }  // namespace dorvane::merge

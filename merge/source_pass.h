@@ -3,6 +3,9 @@
 // of the output file, with ESC ending the run after any record.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "console/console.h"
 #include "merge/name_table.h"
 #include "runctl/run_ender.h"
@@ -27,5 +30,15 @@ struct PassContext {
 // Returns when every record has been copied and the source closed; ends the
 // run itself on a bad size and on ESC.
 void runSourcePass(PassContext& context);
+
+// True when a source of `sizeBytes` bytes holds a whole number of records.
+[[nodiscard]] bool holdsWholeRecords(std::uint64_t sizeBytes) noexcept;
+
+// Reports the source `name` as its pass reports a size that is no whole
+// number of records ("Reading ", the name, ":", then the two error lines),
+// closes every file and ends the run with exit status 2. For a size known
+// before any pass runs.
+[[noreturn]] void refuseBadSizedSource(std::string_view name, console::Console& console, StepRunner& steps,
+                                       userlog::RecordFiles& files, runctl::RunEnder& ender);
 
 }  // namespace dorvane::merge

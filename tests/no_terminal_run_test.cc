@@ -152,13 +152,10 @@ TEST_F(NoTerminalRun, APatternInputBesideAnExistingOutputFailsBeforeTheQuestion)
   }
 }
 
-// Names outside ASCII in a UTF-8 locale: a character that code page 437
-// lacks keeps a cell per byte, and is still found by its bytes. ł and ź are
-// no letters of the code page: their two bytes are two cells (0xC5 0x82:
-// "┼é", upper-cased "┼É"); ó is one.
-TEST_F(NoTerminalRun, NamesOutsideAsciiAreFoundAndShownAsTyped) {
-  checkNamesOutsideAscii(dir_.path(), "\u253c\u00c9\u00f3D\u253c\u2551.BBS");
-}
+// Names outside ASCII in a UTF-8 locale, as the Windows build takes them: a
+// character that code page 437 lacks is one square on the screen and its
+// own bytes in every spelling.
+TEST_F(NoTerminalRun, NamesOutsideAsciiAreFoundAndShownAsTyped) { checkNamesOutsideAscii(dir_.path()); }
 
 TEST_F(NoTerminalRun, TheNameAsTypedIsTheFileRead) {
   log("a.bbs", {"A1", "A2", "A3", "A4", "A5"});
@@ -210,6 +207,42 @@ TEST_F(NoTerminalRun, BadSizeEndsTheRunWithCodeTwo) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"Reading A.BBS: 1 records found."} + badSize));
   EXPECT_EQ(output(), userLog({"ALICE"})) << "the first file's records are kept";
+}
+
+// With an old log in place the sizes are known before the question: Y must
+// never delete it for a merge that its pass would refuse.
+TEST_F(NoTerminalRun, AnInputOfBadSizeIsRefusedBeforeTheOldLogIsAskedAbout) {
+  log("A.BBS", {"ALICE"});
+  writeFile(dir_ / "ODD.BBS", std::string(513, 'x'));
+  const std::string oldLog = userLog({"OLD", "LOG"});
+  const struct {
+    std::vector<std::string> arguments;
+    std::string shownName;
+  } kCases[] = {
+      {{"odd.bbs", "A.BBS"}, "ODD.BBS"},
+      {{"A.BBS", "ODD.BBS"}, "ODD.BBS"},
+      {{"odd.bbs", "odd.bbs"}, "ODD.BBS"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
+    writeFile(dir_ / "USERLOG.BBS", oldLog);
+    const BinaryResult r = dorvane(c.arguments, "y");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{
+                                                   "Reading " + c.shownName + ":ERROR: Invalid file record length.",
+                                                   "This program only works with a VORN 2.x format USERLOG.BBS files.",
+                                               }));
+    EXPECT_EQ(output(), oldLog) << "the old log stays byte for byte";
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.path())) ++entries;
+    EXPECT_EQ(entries, 3U) << "nothing created";
+  }
+
+  // Whole records in both: the question comes as before.
+  const BinaryResult r = dorvane({"A.BBS", "A.BBS"}, "n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err, screenText(bannerRows() + std::vector<std::string>{"ERROR: USERLOG.BBS IS FOUND.", "",
+                                                                      "Overwrite USERLOG.BBS? (y/n) No"}));
 }
 
 TEST_F(NoTerminalRun, AFullDiskIsReportedAndKeepsWhatWasWritten) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "platform/cp437/cp437_case.h"
 #include "runtypes/memory_check.h"
 
 namespace dorvane::userlog {
@@ -48,13 +49,9 @@ decltype(auto) guarded(Body body) {
   }
 }
 
-std::string upperCased(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
+// Names are upper-cased by the console's rule, the code page's own: a name
+// the run shows and the name handed to the host are one spelling.
+std::string upperCased(std::string_view name) { return platform::cp437UpperCased(name); }
 
 // The directory search's form of a name: one that ends in a drive or a
 // directory stands for every file there.
@@ -282,6 +279,20 @@ const FoundFile* RecordFiles::foundInput(std::string_view name, std::string_view
 
 void RecordFiles::deleteFile(const FoundFile& file) {
   guarded([&] { fileSystem_.deleteFound(file.hostPath); });
+}
+
+std::optional<std::uint64_t> RecordFiles::existingFileSize(std::string_view name, std::string_view typed) noexcept {
+  try {
+    checkRecordFileName(name);
+    const std::string upper = upperCased(name);
+    const std::string typedName(typed.empty() ? name : typed);
+    const std::unique_ptr<platform::OpenFile> host = fileSystem_.openExisting({upper, typedName}, Access::kReadOnly);
+    const std::uint64_t size = host->size();
+    host->close();
+    return size;
+  } catch (...) {
+    return std::nullopt;
+  }
 }
 
 bool RecordFiles::namesFoundFile(std::string_view name, std::string_view typed, const FoundFile& file) noexcept {

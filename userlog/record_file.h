@@ -118,6 +118,10 @@ class RecordFiles {
   // A read-only file gives 75, a file another run holds locked 70, an
   // entry gone since the look-up 53.
   void deleteFile(const FoundFile& file);
+  // The size in bytes of the existing file that the name opens, read-only:
+  // nothing is ever created. Nothing when it cannot be opened or measured
+  // (whoever opens it for good reports why); never raises.
+  [[nodiscard]] std::optional<std::uint64_t> existingFileSize(std::string_view name, std::string_view typed) noexcept;
   // True when the name leads to the very file found; never raises.
   [[nodiscard]] bool namesFoundFile(std::string_view name, std::string_view typed, const FoundFile& file) noexcept;
 

@@ -60,6 +60,23 @@ TEST_F(RecordFileTest, OpeningAMissingNameIsNotFoundAndOnlyTheOutputIsCreated) {
   EXPECT_EQ(file.access(), Access::kReadWrite);
 }
 
+// The console's rule, the code page's: ü (0x81) is Ü (0x9A), not left as it is.
+TEST_F(RecordFileTest, NamesAreUpperCasedAsTheConsoleUpperCasesThem) {
+  (void)files_.createRecordFile("m\x81ller.bbs");
+  EXPECT_TRUE(dir_.exists("M\x9ALLER.BBS"));
+}
+
+// A size taken ahead of time opens nothing for good and creates nothing.
+TEST_F(RecordFileTest, AnExistingFilesSizeIsTakenWithoutCreatingAnything) {
+  dir_.writeFile("odd.bbs", std::string(513, 'x'));
+  const std::size_t descriptors = openDescriptorCount();
+  EXPECT_EQ(files_.existingFileSize("ODD.BBS", "odd.bbs"), 513u);
+  EXPECT_EQ(files_.existingFileSize("MISSING.BBS", "missing.bbs"), std::nullopt);
+  EXPECT_FALSE(dir_.exists("MISSING.BBS"));
+  EXPECT_EQ(files_.existingFileSize("*.BBS", "*.bbs"), std::nullopt);
+  EXPECT_EQ(openDescriptorCount(), descriptors) << "nothing left open";
+}
+
 TEST_F(RecordFileTest, WritesRecordsInOrderWithoutGaps) {
   RecordFile& file = files_.createRecordFile("USERLOG.BBS");
   for (const char fill : {'a', 'b', 'c'}) {

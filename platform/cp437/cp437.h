@@ -27,10 +27,10 @@ namespace dorvane::platform {
 // any other character (controls, and what the code page lacks).
 [[nodiscard]] std::optional<std::uint8_t> cp437CodeOf(char32_t codePoint) noexcept;
 
-// What a typed character that the code page lacks is shown as where its
-// bytes cannot stand for it one by one (a name typed in UTF-16): never "?",
-// "*" or a blank, so that it neither brings the help text nor matches as a
-// wildcard nor cuts a name. The small square.
+// What a typed character that the code page lacks is shown as, one cell
+// per character on every host: never "?", "*" or a blank, so that it
+// neither brings the help text nor matches as a wildcard nor cuts a name.
+// The small square.
 inline constexpr std::uint8_t kCp437StandIn = 0xFE;
 
 // Text as the operator typed it (the host's bytes) and as the screen shows

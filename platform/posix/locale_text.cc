@@ -1,36 +1,14 @@
 #include "platform/posix/locale_text.h"
 
-#include "platform/real_host.h"
-
 #include <climits>
-#include <cwchar>
-#include <optional>
+
+#include "platform/cp437/cp437_case.h"
+#include "platform/real_host.h"
 
 namespace dorvane::platform {
 namespace {
 
-// Calls `visit(code, bytes)` for each character of `typed` in the locale's
-// codeset: its code page 437 code, or nothing when its bytes are shown as
-// themselves (no character of the codeset, a control, or one the code page
-// lacks; an invalid byte is taken alone).
-template <class Visit>
-void forEachCharacter(std::string_view typed, Visit visit) {
-  std::mbstate_t state{};
-  std::size_t at = 0;
-  while (at < typed.size()) {
-    wchar_t character = 0;
-    const std::size_t length = std::mbrtowc(&character, typed.data() + at, typed.size() - at, &state);
-    if (length == 0 || length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
-      state = std::mbstate_t{};
-      visit(std::optional<std::uint8_t>(), typed.substr(at, 1));
-      ++at;
-      continue;
-    }
-    // wchar_t holds Unicode here (glibc and the BSDs: ISO 10646).
-    visit(cp437CodeOf(static_cast<char32_t>(character)), typed.substr(at, length));
-    at += length;
-  }
-}
+using Kind = LocalePiece::Kind;
 
 // The character shown as `code`, in the locale's codeset; nothing where the
 // codeset has no such character.
@@ -43,39 +21,98 @@ std::optional<std::string> encodedInCodeset(std::uint8_t code) {
   return std::string(bytes, length);
 }
 
+// True when `a` and `b` cut into pieces of the same kinds and byte counts.
+bool sameCuts(std::string_view a, std::string_view b) {
+  LocalePieces left(a);
+  LocalePieces right(b);
+  for (;;) {
+    const std::optional<LocalePiece> l = left.next();
+    const std::optional<LocalePiece> r = right.next();
+    if (!l || !r) return !l && !r;
+    if (l->kind != r->kind || l->bytes.size() != r->bytes.size()) return false;
+  }
+}
+
 }  // namespace
+
+std::optional<LocalePiece> LocalePieces::next() noexcept {
+  if (at_ >= text_.size()) return std::nullopt;
+  wchar_t character = 0;
+  const std::size_t length = std::mbrtowc(&character, text_.data() + at_, text_.size() - at_, &state_);
+  LocalePiece piece;
+  if (length == 0 || length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
+    // No character: the byte alone, read as code page 437 reads it.
+    state_ = std::mbstate_t{};
+    piece.bytes = text_.substr(at_, 1);
+    piece.code = static_cast<std::uint8_t>(text_[at_]);
+  } else {
+    piece.bytes = text_.substr(at_, length);
+    // wchar_t holds Unicode here (glibc and the BSDs: ISO 10646).
+    if (const std::optional<std::uint8_t> code = cp437CodeOf(static_cast<char32_t>(character))) {
+      piece.kind = Kind::kShown;
+      piece.code = *code;
+    } else if (static_cast<std::uint32_t>(character) < 0x80) {
+      piece.code = static_cast<std::uint8_t>(character);  // a control, shown as its own code
+    } else {
+      piece.kind = Kind::kLacked;
+      piece.code = kCp437StandIn;
+    }
+  }
+  at_ += piece.bytes.size();
+  return piece;
+}
 
 TypedText showLocaleText(std::string_view typed) {
   TypedText text;
-  forEachCharacter(typed, [&](std::optional<std::uint8_t> code, std::string_view bytes) {
-    if (code) {
-      text.appendCharacter(*code, bytes);
-    } else {
-      text.appendBytes(bytes);
-    }
-  });
+  LocalePieces pieces(typed);
+  while (const std::optional<LocalePiece> piece = pieces.next()) text.appendCharacter(piece->code, piece->bytes);
   return text;
+}
+
+bool samePieceIgnoringCase(const LocalePiece& a, const LocalePiece& b) noexcept {
+  if (a.kind != b.kind) return false;
+  if (a.kind == Kind::kLacked) return a.bytes == b.bytes;
+  return cp437UpperCase(a.code) == cp437UpperCase(b.code);
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) noexcept {
+  LocalePieces left(a);
+  LocalePieces right(b);
+  for (;;) {
+    const std::optional<LocalePiece> l = left.next();
+    const std::optional<LocalePiece> r = right.next();
+    if (!l || !r) return !l && !r;
+    if (!samePieceIgnoringCase(*l, *r)) return false;
+  }
 }
 
 std::string hostSpellingOf(std::string_view shown, std::string_view typed) {
   std::string spelling;
   std::size_t at = 0;
-  bool linedUp = true;
-  forEachCharacter(typed, [&](std::optional<std::uint8_t> code, std::string_view bytes) {
-    const std::size_t cells = code ? 1 : bytes.size();
-    if (!linedUp || at + cells > shown.size()) {
-      linedUp = false;
-      return;
+  LocalePieces pieces(typed);
+  while (const std::optional<LocalePiece> piece = pieces.next()) {
+    if (at == shown.size()) return std::string(shown);
+    const auto cell = static_cast<std::uint8_t>(shown[at++]);
+    if (cp437UpperCase(cell) != cp437UpperCase(piece->code)) return std::string(shown);
+    switch (piece->kind) {
+      case Kind::kShown: {
+        const std::optional<std::string> encoded = encodedInCodeset(cell);
+        spelling += encoded ? *encoded : std::string(piece->bytes);
+        break;
+      }
+      case Kind::kLacked:
+        spelling += piece->bytes;
+        break;
+      case Kind::kByte:
+        spelling.push_back(static_cast<char>(cell));
+        break;
     }
-    if (code) {
-      const std::optional<std::string> encoded = encodedInCodeset(static_cast<std::uint8_t>(shown[at]));
-      spelling += encoded ? *encoded : std::string(bytes);
-    } else {
-      spelling.append(shown.substr(at, cells));
-    }
-    at += cells;
-  });
-  if (!linedUp || at != shown.size() || spelling.size() != typed.size()) return std::string(shown);
+  }
+  if (at != shown.size()) return std::string(shown);
+  // An upper-cased byte can join its neighbours into a character of some
+  // codesets, and an upper-case letter can take more bytes than its lower
+  // case: either would make a name of other characters, or cut it elsewhere.
+  if (!sameCuts(spelling, typed)) return std::string(typed);
   return spelling;
 }
 

@@ -1,7 +1,8 @@
 // The real host file system on POSIX. Names of the system's form are matched
 // against the host directories by the spelling the operator typed, then by
-// the upper-cased one, then without regard to ASCII case, so that
-// "USERLOG.BBS" finds "userlog.bbs". Relative names are taken from the
+// the upper-cased one, then without regard to case, so that "USERLOG.BBS"
+// finds "userlog.bbs"; names are compared in the locale's codeset, case
+// being the code page's upper-casing (locale_text.h). Relative names are taken from the
 // directory the program started in, held open from the start.
 //
 // What the system's file kinds are here:

@@ -20,7 +20,4 @@ struct SystemName {
 // host could not be handed whole.
 [[nodiscard]] SystemName splitSystemName(std::string_view name);
 
-// True when `a` and `b` are equal without regard to ASCII letter case.
-[[nodiscard]] bool equalIgnoringCase(std::string_view a, std::string_view b) noexcept;
-
 }  // namespace dorvane::platform

@@ -1,6 +1,8 @@
 #include "platform/posix/wildcard_match.h"
 
-#include "platform/posix/system_name.h"
+#include <optional>
+
+#include "platform/posix/locale_text.h"
 
 namespace dorvane::platform {
 namespace {
@@ -16,14 +18,19 @@ NameParts splitAtLastDot(std::string_view name) {
   return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
+// Piece by piece in the locale's codeset: "?" stands for one character (or
+// one byte that is none), whatever its length in bytes.
 bool matchesPart(std::string_view pattern, std::string_view part) {
-  for (std::size_t i = 0;; ++i) {
-    if (i == pattern.size()) return i >= part.size();
-    const char p = pattern[i];
-    if (p == '*') return true;
+  LocalePieces patternPieces(pattern);
+  LocalePieces partPieces(part);
+  for (;;) {
+    const std::optional<LocalePiece> p = patternPieces.next();
+    const std::optional<LocalePiece> n = partPieces.next();
+    if (!p) return !n;
+    if (p->kind == LocalePiece::Kind::kShown && p->code == '*') return true;
     // One character, or the end of the part: "A?" matches "A" and "AB".
-    if (p == '?') continue;
-    if (i >= part.size() || !equalIgnoringCase(pattern.substr(i, 1), part.substr(i, 1))) return false;
+    if (p->kind == LocalePiece::Kind::kShown && p->code == '?') continue;
+    if (!n || !samePieceIgnoringCase(*p, *n)) return false;
   }
 }
 

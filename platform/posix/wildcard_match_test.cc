@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/character_locale.h"
+
 namespace dorvane::platform {
 namespace {
 
@@ -51,7 +53,25 @@ constexpr MatchCase kMatchCases[] = {
     {"*.B*", "users.bak", true},
 };
 
+// In a UTF-8 locale: "?" is one character whatever its bytes, and case is
+// the code page's.
+constexpr MatchCase kUtf8Cases[] = {
+    {"M?LLER.BBS", "M\xC3\xBCller.bbs", true},
+    {"M??LLER.BBS", "M\xC3\xBCller.bbs", false},
+    {"M\xC3\x9C*.BBS", "m\xC3\xBCller.bbs", true},
+    {"?X.BBS", "\xC5\x9AX.BBS", true},
+    {"\xC5\x81?.BBS", "\xC5\x9AX.BBS", false},
+    {"*.\xCE\x94??", "m\xC3\xBCller.\xCE\x99\xCE\xB1\xCF\x84", false},
+    {"*.\xCE\x94??", "m\xC3\xBCller.\xCE\x94\xCE\xB1\xCF\x84", true},
+    {"?.BBS", "\xF0\x9F\x99\x82.bbs", true},
+};
+
 TEST(WildcardMatchTest, FollowsTheDirectorySearchRule) {
+  const CharacterLocale locale("C.UTF-8");
+  ASSERT_TRUE(locale.active());
+  for (const MatchCase& c : kUtf8Cases) {
+    EXPECT_EQ(matchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " against " << c.name;
+  }
   for (const MatchCase& c : kMatchCases) {
     EXPECT_EQ(matchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " against " << c.name;
   }

@@ -1,17 +1,16 @@
 // Names outside ASCII, the same cases on every host: a character that code
-// page 437 has is shown (and upper-cased) as that code, and the file is
-// found as typed or by its upper-cased spelling. Only how a character the
-// code page lacks is shown differs by host, so the caller names that.
+// page 437 has is shown (and upper-cased) as that code, one that it lacks
+// as the small square, and a file is found only under a name whose
+// characters differ from the typed ones at most by case.
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 
 namespace dorvane::testing {
 
-// Writes Müller.bbs, CAFÉ.BBS and łódź.bbs into `directory`, merges pairs
-// of them in a UTF-8 locale with no terminal, and checks each run's screen
-// and exit status. `lodzShown` is how the host shows "łódź.bbs" upper-cased.
-void checkNamesOutsideAscii(const std::filesystem::path& directory, std::string_view lodzShown);
+// Writes logs with names outside ASCII into `directory`, runs the binary on
+// pairs of names in a UTF-8 locale with no terminal, and checks each run's
+// screen and exit status.
+void checkNamesOutsideAscii(const std::filesystem::path& directory);
 
 }  // namespace dorvane::testing

@@ -64,7 +64,7 @@ TEST(WindowsCommandLine, HelpTextMissingInputsAndQuotesAsTyped) {
 // help text and match as a wildcard).
 TEST(WindowsCommandLine, NamesOutsideAsciiAreFoundAndShownAsTyped) {
   platform::ScratchDirectory dir;
-  checkNamesOutsideAscii(dir.path(), "\u25a0\u00f3D\u25a0.BBS");
+  checkNamesOutsideAscii(dir.path());
 }
 
 const std::vector<std::string> kYes = {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) Yes"};

@@ -17,12 +17,20 @@ done
 
 if command -v groff >/dev/null 2>&1; then
   # -ww turns on every warning; the rendered page itself is not wanted.
-  messages=$(groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
-  status=$?
-  if [ "$status" -ne 0 ] || [ -n "$messages" ]; then
-    printf 'groff (status %s):\n%s\n' "$status" "$messages" >&2
-    failed=yes
-  fi
+  # Each device has its own glyphs: the default one (what man uses for a
+  # printout), plain ASCII (man in the C locale) and UTF-8.
+  for device in default ascii utf8; do
+    if [ "$device" = default ]; then
+      messages=$(groff -ww -man -z "$page" 2>&1 >/dev/null)
+    else
+      messages=$(groff -ww -man -T"$device" "$page" 2>&1 >/dev/null)
+    fi
+    status=$?
+    if [ "$status" -ne 0 ] || [ -n "$messages" ]; then
+      printf 'groff, %s device (status %s):\n%s\n' "$device" "$status" "$messages" >&2
+      failed=yes
+    fi
+  done
 fi
 
 if command -v mandoc >/dev/null 2>&1; then
