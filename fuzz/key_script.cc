@@ -26,6 +26,12 @@ class InputBytes {
   std::uint8_t take() noexcept { return empty() ? 0 : input_[next_++]; }
   // A number below `count`.
   unsigned below(unsigned count) noexcept { return take() % count; }
+  // A number of `bytes` bytes, the first one highest.
+  std::uint32_t number(int bytes) noexcept {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | take();
+    return value;
+  }
 
  private:
   std::span<const std::uint8_t> input_;
@@ -43,8 +49,8 @@ std::uint8_t controlByte(InputBytes& in) {
 }
 
 KeyPress keyOfControl(std::uint8_t byte) {
-  if (byte == 0x00) return KeyPress{0, 3};     // Ctrl+@
-  if (byte == 0x7F) return KeyPress{8, 0};     // Backspace
+  if (byte == 0x00) return KeyPress{0, 3};  // Ctrl+@
+  if (byte == 0x7F) return KeyPress{8, 0};  // Backspace
   return KeyPress{byte, 0};
 }
 
@@ -128,20 +134,22 @@ std::string utf8Of(char32_t codePoint, int length) {
   return bytes;
 }
 
-int utf8Length(char32_t codePoint) { return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4; }
+int utf8Length(char32_t codePoint) {
+  return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+}
 
 // A character beyond ASCII: often one of code page 437, else any.
 char32_t characterBeyondAscii(InputBytes& in) {
   if (in.below(2) == 0) return platform::unicodeFromCp437(static_cast<std::uint8_t>(0x80 + in.below(0x80)));
-  const char32_t raw = (static_cast<char32_t>(in.take()) << 13) | (static_cast<char32_t>(in.take()) << 5) | in.below(32);
-  char32_t codePoint = 0x80 + raw % (0x110000 - 0x80);
+  char32_t codePoint = 0x80 + in.number(3) % (0x110000 - 0x80);
   if (codePoint >= 0xD800 && codePoint <= 0xDFFF) codePoint -= 0x800;
   return codePoint;
 }
 
 // Bytes that are no UTF-8 character: an overlong form (of a character that
-// the screen could show, of a control byte or of the break byte), a
-// surrogate, or a lead byte beyond U+10FFFF with its continuations.
+// the screen could show, of a control byte or of the break byte; a
+// character that needs four bytes gets the lead byte of five), a surrogate,
+// a code beyond U+10FFFF, or a lead byte above F4 with continuations.
 std::string malformedUtf8(InputBytes& in) {
   switch (in.below(4)) {
     case 0: {
@@ -151,9 +159,9 @@ std::string malformedUtf8(InputBytes& in) {
       return utf8Of(codePoint, length + 1 + static_cast<int>(in.below(static_cast<unsigned>(4 - length))));
     }
     case 1:
-      return utf8Of(0xD800 + in.below(0x80) * 16 + in.below(16), 3);
+      return utf8Of(0xD800 + in.number(2) % 0x800, 3);
     case 2:
-      return utf8Of(0x110000 + in.take() * 0x100u + in.take(), 4);
+      return utf8Of(0x110000 + in.number(2), 4);
     default: {
       std::string bytes(1, static_cast<char>(0xF5 + in.below(0x0B)));
       for (unsigned i = 0, n = in.below(4); i < n; ++i) bytes += static_cast<char>(0x80 + in.below(0x40));
