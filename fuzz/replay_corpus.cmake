@@ -1,9 +1,10 @@
-# Replays the seed corpus of each fuzz target through it; any failed check
-# aborts the target and fails the test.
-foreach(pair IN ITEMS "${COMMAND_LINE}|fuzz_command_line" "${USER_LOGS}|fuzz_user_logs")
-  string(REPLACE "|" ";" parts "${pair}")
-  list(GET parts 0 program)
-  list(GET parts 1 name)
+# Replays the seed corpus of each fuzz target through it (PROGRAMS: the
+# targets' files, separated by commas; each one's corpus is the directory of
+# its name under CORPUS); any failed check aborts the target and fails the
+# test.
+string(REPLACE "," ";" programs "${PROGRAMS}")
+foreach(program IN LISTS programs)
+  get_filename_component(name "${program}" NAME_WE)
   execute_process(COMMAND ${program} -runs=0 ${CORPUS}/${name}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)

@@ -13,7 +13,7 @@ repo="$PWD"
 seconds="${1:-60}"
 shift $(( $# > 0 ? 1 : 0 ))
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_command_line fuzz_user_logs); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(fuzz_command_line fuzz_user_logs fuzz_keys); fi
 build="${BUILD_DIR:-$repo/build-fuzz}"
 
 cmake --preset fuzz -B "$build" >/dev/null

@@ -12,33 +12,55 @@
 # Installs whatever of the test packages is missing first. JOBS sets the
 # parallel jobs (default: all cores); BUILD_DIR puts the release build
 # elsewhere.
+#
+# Each step's whole output goes to build-logs/STEP.log; what is shown fits an
+# 80-column terminal: the steps, ctest's closing lines ("100% tests passed,
+# 0 tests failed out of N" and the time), and on a failure the log's last
+# lines, folded, and the log's name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CMAKE_BUILD_PARALLEL_LEVEL="${JOBS:-$(nproc)}" CTEST_PARALLEL_LEVEL="${JOBS:-$(nproc)}"
 
 bash tools/install-deps.sh --test
 
+logs=build-logs
+mkdir -p "$logs"
 step() { echo "== build-and-test: $*"; }
+# quietly NAME COMMAND...: runs the command with its output in the log NAME.
+quietly() {
+  local log="$logs/$1.log"
+  shift
+  if "$@" >"$log" 2>&1; then
+    grep -E '^[0-9]+% tests passed|^Total Test time|found no errors' "$log" | cut -c1-80 || true
+  else
+    local status=$?
+    tail -n 40 "$log" | fold -w 80
+    echo "build-and-test: failed ($status); the whole output is in $log"
+    exit "$status"
+  fi
+}
 
 release="${BUILD_DIR:-build}"
+release_suite() {
+  if [ -n "${BUILD_DIR:-}" ]; then
+    cmake --preset release -B "$release" && cmake --build "$release" &&
+      ctest --test-dir "$release" --output-on-failure
+  else
+    cmake --workflow --preset release
+  fi
+}
 step "Release build and the whole suite ($release/)"
-if [ -n "${BUILD_DIR:-}" ]; then
-  cmake --preset release -B "$release"
-  cmake --build "$release"
-  ctest --test-dir "$release" --output-on-failure
-else
-  cmake --workflow --preset release
-fi
+quietly release release_suite
 
 step "the Debian package and lintian ($release/)"
-bash tools/check-package.sh "$release"
+quietly package bash tools/check-package.sh "$release"
 
-step "address and undefined-behaviour sanitizers and the whole suite (build-sanitize/)"
-cmake --workflow --preset sanitize
+step "sanitizers and the whole suite (build-sanitize/)"
+quietly sanitize cmake --workflow --preset sanitize
 
 step "clang and the whole suite (build-clang/)"
-cmake --workflow --preset clang
+quietly clang cmake --workflow --preset clang
 
-step "the Windows cross build, its suite under wine and the ZIP (build-windows/)"
-bash tools/windows-test.sh
+step "Windows build, its suite under wine, the ZIP (build-windows/)"
+quietly windows bash tools/windows-test.sh
 step "all passed"

@@ -194,21 +194,28 @@ void KeyDecoder::ground(std::uint8_t byte) {
   } else if (byte < 0x80) {
     emitCharacter(byte);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
-    // The lead byte of a UTF-8 character: 2, 3 or 4 bytes long.
+    // The lead byte of a UTF-8 character: 2, 3 or 4 bytes long. After some
+    // leads the next byte has a narrower range, so that no character comes
+    // from an overlong form, a surrogate or a code beyond U+10FFFF.
     continuations_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
     codePoint_ = static_cast<char32_t>(byte & (byte < 0xE0 ? 0x1F : byte < 0xF0 ? 0x0F : 0x07));
+    nextLowest_ = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
+    nextHighest_ = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
     state_ = State::kUtf8;
   }
   // Any other byte above 127 cannot start a character: dropped.
 }
 
 void KeyDecoder::utf8(std::uint8_t byte) {
-  if ((byte & 0xC0) != 0x80) {
-    // A cut-off character is dropped; the byte starts something new.
+  if (byte < nextLowest_ || byte > nextHighest_) {
+    // A cut-off or malformed character is dropped; the byte starts
+    // something new (a continuation byte is dropped too).
     state_ = State::kGround;
     ground(byte);
     return;
   }
+  nextLowest_ = 0x80;
+  nextHighest_ = 0xBF;
   codePoint_ = (codePoint_ << 6) | static_cast<char32_t>(byte & 0x3F);
   if (--continuations_ > 0) return;
   state_ = State::kGround;

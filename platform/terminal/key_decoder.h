@@ -61,6 +61,8 @@ class KeyDecoder {
   bool overlong_ = false;   // more parameter bytes than any key sends
   char32_t codePoint_ = 0;  // of the UTF-8 character being read
   int continuations_ = 0;
+  std::uint8_t nextLowest_ = 0x80;  // the range of its next byte
+  std::uint8_t nextHighest_ = 0xBF;
   std::deque<KeyPress> keys_;
   bool breakPressed_ = false;
 };

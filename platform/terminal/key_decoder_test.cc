@@ -92,6 +92,12 @@ TEST(KeyDecoderTest, DecodesWholeReads) {
       {"\xc3\xa9\xc3\x87\xe2\x96\x91\xc3\x9f", {ch(0x82), ch(0x80), ch(0xB0), ch(0xE1)}},
       {"\xe2\x82\xac\xe2\x98\xba!", {ch('!')}},
       {"\xc3x\xffy", {ch('x'), ch('y')}},
+      // Malformed UTF-8 gives no character, not even one the screen has:
+      // overlong forms of é (0x82), a surrogate, a code beyond U+10FFFF.
+      // The bytes behind them survive, a new lead byte included.
+      {"\xe0\x83\xa9x\xf0\x80\x83\xa9y\xc1\xa9z", {ch('x'), ch('y'), ch('z')}},
+      {"\xed\xa0\x80\xf4\x90\x80\x80!", {ch('!')}},
+      {"\xe0\xc3\xa9\xf0\xe2\x96\x91", {ch(0x82), ch(0xB0)}},
       // Ctrl+\ is the break key: it sets the flag and is never queued.
       {"\x1c", {}, true},
       {"a\x1c"
