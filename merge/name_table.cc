@@ -36,12 +36,6 @@ struct NameTable::Impl {
     return nameCount + 1;
   }
 
-  // True when remembering a key of `size` bytes now cannot fail: a slot is
-  // free, the pool has the bytes at hand and no test may fail the store.
-  [[nodiscard]] bool storeCannotFail(std::size_t size) const noexcept {
-    return nameCount < kNameTableBound && pool.hasRoomFor(size) && !allocationFaultsArmed();
-  }
-
   // What can fail in storing a key of `size` bytes, done before anything is
   // stored; returns the slot the key goes into. `raisedIn` is the reset
   // generation in which nameCount was to be raised. When a reset has come
@@ -53,15 +47,6 @@ struct NameTable::Impl {
     if (target > kNameTableBound) throw RunError(codes::kNameTableFull);
     checkAllocation(MemoryPoint::kStoredKey);
     pool.makeRoomFor(size);
-    return target;
-  }
-
-  // The preparation as the store's restart point, run again from its start
-  // after the error trap has emptied the table.
-  [[nodiscard]] int prepareStoreAsStep(std::size_t size, StepRunner& steps) {
-    const std::uint64_t raisedIn = generation;
-    int target = 0;
-    steps.run(kStoreKeyStep, [&] { target = prepareStore(size, raisedIn); });
     return target;
   }
 
@@ -130,14 +115,9 @@ void NameTable::checkAndRemember(std::string_view key, Pass passFlag, userlog::R
 
 void NameTable::remember(std::string_view key, std::size_t hash, StepRunner& steps) {
   Impl& t = *impl_;
-  // A store that cannot fail needs no restart point, only the step's mark.
-  int target = t.nameCount + 1;
-  if (t.storeCannotFail(key.size())) [[likely]] {
-    steps.at(kStoreKeyStep);
-  } else {
-    target = t.prepareStoreAsStep(key.size(), steps);
-  }
-  t.store(key, hash, target);
+  // The store is the restart point; all that can fail in it comes first.
+  const std::uint64_t raisedIn = t.generation;
+  steps.run(kStoreKeyStep, [&] { t.store(key, hash, t.prepareStore(key.size(), raisedIn)); });
 }
 
 bool NameTable::lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
