@@ -32,6 +32,10 @@ inline AllocationFaultHook allocationFaultHook = nullptr;
 // Installs (or, with nullptr, removes) the hook. For tests only.
 inline void setAllocationFaultHook(AllocationFaultHook hook) noexcept { detail::allocationFaultHook = hook; }
 
+// True when a test hook may make a check fail: a step that can fail in no
+// other way cannot fail while this is false.
+[[nodiscard]] inline bool allocationFaultsArmed() noexcept { return detail::allocationFaultHook != nullptr; }
+
 [[noreturn]] inline void raiseOutOfMemory() { throw RunError(codes::kOutOfMemory); }
 
 // Raises code 7 when the test hook asks this point to fail.
