@@ -149,7 +149,10 @@ TEST_F(ErrorTrapTest, TheFatalReportNamesTheInnermostStepOfTheFailure) {
       {"a failure after a step run once", Kind::kOnce, {}, 1, "\nError 241 while doing the work\n"},
       {"an internal failure in a restartable step", Kind::kRestartable, {241}, 1, "\nError 241 while reading\n"},
       {"memory exhausted twice in a restartable step", Kind::kRestartable, {7, 7}, 2, "\nError 7 while reading\n"},
-      {"memory exhausted once, then a failure after the restarted step", Kind::kRestartable, {7}, 2,
+      {"memory exhausted once, then a failure after the restarted step",
+       Kind::kRestartable,
+       {7},
+       2,
        "\nError 241 while doing the work\n"},
   };
   for (const Case& c : cases) {
