@@ -70,11 +70,11 @@ per_record() {
 
 bare=$(per_record count duplicates "$bench" --bare-copy)
 printf 'instructions per record (2 x %d against 2 x %d records)\n' "$small" "$large"
-printf '  bare read/write loop, no terminal          %6d\n' "$bare"
+printf '  bare read/write loop, no terminal%12s%6d\n' '' "$bare"
 for shape in "${shapes[@]}"; do
   merge=$(per_record count "$shape" "$program")
-  printf '  dorvane, second file %-10s no terminal %6d   (own work %d)\n' "$shape," "$merge" $(( merge - bare ))
+  printf '  dorvane, second file %-11s no terminal %6d   (own work %d)\n' "$shape," "$merge" $(( merge - bare ))
   if [ "$pty" = 1 ]; then
-    printf '  dorvane, second file %-10s on a pty    %6d\n' "$shape," "$(per_record count_on_pty "$shape" "$program")"
+    printf '  dorvane, second file %-11s on a pty    %6d\n' "$shape," "$(per_record count_on_pty "$shape" "$program")"
   fi
 done

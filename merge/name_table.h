@@ -51,9 +51,10 @@ class NameTable {
   // an empty slot, which the scan refuses).
   void checkAndRemember(std::string_view key, std::size_t hash, Pass passFlag, userlog::RecordBuffer& inputRecord,
                         float& duplicatesMarked, StepRunner& steps) {
-    // The first pass looks nothing up. A key that the second pass finds
-    // nowhere is stored where the index's search for it ended.
-    StoreAt at;  // the first pass looks nothing up and stores every key
+    // The first pass looks nothing up and stores every key. A key that the
+    // second pass finds nowhere is stored where the index's search for it
+    // ended.
+    StoreAt at;
     if (passFlag == Pass::kSecond) at = lookUp(key, hash, inputRecord, duplicatesMarked, steps);
     if (at.remember) remember(key, hash, at.bucket, steps);
   }
@@ -75,7 +76,8 @@ class NameTable {
 
   // Stores the key in the next slot (the store is the restart point).
   void remember(std::string_view key, std::size_t hash, std::size_t bucket, StepRunner& steps);
-  // The second pass: marks the record when the key is remembered.
+  // The second pass: marks the record when the key is remembered; says
+  // whether the key is to be remembered, and where.
   [[nodiscard]] StoreAt lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
                                float& duplicatesMarked, StepRunner& steps);
 
