@@ -46,8 +46,10 @@ class StepRunner {
   // again from its beginning; any other failure ends the run.
   template <class Body>
   void run(const char* where, Body&& body) {
+    // The handlers take copies, not references: a step that does not fail
+    // then keeps nothing in memory for them.
     for (int attempt = 0;; ++attempt) {
-      if (runCatching(body, [&](int code) { recover(code, where, attempt); })) return;
+      if (runCatching(body, [this, where, attempt](int code) { recover(code, where, attempt); })) return;
     }
   }
 
@@ -57,7 +59,7 @@ class StepRunner {
   // size of a file) and for work that is not restartable as a whole.
   template <class Body>
   void runOnce(const char* where, Body&& body) {
-    runCatching(body, [&](int code) { endWithFailure(code, where); });
+    runCatching(body, [this, where](int code) { endWithFailure(code, where); });
   }
 
  protected:
