@@ -2,11 +2,13 @@
 # Instructions per record, counted by valgrind's callgrind, which no noise
 # moves: bench/instructions.sh
 #
-# Builds the release binaries (the bench preset, in build-release/ unless
-# BUILD_DIR says otherwise; JOBS sets the build's parallel jobs), writes the
-# bench's two user logs at 2 x 20,000 and 2 x 40,000 records, and counts the
-# user-space instructions of the merge with no terminal and of the bare
-# read/write loop on both. The difference between the two sizes, divided by
+# Builds the release binaries (the bench preset, in build-bench/ unless
+# BUILD_DIR says otherwise; JOBS sets the build's parallel jobs), writes two
+# shapes of user logs at 2 x 20,000 and 2 x 40,000 records (the bench's own,
+# whose second file is all duplicates once the table knows its names, and
+# one whose second file has nothing but new names), and counts the
+# user-space instructions of the merge with no terminal on each and of the
+# bare read/write loop. The difference between the two sizes, divided by
 # the 40,000 extra records, is the cost of one record with start-up and
 # ending taken out. With --pty it also counts the merge on a pseudo-terminal
 # that a reader drains (bench/run_on_pty.py, which needs python3); the frames
@@ -16,7 +18,7 @@ set -euo pipefail
 pty=0
 [ "${1:-}" = "--pty" ] && pty=1
 cd "$(dirname "$0")/.."
-build="${BUILD_DIR:-build-release}"
+build="${BUILD_DIR:-build-bench}"
 small=20000
 large=40000
 
@@ -50,25 +52,29 @@ count_on_pty() {
   sed -n 's/^summary: *//p' "$dir/callgrind-pty.out"
 }
 
+shapes=(duplicates new-names)
 for n in "$small" "$large"; do
-  "$bench" --write-logs "$n" "$work/$n" >/dev/null
+  "$bench" --write-logs "$n" "$work/duplicates/$n" >/dev/null
+  "$bench" --write-logs "$n" "$work/new-names/$n" --new-names >/dev/null
 done
 
+# per_record COUNTER SHAPE PROGRAM...: instructions per record of PROGRAM on
+# the logs of SHAPE, counted by COUNTER (count or count_on_pty).
 per_record() {
-  local a b
-  a=$(count "$work/$small" "$@")
-  b=$(count "$work/$large" "$@")
+  local counter="$1" shape="$2" a b
+  shift 2
+  a=$("$counter" "$work/$shape/$small" "$@")
+  b=$("$counter" "$work/$shape/$large" "$@")
   echo $(( (b - a) / (2 * (large - small)) ))
 }
 
-merge=$(per_record "$program")
-bare=$(per_record "$bench" --bare-copy)
-printf 'instructions per record (2 x %d against 2 x %d records, no terminal)\n' "$small" "$large"
-printf '  dorvane          %6d\n' "$merge"
-printf '  bare read/write  %6d\n' "$bare"
-printf '  own work         %6d\n' $(( merge - bare ))
-if [ "$pty" = 1 ]; then
-  a=$(count_on_pty "$work/$small" "$program")
-  b=$(count_on_pty "$work/$large" "$program")
-  printf '  dorvane on a pty %6d\n' $(( (b - a) / (2 * (large - small)) ))
-fi
+bare=$(per_record count duplicates "$bench" --bare-copy)
+printf 'instructions per record (2 x %d against 2 x %d records)\n' "$small" "$large"
+printf '  bare read/write loop, no terminal%12s%6d\n' '' "$bare"
+for shape in "${shapes[@]}"; do
+  merge=$(per_record count "$shape" "$program")
+  printf '  dorvane, second file %-11s no terminal %6d   (own work %d)\n' "$shape," "$merge" $(( merge - bare ))
+  if [ "$pty" = 1 ]; then
+    printf '  dorvane, second file %-11s on a pty    %6d\n' "$shape," "$(per_record count_on_pty "$shape" "$program")"
+  fi
+done

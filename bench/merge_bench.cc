@@ -14,7 +14,8 @@
 // --bare-transfer runs the bare loop without its copy, for counting.
 // With --compare it times only the bare loop and the given programs with no
 // terminal, which tells two builds of the program apart; --write-logs N DIR
-// only writes the two logs, for measuring elsewhere (under callgrind, say).
+// only writes the two logs, for measuring elsewhere (under callgrind, say),
+// and with --new-names writes a second file whose names are all new.
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -44,10 +46,12 @@ using Clock = std::chrono::steady_clock;
   std::exit(2);
 }
 
-// Names repeat within a file and overlap between the two: each file cycles
-// through 7000 names, so that the second pass finds duplicates, and both
-// passes remember new names until the table of 10000 fills and is emptied.
-void writeLog(const fs::path& path, long records, long nameBase) {
+// Record i is named "USER <nameBase + i * 7919 mod cycle>". With a cycle of
+// 7000 names repeat within a file and overlap between the two, so that the
+// second pass finds duplicates, and both passes remember new names until the
+// table of 10000 fills and is emptied. With a cycle above records x 7919
+// every record of the file has a name of its own.
+void writeLog(const fs::path& path, long records, long nameBase, long cycle) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) die("open " + path.string());
   std::vector<char> chunk;
@@ -55,7 +59,7 @@ void writeLog(const fs::path& path, long records, long nameBase) {
   for (long i = 0; i < records; ++i) {
     std::array<char, kRecord> record{};
     for (std::size_t b = 0; b < kRecord; ++b) record[b] = static_cast<char>((i + static_cast<long>(b)) & 0x7F);
-    const long name = nameBase + (i * 7919) % 7000;
+    const long name = nameBase + (i * 7919) % cycle;
     const int n = std::snprintf(record.data(), 40, "USER %ld", name);
     record[static_cast<std::size_t>(n)] = '\0';
     record[72] = 0;
@@ -239,10 +243,19 @@ void printHeading() {
               "terminal B/s", "exit");
 }
 
-void writeInputs(const fs::path& dir, long n) {
+// The two shapes of logs. The bench's own: the second file's names are
+// those of the first or repeat within it, so that once the first 3500 are
+// in, every name of the second file is a duplicate. With `newNames` every
+// name of the second file is new: it occurs once, and never in the first.
+void writeInputs(const fs::path& dir, long n, bool newNames = false) {
+  constexpr long kCycle = 7000;
   fs::create_directories(dir);
-  writeLog(dir / "FIRST.BBS", n, 0);
-  writeLog(dir / "SECOND.BBS", n, 3500);
+  writeLog(dir / "FIRST.BBS", n, 0, kCycle);
+  if (newNames) {
+    writeLog(dir / "SECOND.BBS", n, kCycle, std::numeric_limits<long>::max());
+  } else {
+    writeLog(dir / "SECOND.BBS", n, kCycle / 2, kCycle);
+  }
 }
 
 // --compare N ROUNDS WORKDIR PROGRAM...: the bare loop and each program with
@@ -280,8 +293,9 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--bare-copy") == 0) return bareLoop(argv[2], argv[3], true);
   if (argc == 4 && std::strcmp(argv[1], "--bare-transfer") == 0) return bareLoop(argv[2], argv[3], false);
   if (argc >= 6 && std::strcmp(argv[1], "--compare") == 0) return compare(argc, argv);
-  if (argc == 4 && std::strcmp(argv[1], "--write-logs") == 0) {
-    writeInputs(argv[3], std::atol(argv[2]));
+  if ((argc == 4 || (argc == 5 && std::strcmp(argv[4], "--new-names") == 0)) &&
+      std::strcmp(argv[1], "--write-logs") == 0) {
+    writeInputs(argv[3], std::atol(argv[2]), argc == 5);
     return 0;
   }
   if (argc < 3) {
@@ -289,7 +303,7 @@ int main(int argc, char** argv) {
                  "usage: %s DORVANE DORVANE_SLOT_SCAN [N] [ROUNDS] [WORKDIR]\n"
                  "       %s --bare-copy|--bare-transfer FIRST SECOND\n"
                  "       %s --compare N ROUNDS WORKDIR PROGRAM...\n"
-                 "       %s --write-logs N DIR\n",
+                 "       %s --write-logs N DIR [--new-names]\n",
                  argv[0], argv[0], argv[0], argv[0]);
     return 2;
   }

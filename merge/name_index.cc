@@ -1,64 +1,32 @@
 #include "merge/name_index.h"
 
-#include <cstring>
-
 #include "runtypes/run_error.h"
 
 namespace dorvane::merge {
-namespace {
 
-constexpr std::size_t kMask = NameIndex::kBucketCount - 1;
-static_assert((NameIndex::kBucketCount & kMask) == 0, "bucket count must be a power of two");
+static_assert((NameIndex::kBucketCount & (NameIndex::kBucketCount - 1)) == 0, "bucket count must be a power of two");
 
-std::uint32_t tagOf(std::size_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32); }
-
-}  // namespace
-
-namespace {
-
-// Keys of 8 to 16 bytes (most names) compare as two words that may overlap.
-bool sameBytes(const char* a, const char* b, std::size_t size) noexcept {
-  constexpr std::size_t kWord = sizeof(std::uint64_t);
-  if (size < kWord || size > 2 * kWord) return std::memcmp(a, b, size) == 0;
-  const auto word = [](const char* at) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, at, sizeof w);
-    return w;
-  };
-  const std::size_t last = size - kWord;
-  return ((word(a) ^ word(b)) | (word(a + last) ^ word(b + last))) == 0;
-}
-
-}  // namespace
-
-bool NameIndex::holds(const Bucket& bucket, std::uint32_t tag, std::string_view key) noexcept {
-  return bucket.tag == tag && bucket.size == key.size() && sameBytes(bucket.key, key.data(), key.size());
-}
-
-int NameIndex::find(std::string_view key, std::size_t hash) const noexcept {
-  const std::uint32_t tag = tagOf(hash);
-  for (std::size_t i = hash & kMask;; i = (i + 1) & kMask) {
-    const Bucket& b = buckets_[i];
-    if (b.slot == 0) return 0;
-    if (holds(b, tag, key)) return b.slot;
-  }
-}
-
-void NameIndex::insert(std::string_view key, std::size_t hash, int slot) {
+void NameIndex::checkRecordable(std::string_view key, int slot) const {
   // Slots are recorded in rising order between clears, and the highest fits
   // both the 16 bits and the buckets with one to spare: so one bucket always
   // stays empty, and every probe run ends.
   if (slot <= lastSlot_ || slot > kMaxSlot || key.size() > 0xFFFF) throw RunError(codes::kFirstInternal);
-  const std::uint32_t tag = tagOf(hash);
-  for (std::size_t i = hash & kMask;; i = (i + 1) & kMask) {
-    Bucket& b = buckets_[i];
-    if (b.slot == 0) {
-      b = Bucket{key.data(), tag, static_cast<std::uint16_t>(key.size()), static_cast<std::uint16_t>(slot)};
-      lastSlot_ = slot;
-      return;
-    }
-    if (holds(b, tag, key)) return;
-  }
+}
+
+void NameIndex::record(Bucket& empty, std::string_view key, std::size_t hash, int slot) noexcept {
+  empty = Bucket{key.data(), tagOf(hash), static_cast<std::uint16_t>(key.size()), static_cast<std::uint16_t>(slot)};
+  lastSlot_ = slot;
+}
+
+void NameIndex::insert(std::string_view key, std::size_t hash, int slot) {
+  checkRecordable(key, slot);
+  const Probe found = probe(key, hash);
+  if (found.slot == 0) record(buckets_[found.bucket], key, hash, slot);
+}
+
+void NameIndex::insertAt(std::size_t emptyBucket, std::string_view key, std::size_t hash, int slot) {
+  checkRecordable(key, slot);
+  record(buckets_[emptyBucket & kMask], key, hash, slot);
 }
 
 void NameIndex::clear() noexcept {

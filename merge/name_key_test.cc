@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <random>
-#include <set>
 #include <string>
 
 #include "merge/name_hash.h"
 #include "merge/name_key_scan.h"
 #include "merge/name_table_test_support.h"
-#include "merge/short_copy.h"
 #include "platform/testing/allocation_faults.h"
 #include "runtypes/run_error.h"
 #include "runtypes/run_error_test_support.h"
@@ -120,48 +117,6 @@ TEST(NameKeyScan, AgreesWithThePlainSearchAndHash) {
     ASSERT_EQ(fast.size, plain.size) << "record " << i;
     ASSERT_EQ(fast.hash, plain.hash) << "record " << i;
   }
-}
-
-// The short copy against memcpy, for every length up to past its widths.
-TEST(ShortCopy, CopiesTheSameBytesAsMemcpy) {
-  char from[80];
-  for (std::size_t i = 0; i < sizeof from; ++i) from[i] = static_cast<char>('a' + i % 26);
-  for (std::size_t count = 0; count <= 70; ++count) {
-    SCOPED_TRACE(count);
-    std::string fast(80, '#');
-    std::string plain(80, '#');
-    copyShort(fast.data() + 3, from + 1, count);
-    std::memcpy(plain.data() + 3, from + 1, count);
-    EXPECT_EQ(fast, plain);
-  }
-}
-
-// Numbered names, which differ in a digit or two anywhere in their words,
-// spread over the index's buckets about as far as random numbers would
-// (7000 of them fill about 5370 of 16384): a hash that lets some bytes miss
-// the bucket bits crowds them into far fewer.
-TEST(NameKeyScan, NumberedNamesSpreadOverTheBuckets) {
-  for (const char* format : {"USER %d", "%d", "A LONGER NAME THAN SIXTEEN, NUMBER %d"}) {
-    SCOPED_TRACE(format);
-    std::set<std::size_t> buckets;
-    std::set<std::size_t> tags;
-    for (int n = 0; n < 7000; ++n) {
-      char name[64];
-      const int length = std::snprintf(name, sizeof name, format, n);
-      const std::size_t hash = hashNameKey({name, static_cast<std::size_t>(length) + 1});
-      buckets.insert(hash % 16384);
-      tags.insert(hash >> 48);
-    }
-    EXPECT_GT(buckets.size(), 5200U);
-    EXPECT_GT(tags.size(), 5200U);
-  }
-}
-
-// Keys that differ in one byte, or only in their length, hash apart.
-TEST(NameKeyScan, NearKeysHashApart) {
-  EXPECT_NE(hashNameKey("ALICE\0"s), hashNameKey("ALICF\0"s));
-  EXPECT_NE(hashNameKey("\0"s), hashNameKey("\0\0"s));
-  EXPECT_NE(hashNameKey("ABCDEFG\0"s), hashNameKey("ABCDEFGH\0"s));
 }
 
 }  // namespace

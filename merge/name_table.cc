@@ -23,23 +23,21 @@ struct NameTable::Impl {
   [[nodiscard]] std::string_view& at(int i) noexcept { return slots[static_cast<std::size_t>(i)]; }
   [[nodiscard]] const std::string_view& at(int i) const noexcept { return slots[static_cast<std::size_t>(i)]; }
 
-  // The first slot in 1..nameCount that equals `key`, or nameCount + 1.
-  [[nodiscard]] int find(std::string_view key, std::size_t hash) const {
+  // The first slot in 1..nameCount that equals `key`, or nameCount + 1. A
+  // key that the index finds nowhere leaves in `bucket` where its search
+  // ended, which its store may use while nothing else changes the index.
+  [[nodiscard]] int find(std::string_view key, std::size_t hash, std::size_t& bucket) const {
     if (indexed) {
-      const int found = index.find(key, hash);
-      return found != 0 ? found : nameCount + 1;
+      const NameIndex::Probe probe = index.probe(key, hash);
+      if (probe.slot != 0) return probe.slot;
+      bucket = probe.bucket;
+      return nameCount + 1;
     }
     if (key.empty()) throw RunError(codes::kFirstInternal);
     for (int j = 1; j <= nameCount; ++j) {
       if (at(j) == key) return j;
     }
     return nameCount + 1;
-  }
-
-  // True when remembering a key of `size` bytes now cannot fail: a slot is
-  // free, the pool has the bytes at hand and no test may fail the store.
-  [[nodiscard]] bool storeCannotFail(std::size_t size) const noexcept {
-    return nameCount < kNameTableBound && pool.hasRoomFor(size) && !allocationFaultsArmed();
   }
 
   // What can fail in storing a key of `size` bytes, done before anything is
@@ -56,22 +54,40 @@ struct NameTable::Impl {
     return target;
   }
 
-  // The preparation as the store's restart point, run again from its start
-  // after the error trap has emptied the table.
-  [[nodiscard]] int prepareStoreAsStep(std::size_t size, StepRunner& steps) {
-    const std::uint64_t raisedIn = generation;
-    int target = 0;
-    steps.run(kStoreKeyStep, [&] { target = prepareStore(size, raisedIn); });
-    return target;
-  }
-
   // The rest of the store, which cannot fail once prepared: the copy goes
-  // into slot `target` and the index.
-  void store(std::string_view key, std::size_t hash, int target) {
+  // into slot `target` and the index, into `bucket` unless it is
+  // kAnyBucket.
+  void store(std::string_view key, std::size_t hash, int target, std::size_t bucket) {
     const std::string_view copy = pool.store(key);
     at(target) = copy;
     nameCount = target;
-    index.insert(copy, hash, target);  // kept by the scan too: one store for both
+    // Kept by the scan too: one store for both lookups.
+    if (bucket != kAnyBucket) {
+      index.insertAt(bucket, copy, hash, target);
+    } else {
+      index.insert(copy, hash, target);
+    }
+  }
+
+  // True when remembering a key of `size` bytes now cannot fail: a slot is
+  // free, the pool has the bytes at hand and no test may fail the store.
+  [[nodiscard]] bool storeCannotFail(std::size_t size) const noexcept {
+    return nameCount < kNameTableBound && pool.hasRoomFor(size) && !allocationFaultsArmed();
+  }
+
+  // Remembers `key` in the next slot. The store is the restart point: all
+  // that can fail in it comes first, and when nothing can, it needs none.
+  // `bucket` is where the lookup's search ended, or kAnyBucket; after a
+  // reset it no longer holds.
+  void remember(std::string_view key, std::size_t hash, std::size_t bucket, StepRunner& steps) {
+    int target = nameCount + 1;
+    if (!storeCannotFail(key.size())) [[unlikely]] {
+      const std::uint64_t raisedIn = generation;
+      steps.run(kStoreKeyStep, [&] { target = prepareStore(key.size(), raisedIn); });
+      if (generation != raisedIn) bucket = kAnyBucket;
+    }
+    // What is left fails only on an internal fault, which names the step.
+    steps.runOnce(kStoreKeyStep, [&] { store(key, hash, target, bucket); });
   }
 
   void reset() noexcept {
@@ -122,35 +138,23 @@ NameTable::~NameTable() = default;
 
 void NameTable::resetNameTable() noexcept { impl_->reset(); }
 
-void NameTable::checkAndRemember(std::string_view key, Pass passFlag, userlog::RecordBuffer& inputRecord,
-                                 float& duplicatesMarked, StepRunner& steps) {
-  const std::size_t hash = hashNameKey(key);
-  checkAndRemember(key, hash, passFlag, inputRecord, duplicatesMarked, steps);
+void NameTable::remember(std::string_view key, std::size_t hash, std::size_t bucket, StepRunner& steps) {
+  impl_->remember(key, hash, bucket, steps);
 }
 
-void NameTable::remember(std::string_view key, std::size_t hash, StepRunner& steps) {
+NameTable::StoreAt NameTable::lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
+                                     float& duplicatesMarked, StepRunner& steps) {
   Impl& t = *impl_;
-  // A store that cannot fail needs no restart point, only the step's mark.
-  int target = t.nameCount + 1;
-  if (t.storeCannotFail(key.size())) [[likely]] {
-    steps.at(kStoreKeyStep);
-  } else {
-    target = t.prepareStoreAsStep(key.size(), steps);
-  }
-  t.store(key, hash, target);
-}
-
-bool NameTable::lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
-                       float& duplicatesMarked, StepRunner& steps) {
-  Impl& t = *impl_;
-  const int j = t.find(key, hash);
+  StoreAt at;
+  const int j = t.find(key, hash, at.bucket);
   if (j <= t.nameCount) {
     duplicatesMarked += 1;  // never repeated: the restart point is the build below
     steps.run(kMarkRecordStep, [&] { markDeleted(inputRecord); });
   }
   // After a restarted build the table is fresh (nameCount 1), and the key is
   // remembered when its match lay beyond slot 1.
-  return t.nameCount < j;
+  at.remember = t.nameCount < j;
+  return at;
 }
 
 int NameTable::nameCount() const { return impl_->nameCount; }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "merge/name_hash.h"
 #include "runtypes/run_state.h"
 #include "runtypes/step_runner.h"
 #include "userlog/user_log_record.h"
@@ -41,15 +42,21 @@ class NameTable {
   // `steps`. `key` may point into `inputRecord` only in front of its flags
   // byte, which may change before the key is stored.
   void checkAndRemember(std::string_view key, Pass passFlag, userlog::RecordBuffer& inputRecord,
-                        float& duplicatesMarked, StepRunner& steps);
+                        float& duplicatesMarked, StepRunner& steps) {
+    checkAndRemember(key, hashNameKey(key), passFlag, inputRecord, duplicatesMarked, steps);
+  }
   // The same for a key whose hashNameKey is known already. A key outside 1
   // to 513 bytes is an internal fault, raised before the table changes: the
   // store refuses it, and a lookup finds it nowhere (an empty one would match
   // an empty slot, which the scan refuses).
   void checkAndRemember(std::string_view key, std::size_t hash, Pass passFlag, userlog::RecordBuffer& inputRecord,
                         float& duplicatesMarked, StepRunner& steps) {
-    // The first pass looks nothing up.
-    if (passFlag == Pass::kFirst || lookUp(key, hash, inputRecord, duplicatesMarked, steps)) remember(key, hash, steps);
+    // The first pass looks nothing up and stores every key. A key that the
+    // second pass finds nowhere is stored where the index's search for it
+    // ended.
+    StoreAt at;
+    if (passFlag == Pass::kSecond) at = lookUp(key, hash, inputRecord, duplicatesMarked, steps);
+    if (at.remember) remember(key, hash, at.bucket, steps);
   }
 
   [[nodiscard]] int nameCount() const;
@@ -58,12 +65,21 @@ class NameTable {
   [[nodiscard]] bool empty() const;
 
  private:
+  // Whether a key is to be remembered, and where the index's search for it
+  // ended: the empty bucket that it goes into, or kAnyBucket when the
+  // store is to search for itself.
+  static constexpr std::size_t kAnyBucket = ~std::size_t{0};
+  struct StoreAt {
+    bool remember = true;
+    std::size_t bucket = kAnyBucket;
+  };
+
   // Stores the key in the next slot (the store is the restart point).
-  void remember(std::string_view key, std::size_t hash, StepRunner& steps);
-  // The second pass: marks the record when the key is remembered. Returns
-  // whether the key is to be remembered.
-  [[nodiscard]] bool lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
-                            float& duplicatesMarked, StepRunner& steps);
+  void remember(std::string_view key, std::size_t hash, std::size_t bucket, StepRunner& steps);
+  // The second pass: marks the record when the key is remembered; says
+  // whether the key is to be remembered, and where.
+  [[nodiscard]] StoreAt lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
+                               float& duplicatesMarked, StepRunner& steps);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;  // the slots, the key storage and the index

@@ -58,6 +58,7 @@ class ResettingStepRunner final : public StepRunner {
     table_.resetNameTable();
     restarts_.push_back({where, code});
   }
+  [[noreturn]] void endWithFailure(int /*code*/, const char* /*where*/) override { throw; }
 
  private:
   NameTable& table_;

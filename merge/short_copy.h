@@ -1,7 +1,7 @@
 // Copying a few bytes without a call: name keys are mostly shorter than 32
-// bytes, and each record copies its key into the table and into its progress
-// field. Up to 32 bytes go as two loads and two stores of a fixed width that
-// may overlap; longer runs go to memcpy, the plain form that a test compares
+// bytes, and every key the name table remembers is copied into its pool.
+// Up to 32 bytes go as two loads and two stores of a fixed width that may
+// overlap; longer runs go to memcpy, the plain form that a test compares
 // this with.
 #pragma once
 

@@ -52,8 +52,7 @@ class SourcePass {
     });
     input_ = &source_->buffer();
     std::uint32_t size = 0;
-    context_.steps.at("measuring a source file");
-    size = context_.files.fileSizeBytes(*source_);
+    context_.steps.runOnce("measuring a source file", [&] { size = context_.files.fileSizeBytes(*source_); });
     if (!holdsWholeRecords(size)) endOnBadSize(context_.console, context_.steps, context_.files, context_.ender);
     const auto recordCount = static_cast<std::int64_t>(size / userlog::kRecordSize);
     context_.steps.run("writing the record count", [&] {
@@ -76,17 +75,14 @@ class SourcePass {
   }
 
  private:
-  // Steps whose failures are only ever reported (reading and writing a
-  // record, taking the size) are noted, not restarted. Reading and writing
-  // a record note their names only when they fail: the next step's mark
-  // follows each of them at once. For the same reason the record number and
-  // the taking of the name leave no mark of their own.
+  // Reading and writing a record (and taking the size) cannot run out of
+  // memory: their failures are only ever reported, and they run once.
   void copyRecord(std::int64_t recordIndex) {
     userlog::RecordBuffer& input = *input_;
-    context_.steps.runUnmarked("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
-    context_.steps.runNotingFailure(
-        "reading a record", [&] { context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex)); });
-    context_.steps.runUnmarked("taking a name", [&] { recordNameKeyInto(input, key_); });
+    context_.steps.run("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
+    context_.steps.runOnce("reading a record",
+                           [&] { context_.files.readRecord(*source_, static_cast<std::uint32_t>(recordIndex)); });
+    context_.steps.run("taking a name", [&] { recordNameKeyInto(input, key_); });
     context_.steps.run("writing a name", [&] {
       context_.console.writeNameField<kKeyFieldWidth>([&](char* field) { keyFieldInto(field, input); });
     });
@@ -95,8 +91,7 @@ class SourcePass {
                                     context_.state.duplicatesMarked, context_.steps);
     // Copying the whole record into the output buffer would change none of
     // its bytes on the way, so the input buffer itself is written.
-    context_.steps.runNotingFailure("writing a record",
-                                    [&] { context_.files.writeNextRecord(context_.output, input); });
+    context_.steps.runOnce("writing a record", [&] { context_.files.writeNextRecord(context_.output, input); });
     bool escape = false;
     context_.steps.run("polling the keyboard", [&] { escape = context_.console.pollKey().isEscape(); });
     if (escape) abortEnding();

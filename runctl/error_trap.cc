@@ -23,17 +23,17 @@ void ErrorTrap::recover(int code, const char* where, int attempt) {
   handle(code, where, attempt, /*restartable=*/true);
 }
 
-void ErrorTrap::failOnce(int code, const char* where) {
-  // The innermost step noted under way names the place better than `where`.
-  const char* place = current_ != nullptr ? current_ : where;
-  handle(code, place, 0, /*restartable=*/false);
-  fatalReport(code, place);  // handle() returns only for a restart, which this work cannot have
+void ErrorTrap::endWithFailure(int code, const char* where) {
+  handle(code, where, 0, /*restartable=*/false);
+  fatalReport(code, where);  // handle() returns only for a restart, which this step cannot have
 }
 
 void ErrorTrap::handle(int code, const char* where, int attempt, bool restartable) {
   if (code < 1 || code > 255) code = codes::kUnexpectedFailure;
-  if (code >= codes::kFirstInternal || !armed_ || busy_) fatalReport(code, where);
+  if (busy_) fatalReport(code, handling_);
+  if (code >= codes::kFirstInternal || !armed_) fatalReport(code, where);
   busy_ = true;
+  handling_ = where;
   if (!survivable(code)) report(code);
   if (!restartable) fatalReport(code, where);
   // A restarted step that fails again although the table was already empty

@@ -27,18 +27,15 @@ class ErrorTrap final : public StepRunner {
   // by another reset).
   void onReset(std::function<void()> resetNameTable, std::function<bool()> nameTableEmpty);
 
-  // Runs work that is not restartable as a whole: a survivable failure that
-  // escapes every finer step ends the run with the fatal report.
-  template <class Body>
-  void runOnce(const char* where, Body&& body) {
-    runCatching(body, [&](int code) { failOnce(code, where); });
-  }
+  // The program's entry runs the whole run with runOnce(): a failure that
+  // escapes every finer step ends the run, a survivable one with the fatal
+  // report.
 
  protected:
   void recover(int code, const char* where, int attempt) override;
+  [[noreturn]] void endWithFailure(int code, const char* where) override;
 
  private:
-  [[noreturn]] void failOnce(int code, const char* where);
   // Decides, after a failure in step `where` on attempt `attempt`: returns
   // when the step is to run again; otherwise ends the run.
   void handle(int code, const char* where, int attempt, bool restartable);
@@ -51,6 +48,9 @@ class ErrorTrap final : public StepRunner {
   std::function<bool()> nameTableEmpty_;
   bool armed_ = false;
   bool busy_ = false;
+  // The step whose failure the trap is handling: a failure that arrives
+  // meanwhile (while the report is written) arose in that step.
+  const char* handling_ = nullptr;
 };
 
 }  // namespace dorvane::runctl

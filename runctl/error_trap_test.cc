@@ -131,18 +131,29 @@ TEST_F(ErrorTrapTest, AResetThatFailsEndsWithTheFatalReport) {
   EXPECT_EQ(screen(), "\nError 7 while doing the work\n");
 }
 
-// Work run once names the innermost step noted: a noted step by its own name
-// when it fails, never run again, and not at all when it came back.
-TEST_F(ErrorTrapTest, AStepNotedOnFailureNamesItselfInTheFatalReportOnly) {
+// The fatal report names the innermost step that the failure arose in: a
+// step run once or a restartable one by its own name, and a failure between
+// steps by the work around it.
+TEST_F(ErrorTrapTest, TheFatalReportNamesTheInnermostStepOfTheFailure) {
+  enum class Kind { kOnce, kRestartable };
   struct Case {
     const char* name;
-    int noteFailsWith;  // 0: the noted step comes back, then the work fails with 241
-    const char* report;
+    Kind kind;
+    std::vector<int> stepFailures;  // one code per attempt of the step that fails
+    int attemptsWanted;
+    const char* report;  // the work fails with 241 after the step comes back
   };
   const Case cases[] = {
-      {"an internal failure in the noted step", 241, "\nError 241 while reading\n"},
-      {"memory exhausted in the noted step", 7, "\nError 7 while reading\n"},
-      {"a failure after the noted step came back", 0, "\nError 241 while counting\n"},
+      {"an internal failure in a step run once", Kind::kOnce, {241}, 1, "\nError 241 while reading\n"},
+      {"memory exhausted in a step run once", Kind::kOnce, {7}, 1, "\nError 7 while reading\n"},
+      {"a failure after a step run once", Kind::kOnce, {}, 1, "\nError 241 while doing the work\n"},
+      {"an internal failure in a restartable step", Kind::kRestartable, {241}, 1, "\nError 241 while reading\n"},
+      {"memory exhausted twice in a restartable step", Kind::kRestartable, {7, 7}, 2, "\nError 7 while reading\n"},
+      {"memory exhausted once, then a failure after the restarted step",
+       Kind::kRestartable,
+       {7},
+       2,
+       "\nError 241 while doing the work\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,71 +161,21 @@ TEST_F(ErrorTrapTest, AStepNotedOnFailureNamesItselfInTheFatalReportOnly) {
     console::Console console{display, keyboard_, [this] { ender_.endRun(); }};
     ErrorTrap trap{console, ender_};
     int resets = 0;
-    trap.onReset([&] { ++resets; }, [] { return false; });
+    trap.onReset([&] { ++resets; }, [&] { return resets > 0; });
     trap.arm();
     int attempts = 0;
+    const auto step = [&] {
+      const auto attempt = static_cast<std::size_t>(attempts++);
+      if (attempt < c.stepFailures.size()) throw RunError(c.stepFailures[attempt]);
+    };
     try {
       trap.runOnce("doing the work", [&] {
         trap.run("counting", [] {});
-        trap.runNotingFailure("reading", [&] {
-          ++attempts;
-          if (c.noteFailsWith != 0) throw RunError(c.noteFailsWith);
-        });
-        throw RunError(241);
-      });
-      ADD_FAILURE() << "the run should have ended";
-    } catch (const RunEnded& ended) {
-      EXPECT_EQ(ended.exitCode, kFailureExitCode);
-    }
-    EXPECT_EQ(attempts, 1) << "a noted step is never run again";
-    EXPECT_EQ(resets, 0);
-    console.finish();
-    EXPECT_EQ(display.screenText(), c.report);
-  }
-}
-
-TEST_F(ErrorTrapTest, AnOrdinaryFailureInANotedStepIsReported) {
-  console_.writeText("Record 1");
-  console_.returnToLineStart();
-  try {
-    trap_.runOnce("doing the work", [&] { trap_.runNotingFailure("reading", [] { throw RunError(57); }); });
-    ADD_FAILURE() << "the run should have ended";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.exitCode, kFailureExitCode);
-  }
-  EXPECT_EQ(screen(), "Record 1\n\n\n\nerror: 57\n");
-}
-
-// A step run without a mark names itself in its own failures and is restarted
-// as any step is; work that fails after it names the mark before it.
-TEST_F(ErrorTrapTest, AnUnmarkedStepNamesItselfOnlyInItsOwnFailures) {
-  struct Case {
-    const char* name;
-    std::vector<int> stepFailures;  // one code per attempt that fails
-    int attemptsWanted;
-    const char* report;
-  };
-  const Case cases[] = {
-      {"an internal failure in the step", {241}, 1, "\nError 241 while naming\n"},
-      {"memory exhausted twice in the step", {7, 7}, 2, "\nError 7 while naming\n"},
-      {"memory exhausted once, then a failure after the step", {7}, 2, "\nError 241 while counting\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    platform::FakeDisplay display;
-    console::Console console{display, keyboard_, [this] { ender_.endRun(); }};
-    ErrorTrap trap{console, ender_};
-    bool empty = false;
-    trap.onReset([&] { empty = true; }, [&] { return empty; });
-    trap.arm();
-    int attempts = 0;
-    try {
-      trap.runOnce("doing the work", [&] {
-        trap.run("counting", [] {});
-        trap.runUnmarked("naming", [&] {
-          const std::size_t attempt = static_cast<std::size_t>(attempts++);
-          if (attempt < c.stepFailures.size()) throw RunError(c.stepFailures[attempt]);
-        });
+        if (c.kind == Kind::kOnce) {
+          trap.runOnce("reading", step);
+        } else {
+          trap.run("reading", step);
+        }
         throw RunError(241);
       });
       ADD_FAILURE() << "the run should have ended";
@@ -222,9 +183,22 @@ TEST_F(ErrorTrapTest, AnUnmarkedStepNamesItselfOnlyInItsOwnFailures) {
       EXPECT_EQ(ended.exitCode, kFailureExitCode);
     }
     EXPECT_EQ(attempts, c.attemptsWanted);
+    EXPECT_EQ(resets, c.attemptsWanted - 1) << "a step run once is never carried out again";
     console.finish();
     EXPECT_EQ(display.screenText(), c.report);
   }
+}
+
+TEST_F(ErrorTrapTest, AnOrdinaryFailureInAStepRunOnceIsReported) {
+  console_.writeText("Record 1");
+  console_.returnToLineStart();
+  try {
+    trap_.runOnce("doing the work", [&] { trap_.runOnce("reading", [] { throw RunError(57); }); });
+    ADD_FAILURE() << "the run should have ended";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.exitCode, kFailureExitCode);
+  }
+  EXPECT_EQ(screen(), "Record 1\n\n\n\nerror: 57\n");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ inline AllocationFaultHook allocationFaultHook = nullptr;
 inline void setAllocationFaultHook(AllocationFaultHook hook) noexcept { detail::allocationFaultHook = hook; }
 
 // True when a test hook may make a check fail: a step that can fail in no
-// other way needs no restart while this is false.
+// other way cannot fail while this is false.
 [[nodiscard]] inline bool allocationFaultsArmed() noexcept { return detail::allocationFaultHook != nullptr; }
 
 [[noreturn]] inline void raiseOutOfMemory() { throw RunError(codes::kOutOfMemory); }

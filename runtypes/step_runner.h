@@ -1,6 +1,7 @@
-// A step is the smallest unit of work that can be carried out again after the
-// error trap has emptied the name table. Code that has restart points runs
-// each of them through a StepRunner; the error trap is the real one.
+// A step is the smallest unit of work that the error trap handles as one:
+// it carries the step out again after emptying the name table, or it ends
+// the run with a report that names the step. Code with restart points runs
+// each of its steps through a StepRunner; the error trap is the real one.
 #pragma once
 
 #include <exception>
@@ -29,6 +30,10 @@ bool runCatching(Body&& body, OnFailure&& onFailure) {
   return false;
 }
 
+// The two kinds of step. Either way `where` names the step in the fatal
+// report, and a step that does not fail costs nothing beyond its body: the
+// place of a failure is taken when the failure arrives. Work that fails
+// outside every step is reported under the innermost step around it.
 class StepRunner {
  public:
   StepRunner() = default;
@@ -36,63 +41,35 @@ class StepRunner {
   StepRunner& operator=(const StepRunner&) = delete;
   virtual ~StepRunner() = default;
 
-  // Runs `body`. On a failure that the run survives (codes 7 and 9) the name
-  // table is emptied and `body` runs again from its beginning; any other
-  // failure ends the run. `where` names the step for the fatal report.
-  // A template, so that the per-record path calls its steps directly: a
-  // step that does not fail costs its mark and nothing else.
+  // A step that the run may carry out again. On a failure that the run
+  // survives (codes 7 and 9) the name table is emptied and `body` runs
+  // again from its beginning; any other failure ends the run.
   template <class Body>
   void run(const char* where, Body&& body) {
-    runRestarting</*mark=*/true>(where, body);
-  }
-
-  // Runs `body` as run() does, leaving the mark of the step before in place:
-  // for a step that the next step follows at once. Its own failures name it
-  // all the same (they reach recover() with `where`); only a failure outside
-  // any step reads the mark, and none can come between the two.
-  template <class Body>
-  void runUnmarked(const char* where, Body&& body) {
-    runRestarting</*mark=*/false>(where, body);
-  }
-
-  // Notes the step under way when it is not run through run(): a step whose
-  // failures are all reported, never survived, needs no restart, only its
-  // name for the fatal report.
-  void at(const char* where) noexcept { current_ = where; }
-
-  // Runs `body` as a step of that kind, noting its name only when it fails
-  // (a failure passes on unchanged), so that a step that does not fail
-  // costs nothing. For a step that the next step's mark follows at once:
-  // after it, only that mark can be the step begun last that a report names.
-  template <class Body>
-  void runNotingFailure(const char* where, Body&& body) {
-    try {
-      body();
-    } catch (...) {
-      current_ = where;
-      throw;
+    // The handlers take copies, not references: a step that does not fail
+    // then keeps nothing in memory for them.
+    for (int attempt = 0;; ++attempt) {
+      if (runCatching(body, [this, where, attempt](int code) { recover(code, where, attempt); })) return;
     }
+  }
+
+  // A step that is never carried out again: every failure in it ends the
+  // run, one that would be survived elsewhere with the fatal report. For
+  // steps that cannot run out of memory (a record's read or write, the
+  // size of a file) and for work that is not restartable as a whole.
+  template <class Body>
+  void runOnce(const char* where, Body&& body) {
+    runCatching(body, [this, where](int code) { endWithFailure(code, where); });
   }
 
  protected:
-  // Called inside the handler of a step's failure with the failure's code
-  // and how often the step has been restarted. Returns when the step is to
-  // run again; otherwise it ends the run or rethrows the failure (`throw;`).
+  // Called inside the handler of a run() step's failure with the failure's
+  // code and how often the step has been restarted. Returns when the step
+  // is to run again; otherwise it ends the run or rethrows (`throw;`).
   virtual void recover(int code, const char* where, int attempt) = 0;
-
-  // For the fatal report of a failure outside any step: the step begun last
-  // of those that mark themselves (run(), at(), and a runNotingFailure()
-  // step once it has failed). It is not put back when the step ends.
-  const char* current_ = nullptr;
-
- private:
-  template <bool kMark, class Body>
-  void runRestarting(const char* where, Body& body) {
-    for (int attempt = 0;; ++attempt) {
-      if constexpr (kMark) current_ = where;
-      if (runCatching(body, [&](int code) { recover(code, where, attempt); })) return;
-    }
-  }
+  // Called inside the handler of a runOnce() step's failure: ends the run,
+  // or rethrows the failure (`throw;`).
+  [[noreturn]] virtual void endWithFailure(int code, const char* where) = 0;
 };
 
 // Runs every step once and lets failures through: for code that is tested
@@ -100,6 +77,7 @@ class StepRunner {
 class DirectStepRunner final : public StepRunner {
  protected:
   void recover(int /*code*/, const char* /*where*/, int /*attempt*/) override { throw; }
+  [[noreturn]] void endWithFailure(int /*code*/, const char* /*where*/) override { throw; }
 };
 
 }  // namespace dorvane

@@ -2,13 +2,14 @@
 # Builds the program and runs the real merge: on the shipped sample logs in a
 # scratch directory when no files are given, otherwise on the given files in
 # the current directory. Installs the compiler and CMake first when they are
-# missing; builds the shipping configuration (the release preset) in build/,
-# the directory that tools/build-and-test.sh uses too (BUILD_DIR chooses
-# another). JOBS sets the parallel jobs (default: all cores).
+# missing; builds the shipping configuration (the release preset) in
+# build-release/, the directory that tools/build-and-test.sh uses too
+# (BUILD_DIR chooses another). JOBS sets the parallel jobs (default: all
+# cores).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh" --build
-build="${BUILD_DIR:-$root/build}"
+build="${BUILD_DIR:-$root/build-release}"
 # The release preset, with the tests only where GoogleTest is installed (the
 # build list installs no test tools). Only the line that says the tests are
 # skipped, if it comes, is of interest.

@@ -2,13 +2,16 @@
 # Builds everything and runs every test, as CI does, each build from its
 # preset in CMakePresets.json:
 #   1. release: the shipping configuration (Release, optimised across files)
-#      in build/, the whole suite, then the Debian package checked by lintian;
+#      in build-release/, the whole suite, then the Debian package checked by lintian;
 #   2. sanitize: the same suite built with the address and undefined-behaviour
 #      sanitizers in build-sanitize/;
 #   3. clang: the same suite built with clang, warnings as with GCC, in
 #      build-clang/;
 #   4. windows: the Windows cross build and its suite under wine in
-#      build-windows/, and the ZIP (tools/windows-test.sh).
+#      build-windows/, and the ZIP (tools/windows-test.sh);
+#   5. clang-tidy: the checks of .clang-tidy on the program's own sources
+#      (not the tests), from the debug preset's compile_commands.json in
+#      build-debug/ (configured only, not built).
 # Installs whatever of the test packages is missing first. JOBS sets the
 # parallel jobs (default: all cores); BUILD_DIR puts the release build
 # elsewhere.
@@ -40,7 +43,7 @@ quietly() {
   fi
 }
 
-release="${BUILD_DIR:-build}"
+release="${BUILD_DIR:-build-release}"
 release_suite() {
   if [ -n "${BUILD_DIR:-}" ]; then
     cmake --preset release -B "$release" && cmake --build "$release" &&
@@ -63,4 +66,14 @@ quietly clang cmake --workflow --preset clang
 
 step "Windows build, its suite under wine, the ZIP (build-windows/)"
 quietly windows bash tools/windows-test.sh
+
+# clang-tidy on the program's sources, tests left out; any finding fails.
+clang_tidy() {
+  cmake --preset debug >/dev/null &&
+    local tidy && tidy="$(command -v run-clang-tidy-14 || command -v run-clang-tidy)" &&
+    "$tidy" -p build-debug -j "$CMAKE_BUILD_PARALLEL_LEVEL" -quiet \
+      "^$(pwd)/(app|userlog|merge|console|runtypes|runctl|platform|tools|fuzz)/(?!.*(_test\.cc|/testing/|/tests/))"
+}
+step "clang-tidy on the program's sources (build-debug/)"
+quietly clang-tidy clang_tidy
 step "all passed"

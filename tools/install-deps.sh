@@ -27,6 +27,7 @@ test_packages=(
   libgtest-dev googletest    # unit tests (CMake finds GoogleTest through both)
   libbenchmark-dev           # the benchmarks
   clang                      # the suite built with a second compiler, the fuzz targets
+  clang-tidy                 # the checks of .clang-tidy in tools/build-and-test.sh
   tmux                       # the whole program on a real terminal
   groff-base mandoc          # the manual page's linters
   g++-mingw-w64-x86-64-posix # the Windows build

@@ -409,9 +409,6 @@ int openFlags(Access access) {
   return O_RDONLY;
 }
 
-// The directory the program started in, held open so that every relative
-// name means the same directory for the whole run. O_PATH: a directory the
-// program may enter but not list will do.
 // A name's shown spelling as this host spells it: the run shows names in
 // code page 437, the host's names are in the locale's codeset.
 struct HostSpelling {
@@ -422,6 +419,9 @@ struct HostSpelling {
   std::string_view typed;
 };
 
+// The directory the program started in, held open so that every relative
+// name means the same directory for the whole run. O_PATH: a directory the
+// program may enter but not list will do.
 Descriptor openStartDirectory() {
   Descriptor dir(openRetrying(AT_FDCWD, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) raiseErrno(errno);

@@ -42,13 +42,7 @@
 
 namespace dorvane::platform {
 
-// The host file system, relative to the current directory as it is now.
-// Throws FileSystemError when that directory cannot be held. While at least one exists, SIGXFSZ is ignored for
-// the process, so that a write past a file-size limit fails (a full disk)
-// instead of killing the program; the last one destroyed restores the
-// disposition it found.
-//
-// `seams` stand in for the host where a test must stage what it cannot
+// PosixSeams stand in for the host where a test must stage what it cannot
 // time: the lock call, and what happens inside a deletion.
 enum class DeletionStage {
   kLocked,   // the old file is open and locked; its name not yet checked
@@ -60,6 +54,13 @@ struct PosixSeams {
   // Runs at each stage of every deletion of a regular file.
   std::function<void(DeletionStage)> duringDeletion;
 };
+
+// The host file system. Relative names mean the current directory as it is
+// when the file system is made, which it holds open from then on; throws
+// FileSystemError when that directory cannot be held. While at least one
+// exists, SIGXFSZ is ignored for the process, so that a write past a
+// file-size limit fails (a full disk) instead of killing the program; the
+// last one destroyed restores the disposition it found.
 [[nodiscard]] std::unique_ptr<FileSystem> makePosixFileSystem(PosixSeams seams = {});
 
 // The host's errno value as the fault the record-file layer tells apart. The
