@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <mutex>
 
 #include <curses.h>
 #include <term.h>
@@ -32,12 +31,8 @@ std::string withoutPadding(std::string_view sequence) {
   return out;
 }
 
-// tparm keeps its state in the library: one caller at a time.
-std::mutex gTerminfoLock;
-
 std::string expand(const std::string& sequence, int first, int second = 0) {
   if (sequence.empty()) return {};
-  std::lock_guard lock(gTerminfoLock);
   const char* out = ::tiparm(sequence.c_str(), first, second);
   return out == nullptr ? std::string() : withoutPadding(out);
 }
@@ -123,7 +118,6 @@ TerminalCapabilities TerminalCapabilities::ansi() {
 
 std::optional<TerminalCapabilities> loadCapabilities(const char* term, bool noColour) {
   if (term == nullptr || *term == '\0') return std::nullopt;
-  std::lock_guard lock(gTerminfoLock);
   int status = 0;
   // Standard output is never the screen; the descriptor only matters for
   // the size, which the display reads itself.
