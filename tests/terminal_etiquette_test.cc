@@ -148,20 +148,36 @@ std::vector<pid_t> childrenOf(const std::string& pid) {
   return children;
 }
 
-// Ctrl+Z, or SIGTSTP from elsewhere, in an interactive shell: while stopped,
-// the terminal is the shell's again (echo and line editing on, autowrap on,
-// cursor shown); after fg the run is in raw mode again (ESC aborts instead
-// of echoing) and the whole screen is drawn again.
+// The run's own process: the last of the pane's descendants (the pane's
+// shell, then a wrapper such as sh -c, then the run).
+pid_t runUnder(const std::string& panePid) {
+  pid_t run = 0;
+  for (std::vector<pid_t> children = childrenOf(panePid); !children.empty();
+       children = childrenOf(std::to_string(run))) {
+    run = children.front();
+  }
+  return run;
+}
+
+// Ctrl+Z, or a stop signal from elsewhere, in an interactive shell, with the
+// run started by the shell or through a wrapper of its own job (sh -c): while
+// stopped, the terminal is the shell's again (echo and line editing on,
+// autowrap on, cursor shown); after fg the run is in raw mode again (ESC
+// aborts instead of echoing) and the whole screen is drawn again.
 TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
+  const auto signalTheRun = [](int sig) {
+    return [sig](TmuxSession& pane) { ::kill(runUnder(pane.paneFormat("#{pane_pid}")), sig); };
+  };
   const struct {
     const char* name;
+    bool throughSh;  // started as sh -c '...', whose sh stops at once with it
     std::function<void(TmuxSession&)> suspend;
   } kCases[] = {
-      {"Ctrl+Z", [](TmuxSession& pane) { pane.sendKeys("C-z"); }},
-      {"SIGTSTP",
-       [](TmuxSession& pane) {
-         for (pid_t run : childrenOf(pane.paneFormat("#{pane_pid}"))) ::kill(run, SIGTSTP);
-       }},
+      {"Ctrl+Z", false, [](TmuxSession& pane) { pane.sendKeys("C-z"); }},
+      {"SIGTSTP", false, signalTheRun(SIGTSTP)},
+      {"SIGTTOU from elsewhere", false, signalTheRun(SIGTTOU)},
+      {"SIGTTIN from elsewhere", false, signalTheRun(SIGTTIN)},
+      {"Ctrl+Z, started through sh -c", true, [](TmuxSession& pane) { pane.sendKeys("C-z"); }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -172,7 +188,8 @@ TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
       writeFile(dir / "B.BBS", userLog({"BOB"}));
       TmuxSession pane("PS1='$ ' exec bash --norc --noprofile -i", dir.path());
       ASSERT_TRUE(pane.waitForText("$")) << c.name << "\n" << pane.text();
-      pane.sendKeys(shellQuote(dorvane() + " BIG.BBS B.BBS") + " Enter");
+      const std::string run = dorvane() + " BIG.BBS B.BBS";
+      pane.sendKeys(shellQuote(c.throughSh ? "sh -c '" + run + "; true'" : run) + " Enter");
       ASSERT_TRUE(pane.waitForText("Record")) << c.name << "\n" << pane.text();
       c.suspend(pane);
       ASSERT_TRUE(pane.waitForText("Stopped")) << c.name << "\n" << pane.text();

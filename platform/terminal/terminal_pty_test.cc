@@ -128,6 +128,30 @@ TEST_F(PtyTest, TheFrameTimersSignalIsTheSessionsUntilItsLastTimerGoes) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
+// The signals the session relies on come through while it holds the
+// terminal, whatever the parent blocked (here SIGIO, which tells of keys,
+// and the frame timer's); the mask found comes back when it finishes.
+TEST_F(PtyTest, SignalsBlockedOnEntryComeThroughWhileTheSessionHoldsTheTerminal) {
+  sigset_t blocked;
+  sigset_t found;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGIO);
+  sigaddset(&blocked, SIGRTMIN);
+  ASSERT_EQ(::sigprocmask(SIG_BLOCK, &blocked, &found), 0);
+  {
+    TerminalSession session(slave_, false);
+    TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session);
+    EXPECT_FALSE(keyboard.keyPending());
+    type("\x1b[A");
+    ASSERT_TRUE(awaitKey(keyboard)) << "the arrival signal came through";
+    EXPECT_EQ(keyboard.takeKey(), (KeyPress{0, 72}));
+  }
+  sigset_t after;
+  ASSERT_EQ(::sigprocmask(SIG_SETMASK, &found, &after), 0);
+  EXPECT_EQ(sigismember(&after, SIGIO), 1) << "the mask found, back";
+  EXPECT_EQ(sigismember(&after, SIGRTMIN), 1);
+}
+
 TEST_F(PtyTest, ArrivalSignalMakesKeysPending) {
   TerminalSession session(slave_, false);
   TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session);
