@@ -6,6 +6,8 @@
 
 #include <signal.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -343,6 +345,98 @@ TEST_F(TerminalEtiquette, ABackgroundRunGoesOnQuietlyAndComesBackWhole) {
     }
     EXPECT_EQ(shell.pane.text().find("^["), std::string::npos) << "ESC was a key, not echoed";
   }
+}
+
+// Processes that keep every core busy while they live, at the lowest
+// priority.
+class BusyCores {
+ public:
+  BusyCores() {
+    for (unsigned i = 0; i < std::max(1U, std::thread::hardware_concurrency()); ++i) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        (void)::nice(19);
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (child > 0) children_.push_back(child);
+    }
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+  ~BusyCores() {
+    for (const pid_t child : children_) ::kill(child, SIGKILL);
+    for (const pid_t child : children_) ::waitpid(child, nullptr, 0);
+  }
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+// Ctrl+Z, then fg or bg (and fg later), cycle after cycle on a run started
+// through sh -c, with every core kept busy meanwhile: each Ctrl+Z stops the
+// run, and each fg and bg has it merge again; it never stays stopped. Long
+// and heavy, so it runs only where asked for (DORVANE_SPEED_TESTS=1);
+// DORVANE_SUSPEND_CYCLES sets the count (200).
+TEST_F(TerminalEtiquette, SuspendCyclesUnderAWrapperNeverFreezeTheRun) {
+  if (std::getenv("DORVANE_SPEED_TESTS") == nullptr) GTEST_SKIP() << "long and heavy: DORVANE_SPEED_TESTS=1";
+  const char* setting = std::getenv("DORVANE_SUSPEND_CYCLES");
+  const int cycles = setting != nullptr && std::atoi(setting) > 0 ? std::atoi(setting) : 200;
+  ScratchDirectory dir;
+  writeLargeLog(dir / "BIG.BBS", 4'000'000);
+  writeFile(dir / "B.BBS", userLog({"BOB"}));
+  TmuxSession pane("PS1='$ ' exec bash --norc --noprofile -i", dir.path());
+  ASSERT_TRUE(pane.waitForText("$")) << pane.text();
+  const std::string command = shellQuote("sh -c '" + dorvane() + " BIG.BBS B.BBS; true'") + " Enter";
+  const auto output = dir / "USERLOG.BBS";
+  BusyCores busy;
+  pid_t run = 0;
+  int runs = 0;
+  int stops = 0;
+  // The run merges again: running, and its output growing (a run that has
+  // ended is started again).
+  const auto merging = [&](int cycle, const char* after) {
+    const std::uintmax_t before = sizeOf(output);
+    const bool going = waitFor(
+        [&] {
+          if (::kill(run, 0) != 0) return true;
+          return processState(run) != "T" && sizeOf(output) > before + 64 * kRecord;
+        },
+        30s);
+    EXPECT_TRUE(going) << "cycle " << cycle << ": frozen after " << after << " (state " << processState(run)
+                       << ")\n"
+                       << pane.text();
+    return going;
+  };
+  for (int cycle = 0; cycle < cycles; ++cycle) {
+    if (run == 0 || ::kill(run, 0) != 0) {
+      ASSERT_TRUE(pane.waitForText("$")) << pane.text();
+      pane.sendKeys(command);
+      ASSERT_TRUE(waitFor(
+          [&] {
+            run = runUnder(pane.paneFormat("#{pane_pid}"));
+            return run != 0 && trimmed(textOf("/proc/" + std::to_string(run) + "/comm")) == "dorvane";
+          },
+          30s));
+      ++runs;
+      ASSERT_TRUE(waitFor([&] { return sizeOf(output) > 0; }, 30s));
+    }
+    pane.sendKeys("C-z");
+    ASSERT_TRUE(waitFor([&] { return processState(run) == "T" || ::kill(run, 0) != 0; }, 30s))
+        << "cycle " << cycle << ": Ctrl+Z did not stop the run\n"
+        << pane.text();
+    if (::kill(run, 0) != 0) continue;
+    ++stops;
+    if (cycle % 2 == 1) {
+      pane.sendKeys("bg Enter");
+      if (!merging(cycle, "bg")) return;
+    }
+    pane.sendKeys("fg Enter");
+    if (!merging(cycle, "fg")) return;
+  }
+  std::printf("%d cycles, %d stops, over %d runs\n", cycles, stops, runs);
+  EXPECT_GT(stops, cycles / 2);
+  ::kill(run, SIGTERM);
 }
 
 // The code points of a UTF-8 row: the cells it takes.
