@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/terminal/terminal_output_test_support.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace dorvane::platform {

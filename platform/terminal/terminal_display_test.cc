@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_display.h"
 
+#include "platform/terminal/terminal_output_test_support.h"
 #include "platform/terminal/terminal_session.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace dorvane::platform {
 
@@ -64,22 +63,6 @@ class TerminalWriter final : public TerminalOutput {
 
   int fd_;
   std::string kept_;
-};
-
-// Keeps every byte sent, for tests that read frames byte for byte.
-class StringOutput final : public TerminalOutput {
- public:
-  void send(std::string_view bytes) override {
-    text_.append(bytes);
-    ++sends_;
-  }
-  // Everything sent so far, and forgets it.
-  std::string take() { return std::exchange(text_, {}); }
-  [[nodiscard]] int sends() const noexcept { return sends_; }
-
- private:
-  std::string text_;
-  int sends_ = 0;
 };
 
 }  // namespace dorvane::platform

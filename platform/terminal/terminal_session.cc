@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -18,19 +18,15 @@ namespace dorvane::platform {
 namespace {
 
 // Signals whose default action ends the process and that leave it time to
-// put the terminal back first. SIGXFSZ is not among them: the file system
-// ignores it, so that a file grown past its limit fails as a write.
-constexpr std::array<int, 13> kEndings = {SIGHUP, SIGINT,  SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS,
+// put the terminal back first. Not SIGXFSZ: the file system ignores it, so
+// that a file grown past its limit fails as a write.
+constexpr std::array<int, 13> kEndings = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT, SIGSEGV, SIGBUS,
                                           SIGFPE, SIGILL, SIGPIPE, SIGALRM, SIGXCPU, SIGUSR1};
-// The endings from outside after which, with no terminal, the screen's text
-// goes out.
-constexpr std::array<int, 4> kTraced = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-// The stops of job control.
 constexpr std::array<int, 3> kStops = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // The reset's forms: the cursor where the screen leaves it (a stop, the
 // normal end), below the screen (an ending signal), and no move at all (a
-// stop in the background, where the shell's cursor is not to be moved).
+// stop once the shell has the terminal, whose cursor is not to be moved).
 enum Form : std::size_t { kHere, kBelow, kLookOnly, kForms };
 struct ResetBytes {
   std::array<char, 96> bytes{};
@@ -41,9 +37,8 @@ struct ResetBytes {
 // have only a static place to find their state. Constant-initialised, so
 // that it is in place before any handler can be installed.
 struct HandlerState {
-  // The terminal, for the endings: its descriptor, its modes as found and
-  // the screen's reset (two slots: the session fills the one not in use and
-  // then switches, so that a handler always finds a whole reset).
+  // The terminal for the endings: its modes as found and the screen's reset
+  // (two slots: the session fills the one not in use, then switches).
   int fd = -1;
   termios saved{};
   volatile std::sig_atomic_t modesArmed = 0;
@@ -55,14 +50,15 @@ struct HandlerState {
   int keysFlags = 0;
   pid_t keysOwner = 0;
   volatile std::sig_atomic_t keysArmed = 0;
-  // With no terminal: the screen's text on an ending from outside.
+  // With no terminal, the screen's text on an ending: room reserved, so
+  // that the handler never allocates.
   int traceFd = -1;
   const GlyphOf* traceGlyphs = nullptr;
-  std::string* traceText = nullptr;  // room reserved: the handler never allocates
+  std::string* traceText = nullptr;
   std::atomic<ScreenGrid*> shownGrid{nullptr};
   volatile std::sig_atomic_t traceArmed = 0;
   // Recorded by job control's handlers for the next quiet point.
-  volatile std::sig_atomic_t stopOwed = 0;  // the stop signal, 0 for none
+  volatile std::sig_atomic_t stopOwed = 0;  // the stop signal
   volatile std::sig_atomic_t continued = 0;
   volatile std::sig_atomic_t continues = 0;
   volatile std::sig_atomic_t resizes = 0;
@@ -76,10 +72,8 @@ constinit HandlerState gState;
 
 void publish() noexcept { std::atomic_signal_fence(std::memory_order_seq_cst); }
 
-void tellKeyboard() noexcept {
-  if (std::atomic<bool>* attention = gState.keyboardAttention.load(std::memory_order_relaxed)) {
-    attention->store(true, std::memory_order_relaxed);
-  }
+void raiseFlag(const std::atomic<std::atomic<bool>*>& slot) noexcept {
+  if (std::atomic<bool>* flag = slot.load(std::memory_order_relaxed)) flag->store(true, std::memory_order_relaxed);
 }
 
 // True in the foreground of `fd`, or where `fd` is no controlling terminal
@@ -94,33 +88,31 @@ bool foregroundOf(int fd, bool* gone = nullptr) noexcept {
   return false;
 }
 
-// One try: what the descriptor (non-blocking) cannot take now is dropped.
+// What the descriptor (non-blocking) does not take at once is dropped.
 // Async-signal-safe.
 void writeOnce(int fd, const char* bytes, std::size_t length) noexcept {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, length);
-    if (n > 0) {
-      bytes += n;
-      length -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;
-    }
+  for (ssize_t n = 0; length > 0; bytes += n, length -= static_cast<std::size_t>(n)) {
+    if ((n = ::write(fd, bytes, length)) <= 0) return;
   }
 }
 
-// Sets the modes with SIGTTOU held back, so that a terminal the shell has
-// just taken back never stops the run inside the call.
-void setModes(int fd, const termios& modes) noexcept {
-  sigset_t ttou;
-  sigset_t before;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  ::sigprocmask(SIG_BLOCK, &ttou, &before);
-  ::tcsetattr(fd, TCSANOW, &modes);
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
-}
+// With SIGTTOU held back, a terminal the shell has just taken back never
+// stops the run inside a call.
+class TtouHeld {
+ public:
+  TtouHeld() noexcept {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, &before_);
+  }
+  TtouHeld(const TtouHeld&) = delete;
+  TtouHeld& operator=(const TtouHeld&) = delete;
+  ~TtouHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+ private:
+  sigset_t before_{};
+};
 
 void writeReset(Form form) noexcept {
   if (gState.resetArmed == 0) return;
@@ -128,8 +120,16 @@ void writeReset(Form form) noexcept {
   writeOnce(gState.fd, reset.bytes.data(), reset.length);
 }
 
-// The terminal as found, for an ending: in the foreground only, since in
-// the background the screen and the modes are the shell's. Async-signal-safe.
+void putKeysBack() noexcept {
+  if (gState.keysArmed == 0) return;
+  gState.keysArmed = 0;
+  ::fcntl(gState.keysFd, F_SETFL, gState.keysFlags);
+  ::fcntl(gState.keysFd, F_SETOWN, gState.keysOwner);
+}
+
+// The terminal as found, for an ending: the screen and the modes in the
+// foreground only, since in the background they are the shell's.
+// Async-signal-safe.
 void putBack(Form form) noexcept {
   if (foregroundOf(gState.fd)) {
     writeReset(form);
@@ -137,11 +137,7 @@ void putBack(Form form) noexcept {
   }
   gState.resetArmed = 0;
   gState.modesArmed = 0;
-  if (gState.keysArmed != 0) {
-    gState.keysArmed = 0;
-    ::fcntl(gState.keysFd, F_SETFL, gState.keysFlags);
-    ::fcntl(gState.keysFd, F_SETOWN, gState.keysOwner);
-  }
+  putKeysBack();
 }
 
 void onEnding(int sig) {
@@ -165,43 +161,77 @@ void onExit() { putBack(kHere); }
 
 void onStop(int sig) {
   gState.stopOwed = sig;
-  tellKeyboard();
+  raiseFlag(gState.keyboardAttention);
 }
 
 void onContinue(int /*sig*/) {
   gState.stopOwed = 0;  // a continue before the stop cancels it
   gState.continued = 1;
   gState.continues = gState.continues + 1;
-  tellKeyboard();
+  raiseFlag(gState.keyboardAttention);
 }
 
 void onResize(int /*sig*/) { gState.resizes = gState.resizes + 1; }
 
 void onKeys(int /*sig*/) {
   gState.keysArrived.store(true, std::memory_order_relaxed);
-  tellKeyboard();
+  raiseFlag(gState.keyboardAttention);
 }
 
 void onFrameTimer(int /*sig*/) {
   gState.framePassed = 1;
-  if (std::atomic<bool>* flag = gState.frameFlag.load(std::memory_order_relaxed)) {
-    flag->store(true, std::memory_order_relaxed);
-  }
+  raiseFlag(gState.frameFlag);
 }
 
 void storeReset(ResetBytes& reset, std::string_view look, std::string_view place) noexcept {
-  const std::size_t room = reset.bytes.size();
-  const std::size_t lookLength = std::min(look.size(), room);
-  const std::size_t placeLength = std::min(place.size(), room - lookLength);
-  std::memcpy(reset.bytes.data(), look.data(), lookLength);
-  std::memcpy(reset.bytes.data() + lookLength, place.data(), placeLength);
+  const std::size_t lookLength = std::min(look.size(), reset.bytes.size());
+  const std::size_t placeLength = std::min(place.size(), reset.bytes.size() - lookLength);
+  std::copy_n(look.begin(), lookLength, reset.bytes.begin());
+  std::copy_n(place.begin(), placeLength, reset.bytes.begin() + lookLength);
   reset.length = lookLength + placeLength;
 }
 
+// The dispositions the session set, each put back as found when it
+// finishes: the one owner of each.
+struct Dispositions {
+  std::array<ScopedSignalAction, kEndings.size()> endings;
+  std::array<ScopedSignalAction, kStops.size()> stops;
+  ScopedSignalAction resume;
+  ScopedSignalAction resize;
+  ScopedSignalAction keys;
+  ScopedSignalAction pipe;  // ignored, and kept so (see finish())
+  std::shared_ptr<ScopedSignalAction> frame;
+  bool maskChanged = false;
+  bool exitHookRegistered = false;
+  // The trace's own copies, while armed.
+  GlyphOf traceGlyphOf;
+  std::string traceText;
+};
+Dispositions gOwned;
+
+void watchEndings() noexcept {
+  if (!gOwned.exitHookRegistered) gOwned.exitHookRegistered = std::atexit(onExit) == 0;
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int other : kEndings) sigaddset(&blocked, other);
+  for (std::size_t i = 0; i < kEndings.size(); ++i) {
+    // An ignored signal (nohup) or someone else's handler stays as it is.
+    if (gOwned.endings[i].installed()) continue;
+    gOwned.endings[i] = ScopedSignalAction(kEndings[i], onEnding, ScopedSignalAction::Over::kDefaultOnly, &blocked);
+  }
+}
+
+// A stop (an ignored one stays ignored, as a shell without job control
+// leaves it). The calls it interrupts return, so that a stop the run
+// provoked itself never repeats inside one.
+ScopedSignalAction watchStop(int sig) noexcept {
+  return ScopedSignalAction(sig, onStop, ScopedSignalAction::Over::kDefaultOnly, nullptr, false);
+}
+
 // A one-shot host timer whose signal only sets flags: no clock read and no
-// system call while output runs, one timer start per frame. It keeps the
-// session's share of the signal's handler while it lives, so that no timer
-// signal comes after the handler.
+// system call while output runs, one timer start per frame. It keeps its
+// share of the signal's handler while it lives, so that no timer signal
+// comes after the handler.
 class SignalDeadline final : public FrameDeadline {
  public:
   explicit SignalDeadline(std::shared_ptr<ScopedSignalAction> signal) noexcept : signal_(std::move(signal)) {}
@@ -215,11 +245,10 @@ class SignalDeadline final : public FrameDeadline {
 
   // False when the host refuses the timer or the signal.
   bool open() noexcept {
-    if (!signal_ || !signal_->installed()) return false;
     sigevent event{};
     event.sigev_notify = SIGEV_SIGNAL;
     event.sigev_signo = SIGRTMIN;
-    created_ = ::timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+    created_ = signal_->installed() && ::timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
     gState.framePassed = 1;
     return created_;
   }
@@ -251,46 +280,6 @@ class SignalDeadline final : public FrameDeadline {
   std::int64_t fallbackDue_ = 0;  // 0: the timer runs
 };
 
-// The dispositions the session set, each put back as found when it
-// finishes: the one owner of each.
-struct Dispositions {
-  std::array<ScopedSignalAction, kEndings.size()> endings;
-  std::array<ScopedSignalAction, kStops.size()> stops;
-  ScopedSignalAction resume;
-  ScopedSignalAction resize;
-  ScopedSignalAction keys;
-  ScopedSignalAction pipe;  // ignored, and kept so (see finish())
-  std::shared_ptr<ScopedSignalAction> frame;
-  bool maskChanged = false;
-  bool exitHookRegistered = false;
-};
-Dispositions gActions;
-
-void watchEndings() noexcept {
-  if (!gActions.exitHookRegistered) gActions.exitHookRegistered = std::atexit(onExit) == 0;
-  sigset_t blocked;
-  sigemptyset(&blocked);
-  for (int other : kEndings) sigaddset(&blocked, other);
-  for (std::size_t i = 0; i < kEndings.size(); ++i) {
-    // An ignored signal (nohup) or someone else's handler stays as it is.
-    if (gActions.endings[i].installed()) continue;
-    gActions.endings[i] = ScopedSignalAction(kEndings[i], onEnding, ScopedSignalAction::Over::kDefaultOnly, &blocked);
-  }
-}
-
-std::size_t longestGlyph(const GlyphTable& glyphs) {
-  std::size_t longest = 1;
-  for (int code = 0; code < 256; ++code) longest = std::max(longest, glyphs[static_cast<std::uint8_t>(code)].size());
-  return longest;
-}
-
-// The trace's own copies, while armed.
-struct Trace {
-  GlyphOf glyphOf;
-  std::string text;
-};
-std::unique_ptr<Trace> gTrace;
-
 }  // namespace
 
 termios TerminalSession::rawModes(const termios& found) noexcept {
@@ -321,30 +310,25 @@ TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), keysFd_(fd), own
   raw_ = rawModes(found);
   seenResizes_ = static_cast<unsigned>(gState.resizes);
   // The signals the session relies on come through while it holds the
-  // terminal, whatever the parent blocked; the mask found comes back.
+  // terminal, whatever the parent blocked; finish() puts the mask back.
   sigset_t relied;
   sigemptyset(&relied);
   for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH, SIGIO}) sigaddset(&relied, sig);
   sigaddset(&relied, SIGRTMIN);
   for (int sig : kEndings) sigaddset(&relied, sig);
-  gActions.maskChanged = ::sigprocmask(SIG_UNBLOCK, &relied, &maskFound_) == 0;
+  gOwned.maskChanged = ::sigprocmask(SIG_UNBLOCK, &relied, &maskFound_) == 0;
   // Armed before the change, so that a signal in between puts it back.
   gState.fd = fd_;
   gState.saved = found;
   publish();
   gState.modesArmed = 1;
   watchEndings();
-  for (std::size_t i = 0; i < kStops.size(); ++i) {
-    // An ignored stop (a shell without job control) stays ignored. The calls
-    // it interrupts return, so that a stop the run provoked itself never
-    // repeats inside one.
-    gActions.stops[i] = ScopedSignalAction(kStops[i], onStop, ScopedSignalAction::Over::kDefaultOnly, nullptr, false);
-  }
-  gActions.resume = ScopedSignalAction(SIGCONT, onContinue);
-  gActions.resize = ScopedSignalAction(SIGWINCH, onResize);
-  foreground_ = askTerminal();
+  for (std::size_t i = 0; i < kStops.size(); ++i) gOwned.stops[i] = watchStop(kStops[i]);
+  gOwned.resume = ScopedSignalAction(SIGCONT, onContinue);
+  gOwned.resize = ScopedSignalAction(SIGWINCH, onResize);
   // A run started in the background gets raw mode once it is brought to
   // the foreground.
+  foreground_ = askTerminal();
   if (foreground_ && ::tcsetattr(fd_, TCSANOW, &raw_) != 0) {
     const int error = errno;
     finish();
@@ -375,8 +359,8 @@ void TerminalSession::takeKeyNotice(int fd) noexcept {
   // Only terminals, pipes and sockets signal arrival; a file or /dev/null
   // is read on.
   if (!S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode) && ::isatty(fd) != 1) return;
-  gActions.keys = ScopedSignalAction(SIGIO, onKeys);
-  if (!gActions.keys.installed()) return;
+  gOwned.keys = ScopedSignalAction(SIGIO, onKeys);
+  if (!gOwned.keys.installed()) return;
   const pid_t owner = ::fcntl(fd, F_GETOWN);
   gState.keysFd = fd;
   gState.keysFlags = flags;
@@ -384,29 +368,29 @@ void TerminalSession::takeKeyNotice(int fd) noexcept {
   publish();
   gState.keysArmed = 1;
   watchEndings();
-  if (::fcntl(fd, F_SETOWN, ::getpid()) != 0 || ::fcntl(fd, F_SETFL, flags | O_ASYNC) != 0) {
-    gActions.keys.restore();
-  }
+  if (::fcntl(fd, F_SETOWN, ::getpid()) != 0 || ::fcntl(fd, F_SETFL, flags | O_ASYNC) != 0) gOwned.keys.restore();
 }
 
 std::atomic<bool>* TerminalSession::keyArrivals() noexcept {
-  return gActions.keys.installed() ? &gState.keysArrived : nullptr;
+  return gOwned.keys.installed() ? &gState.keysArrived : nullptr;
 }
 
 void TerminalSession::traceSignalsTo(int fd, int rows, const GlyphTable& glyphs) {
-  traceGlyphs_ = std::make_unique<GlyphTable>(glyphs);
   gState.traceArmed = 0;
-  gTrace = std::make_unique<Trace>();
-  gTrace->glyphOf = [table = traceGlyphs_.get()](std::uint8_t code) { return (*table)[code]; };
-  gTrace->text.reserve(static_cast<std::size_t>(rows) * (kScreenColumns * longestGlyph(glyphs) + 1));
+  traceGlyphs_ = std::make_unique<GlyphTable>(glyphs);
+  gOwned.traceGlyphOf = [table = traceGlyphs_.get()](std::uint8_t code) { return (*table)[code]; };
+  std::size_t longest = 1;
+  for (int code = 0; code < 256; ++code) longest = std::max(longest, glyphs[static_cast<std::uint8_t>(code)].size());
+  gOwned.traceText.reserve(static_cast<std::size_t>(rows) * (kScreenColumns * longest + 1));
   gState.traceFd = fd;
-  gState.traceGlyphs = &gTrace->glyphOf;
-  gState.traceText = &gTrace->text;
+  gState.traceGlyphs = &gOwned.traceGlyphOf;
+  gState.traceText = &gOwned.traceText;
   gState.shownGrid.store(nullptr);
+  // SIGPIPE ignored instead of ending the run (see finish()).
   for (std::size_t i = 0; i < kEndings.size(); ++i) {
-    if (kEndings[i] == SIGPIPE) gActions.endings[i].restore();
+    if (kEndings[i] == SIGPIPE) gOwned.endings[i].restore();
   }
-  if (!gActions.pipe.installed()) gActions.pipe = ScopedSignalAction(SIGPIPE, SIG_IGN);
+  if (!gOwned.pipe.installed()) gOwned.pipe = ScopedSignalAction(SIGPIPE, SIG_IGN);
   watchEndings();
   publish();
   gState.traceArmed = 1;
@@ -415,8 +399,8 @@ void TerminalSession::traceSignalsTo(int fd, int rows, const GlyphTable& glyphs)
 void TerminalSession::showGrid(ScreenGrid* grid) { gState.shownGrid.store(grid, std::memory_order_relaxed); }
 
 std::unique_ptr<FrameDeadline> TerminalSession::frameTimer() {
-  if (!gActions.frame) gActions.frame = std::make_shared<ScopedSignalAction>(SIGRTMIN, onFrameTimer);
-  auto timer = std::make_unique<SignalDeadline>(gActions.frame);
+  if (!gOwned.frame) gOwned.frame = std::make_shared<ScopedSignalAction>(SIGRTMIN, onFrameTimer);
+  auto timer = std::make_unique<SignalDeadline>(gOwned.frame);
   if (timer->open()) return timer;
   return std::make_unique<ClockDeadline>(monotonicMilliseconds);
 }
@@ -426,28 +410,23 @@ void TerminalSession::finish() noexcept {
   finished_ = true;
   gState.traceArmed = 0;
   gState.keyboardAttention.store(nullptr);
-  gActions.frame.reset();  // the last timer lets go of the signal
-  if (gState.keysArmed != 0) {
-    gState.keysArmed = 0;
-    ::fcntl(gState.keysFd, F_SETFL, gState.keysFlags);
-    ::fcntl(gState.keysFd, F_SETOWN, gState.keysOwner);
-  }
-  gActions.keys.restore();
+  gOwned.frame.reset();  // the last timer lets go of the signal
+  putKeysBack();
+  gOwned.keys.restore();
   if (fd_ >= 0) {
-    // The screen is its display's, which has put it back by now or left
-    // its reset here.
+    // The screen's reset, when its display has left it here.
     const bool foreground = !gone_ && foregroundOf(fd_);
     if (foreground) writeReset(kHere);
+    if (foreground && gState.modesArmed != 0) setModes(gState.saved);
     gState.resetArmed = 0;
-    if (foreground && gState.modesArmed != 0) setModes(fd_, gState.saved);
     gState.modesArmed = 0;
-    for (ScopedSignalAction& action : gActions.stops) action.restore();
-    gActions.resume.restore();
-    gActions.resize.restore();
+    for (ScopedSignalAction& action : gOwned.stops) action.restore();
+    gOwned.resume.restore();
+    gOwned.resize.restore();
   }
-  for (ScopedSignalAction& action : gActions.endings) action.restore();
-  if (gActions.maskChanged) ::sigprocmask(SIG_SETMASK, &maskFound_, nullptr);
-  gActions.maskChanged = false;
+  for (ScopedSignalAction& action : gOwned.endings) action.restore();
+  if (gOwned.maskChanged) ::sigprocmask(SIG_SETMASK, &maskFound_, nullptr);
+  gOwned.maskChanged = false;
   gState.stopOwed = 0;
   gState.continued = 0;
 }
@@ -460,8 +439,9 @@ bool TerminalSession::askTerminal() noexcept {
   return foreground;
 }
 
-void TerminalSession::enterRawMode() noexcept {
-  if (fd_ >= 0 && !gone_ && !finished_) setModes(fd_, raw_);
+void TerminalSession::setModes(const termios& modes) noexcept {
+  const TtouHeld held;
+  ::tcsetattr(fd_, TCSANOW, &modes);
 }
 
 void TerminalSession::attend() noexcept {
@@ -473,32 +453,26 @@ void TerminalSession::attend() noexcept {
 }
 
 void TerminalSession::stopNow(int sig) noexcept {
-  // The shell's modes and screen back first: the whole reset in the
-  // foreground; in the background, where the shell has taken the terminal
-  // already, the modes only if they are still the run's, and the reset
-  // without its cursor move.
+  // The shell's screen and modes back first: all of it in the foreground;
+  // once the shell has taken the terminal, the reset without its cursor
+  // move and the modes only where they are still the run's.
   const bool foreground = foregroundOf(fd_);
-  sigset_t ttou;
-  sigset_t before;
-  sigemptyset(&ttou);
-  sigaddset(&ttou, SIGTTOU);
-  ::sigprocmask(SIG_BLOCK, &ttou, &before);
-  writeReset(foreground ? kHere : kLookOnly);
   termios now{};
-  if (gState.modesArmed != 0 && (foreground || (::tcgetattr(fd_, &now) == 0 && now.c_lflag == raw_.c_lflag &&
-                                                now.c_iflag == raw_.c_iflag))) {
-    ::tcsetattr(fd_, TCSANOW, &gState.saved);
+  const bool stillRaw = ::tcgetattr(fd_, &now) == 0 && now.c_lflag == raw_.c_lflag && now.c_iflag == raw_.c_iflag;
+  {
+    const TtouHeld held;
+    writeReset(foreground ? kHere : kLookOnly);
   }
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
-  // The stop itself, with the signal's default action, which was the one
-  // found. A continue that came meanwhile has cancelled it.
-  const std::size_t index = sig == SIGTSTP ? 0 : sig == SIGTTIN ? 1 : 2;
-  gActions.stops[index].restore();
+  if (gState.modesArmed != 0 && (foreground || stillRaw)) setModes(gState.saved);
+  // The stop itself, by the signal's default action, which was the one
+  // found; a continue that came meanwhile has cancelled it.
+  const auto index = static_cast<std::size_t>(sig == SIGTSTP ? 0 : sig == SIGTTIN ? 1 : 2);
+  gOwned.stops[index].restore();
   if (gState.stopOwed != 0) {
     gState.stopOwed = 0;
     std::raise(sig);
   }
-  gActions.stops[index] = ScopedSignalAction(sig, onStop, ScopedSignalAction::Over::kDefaultOnly, nullptr, false);
+  gOwned.stops[index] = watchStop(sig);
   resumed_ = true;
 }
 
@@ -509,10 +483,10 @@ bool TerminalSession::inForeground() {
   if (now && (resumed_ || !foreground_)) {
     // Raw mode again, and the whole screen: the shell may have set its own
     // modes just after the continue that brought the run back.
-    enterRawMode();
+    if (!finished_) setModes(raw_);
     redrawOwed_ = true;
     ++returns_;
-    tellKeyboard();
+    raiseFlag(gState.keyboardAttention);
   }
   resumed_ = false;
   foreground_ = now;
@@ -554,21 +528,21 @@ void TerminalSession::releaseScreen(bool putBackNow) {
 
 void TerminalSession::terminalLost() {
   if (fd_ < 0) return;
+  // Nothing is left to put back on a terminal that is gone.
   gone_ = true;
   foreground_ = false;
-  // Nothing is left to put back on a terminal that is gone.
   gState.resetArmed = 0;
   gState.modesArmed = 0;
-  tellKeyboard();
+  raiseFlag(gState.keyboardAttention);
 }
 
 void TerminalSession::waitForForeground() {
   while (!inForeground()) {
-    if (gone_ || fd_ < 0 || !gActions.stops[2].installed()) return;
+    if (gone_ || fd_ < 0 || !gOwned.stops[2].installed()) return;
     const std::sig_atomic_t before = gState.continues;
-    // The stop the terminal gives a background job that would draw; the
-    // continue that ends it comes before the stop returns. In an orphaned
-    // process group nothing stops the run, and it ends at once.
+    // The stop the terminal gives a background job that would draw, taken
+    // as any stop is; in an orphaned process group nothing stops the run,
+    // no continue comes, and it ends at once.
     ::kill(0, SIGTTOU);
     attend();
     if (gState.continues == before) return;

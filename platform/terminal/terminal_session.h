@@ -1,25 +1,24 @@
 // The operator's terminal while the run holds it, and every signal
 // disposition the terminal code sets: raw mode and the modes found, the
-// shell's job control (Ctrl+Z, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH), the
-// key notice (SIGIO), the frame timer's signal, and the endings from
-// outside (SIGTERM and its family), which put the terminal back or, with no
-// terminal, the screen's text out. Displays and keyboards reach it only
-// through its handle (terminal_handle.h).
+// shell's job control (the stops, SIGCONT, SIGWINCH), the key notice
+// (SIGIO), the frame timer's signal, and the endings from outside (SIGTERM
+// and its family), which put the terminal back or, with no terminal, the
+// screen's text out. Displays and keyboards reach it only through its
+// handle (terminal_handle.h).
 //
 // The handlers only record: a stop, a continue, a resize or keys set a flag
 // and the keyboard's attention, and the session does the work (the
 // terminal put back, the stop itself, raw mode again, the redraw) at the
 // next quiet point, which the merge reaches at every record and a waiting
 // question at every poll. Only the endings act in their handler, with
-// async-signal-safe calls that never wait: what the terminal cannot take
-// at once is dropped.
+// async-signal-safe calls that never wait: what the terminal does not take
+// at once is dropped. One session at a time.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 #include <atomic>
-#include <csignal>
 #include <memory>
-#include <string>
 
 #include "platform/terminal/frame_deadline.h"
 #include "platform/terminal/glyph_table.h"
@@ -32,12 +31,11 @@ class TerminalSession final : public TerminalHandle {
   // Takes over the terminal at `fd` (closed by the session when `owned`):
   // saves its modes, puts it into raw mode while the run is in its
   // foreground (else once it gets there), follows job control and has key
-  // arrival signalled. Throws std::system_error when `fd` is not a
-  // terminal or refuses raw mode.
+  // arrival signalled. Throws std::system_error when `fd` is not a terminal
+  // or refuses raw mode.
   explicit TerminalSession(int fd, bool owned = true);
   // No terminal: the keys are the bytes of `keys` (standard input), whose
-  // arrival is signalled where it can be; the endings put the screen's text
-  // on `traceFd` (see traceSignalsTo).
+  // arrival is signalled where it can be.
   [[nodiscard]] static std::unique_ptr<TerminalSession> withoutTerminal(int keys);
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -52,14 +50,13 @@ class TerminalSession final : public TerminalHandle {
   [[nodiscard]] std::atomic<bool>* keyArrivals() noexcept;
 
   // With no terminal: SIGTERM, SIGHUP, SIGINT and SIGQUIT put the text of
-  // the grid shown (showGrid) on `fd` before they end the run, in `glyphs`,
-  // for a screen of `rows` rows. Throws std::bad_alloc when there is no
-  // room for its buffer.
+  // the grid shown (showGrid) on `fd` in `glyphs`, for a screen of `rows`
+  // rows, before they end the run. Throws std::bad_alloc when there is no
+  // room for its text.
   void traceSignalsTo(int fd, int rows, const GlyphTable& glyphs);
 
-  // The timer that paces a display's frames: its signal only sets the
-  // display's flag. One per process; it falls back to the monotonic clock
-  // when the host refuses the timer.
+  // The timer that paces a display's frames, whose signal only sets the
+  // display's flag; the monotonic clock where the host refuses a timer.
   [[nodiscard]] std::unique_ptr<FrameDeadline> frameTimer();
 
   // The terminal as it was found (the screen's reset and its modes, in the
@@ -93,11 +90,11 @@ class TerminalSession final : public TerminalHandle {
   struct NoTerminal {};
   TerminalSession(NoTerminal, int keys) noexcept;
   void takeKeyNotice(int fd) noexcept;
-  // What the handlers left owed: the stop, then the continue's work.
+  // What the handlers left owed: the continue's mark, then the stop.
   void attend() noexcept;
   void stopNow(int sig) noexcept;
   [[nodiscard]] bool askTerminal() noexcept;
-  void enterRawMode() noexcept;
+  void setModes(const termios& modes) noexcept;
 
   int fd_;
   int keysFd_;
