@@ -497,6 +497,44 @@ TEST_F(TerminalEtiquette, ASignalEndingLeavesTheShellARowBelowTheScreen) {
   }
 }
 
+// Every ending on a terminal gives the rows below the last one the run used
+// back in the terminal's own colours: the shell's lines after it come out
+// on the terminal's background, not on the run's black.
+TEST_F(TerminalEtiquette, EveryEndingLeavesTheRowsBelowInTheTerminalsColours) {
+  const struct {
+    const char* name;
+    bool endsItself;  // a small merge; else a large one that is ended midway
+    std::function<void(ShellRun&)> end;
+  } kCases[] = {
+      {"the merge's own end", true, [](ShellRun&) {}},
+      {"the break key", false, [](ShellRun& shell) { shell.pane.sendKeys("C-\\\\"); }},
+      {"SIGTERM", false, [](ShellRun& shell) { ::kill(shell.run(), SIGTERM); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory dir;
+    writeLargeLog(dir / "BIG.BBS", c.endsItself ? 1'000 : 4'000'000);
+    writeFile(dir / "B.BBS", userLog({"BOB"}));
+    ShellRun shell(dir.path());
+    ASSERT_TRUE(shell.start("BIG.BBS B.BBS; echo status=$?")) << shell.pane.text();
+    c.end(shell);
+    ASSERT_TRUE(shell.pane.waitForText("status=")) << shell.pane.text();
+    ASSERT_TRUE(shell.pane.waitForText("\n$")) << shell.pane.text();
+    const std::vector<std::string> rows = lines(shell.pane.text());
+    const auto status = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+      return row.find("status=") != std::string::npos;
+    });
+    ASSERT_NE(status, rows.end());
+    // The empty rows below the shell's lines hold no painted blank.
+    const std::vector<std::string> painted = lines(shell.pane.paintedText());
+    for (auto row = static_cast<std::size_t>(status - rows.begin()) + 1; row < painted.size(); ++row) {
+      if (row < rows.size() && !rows[row].empty()) continue;  // the shell's own
+      EXPECT_EQ(painted[row].find(' '), std::string::npos) << "row " << row + 1 << " still painted by the run:\n"
+                                                            << shell.pane.paintedText();
+    }
+  }
+}
+
 // A terminal that gets the screen's text sees each row once the cursor has
 // left it: the count of the first file shows while the merge runs.
 TEST_F(TerminalEtiquette, ATextTerminalSeesRowsAsTheyFinish) {

@@ -52,7 +52,7 @@ struct StringCapability {
   bool parametrised;
 };
 
-const std::array<StringCapability, 15> kStringCapabilities = {{
+const std::array<StringCapability, 16> kStringCapabilities = {{
     {"cup", &TerminalCapabilities::cursorAddress, true},
     {"setaf", &TerminalCapabilities::setForeground, true},
     {"setab", &TerminalCapabilities::setBackground, true},
@@ -62,6 +62,7 @@ const std::array<StringCapability, 15> kStringCapabilities = {{
     {"smam", &TerminalCapabilities::autowrapOn, false},
     {"sgr0", &TerminalCapabilities::resetAttributes, false},
     {"clear", &TerminalCapabilities::clearScreen, false},
+    {"ed", &TerminalCapabilities::clearToEnd, false},
     {"bold", &TerminalCapabilities::bold, false},
     {"blink", &TerminalCapabilities::blink, false},
     {"rev", &TerminalCapabilities::reverse, false},
@@ -108,6 +109,7 @@ TerminalCapabilities TerminalCapabilities::ansi() {
   c.autowrapOn = "\x1b[?7h";
   c.resetAttributes = "\x1b[0m";
   c.clearScreen = "\x1b[2J";
+  c.clearToEnd = "\x1b[J";
   c.bold = "\x1b[1m";
   c.blink = "\x1b[5m";
   c.reverse = "\x1b[7m";

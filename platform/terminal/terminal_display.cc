@@ -165,6 +165,7 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
     grid.markAllChanged();
   }
   appendCells(grid, cursorHidden);
+  if (last) appendDefaultColoursBelow(grid);
   const auto [row, column] = cursorPlace(grid);
   if (row != terminalRow_ || column != terminalColumn_) appendMoveTo(row, column);
   if (last) {
@@ -273,6 +274,17 @@ void TerminalDisplay::appendMoveTo(int row, int column) {
   terminalColumn_ = column;
 }
 
+// At an end, what the run wrote stays, and the rows below it are the
+// shell's again, in the terminal's own colours.
+void TerminalDisplay::appendDefaultColoursBelow(const ScreenGrid& grid) {
+  const int below = std::min(lastUsedRow(grid), terminalRows_) + 1;
+  if (below > terminalRows_ || look_.capabilities.clearToEnd.empty()) return;
+  appendMoveTo(below, 1);
+  frame_ += look_.capabilities.resetAttributes;
+  frame_ += look_.capabilities.clearToEnd;
+  shownAttribute_ = -1;
+}
+
 void TerminalDisplay::appendColours(std::uint8_t attribute) {
   frame_ += look_.capabilities.attributes(attribute);
   shownAttribute_ = attribute;
@@ -289,6 +301,7 @@ void TerminalDisplay::armReset() {
   // own below the screen, which stays as it was.
   std::string below = caps.moveTo(std::max(shownLastUsedRow_, 1), 1);
   if (shownLastUsedRow_ > 0) below += kNextRowStart;
+  below += caps.clearToEnd;  // the rows below in the terminal's own colours
   terminal_.keepScreenReset(look, caps.moveTo(shownCursorRow_, shownCursorColumn_), below);
   resetArmed_ = true;
 }

@@ -59,6 +59,7 @@ class TerminalDisplay final : public Display {
   // The same without waiting for the frame time.
   void flush(ScreenGrid& grid) override;
   // Waits for the terminal to take everything, draws the last frame whole,
+  // gives the rows below the last one used the terminal's own colours again,
   // leaves the cursor at the console's cursor with colours reset, autowrap
   // on and the cursor shown. The terminal's modes are its session's.
   void finish(ScreenGrid& grid) noexcept override;
@@ -73,6 +74,7 @@ class TerminalDisplay final : public Display {
   void appendBottomRightCell(ScreenGrid& grid, int row, bool& cursorHidden);
   [[nodiscard]] Cell& shownCell(int row, int column);
   void appendMoveTo(int row, int column);
+  void appendDefaultColoursBelow(const ScreenGrid& grid);
   void appendColours(std::uint8_t attribute);
   void armReset();
   [[nodiscard]] bool cursorMoved(const ScreenGrid& grid) const;
