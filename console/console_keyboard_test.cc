@@ -83,13 +83,12 @@ TEST_F(ConsoleTest, PollKeyPassesOverADisplayWithNothingToDo) {
   EXPECT_EQ(display_.rowText(1).substr(0, 6), "abcde ");
 }
 
-// A display that waits for a word (as the terminal's waits for its frame
-// timer's flag) is passed over while the word is clear, keys coming all the
-// same, and called at the first quiet point once it is set, with the cursor
+// A display whose flag is set from outside (as the terminal's frame timer
+// sets it) is passed over while the flag is clear, keys coming all the
+// same, and called at every quiet point once it is set, with the cursor
 // where the console has it then.
-TEST_F(ConsoleTest, PollKeyCallsADisplayWaitingForAWordOnceItIsSet) {
-  volatile std::sig_atomic_t frameDue = 0;
-  display_.takeUpdatesWhile(frameDue);
+TEST_F(ConsoleTest, PollKeyCallsADisplayOnceItsFlagIsSet) {
+  display_.takeEveryUpdate(false);
   const int updates = display_.updateCount();
   console_.writeText("ab");
   keyboard_.type("y");
@@ -97,21 +96,20 @@ TEST_F(ConsoleTest, PollKeyCallsADisplayWaitingForAWordOnceItIsSet) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(console_.pollKey().none());
   EXPECT_EQ(display_.updateCount(), updates);
 
-  frameDue = 1;
+  display_.takeEveryUpdate(true);
   console_.writeText("c");
   EXPECT_TRUE(console_.pollKey().none());
   EXPECT_EQ(display_.updateCount(), updates + 1);
   EXPECT_EQ(display_.cursorColumn(), 4);
   EXPECT_EQ(display_.rowText(1).substr(0, 4), "abc ");
   EXPECT_TRUE(console_.pollKey().none());
-  EXPECT_EQ(display_.updateCount(), updates + 2) << "asked at every quiet point while the word is set";
+  EXPECT_EQ(display_.updateCount(), updates + 2) << "asked at every quiet point while the flag is set";
 
-  frameDue = 0;
+  display_.takeEveryUpdate(false);
   console_.writeText("d");
   EXPECT_TRUE(console_.pollKey().none());
   EXPECT_EQ(display_.updateCount(), updates + 2);
   EXPECT_EQ(display_.rowText(1).substr(0, 4), "abc ");
-  display_.takeEveryUpdate(true);  // the word goes before the display
 }
 
 TEST_F(ConsoleTest, KeyDeliveredAtAChosenPoll) {
@@ -237,11 +235,12 @@ TEST_F(ConsoleTest, TheDisplayGetsTheGridOnlyAtTheKeyPoll) {
   EXPECT_EQ(display_.cursorColumn(), 1);
 }
 
-// A keyboard that tells from one word whether anything may be waiting, and
-// counts how often it is asked beyond that word.
+// A keyboard that tells from its flag whether anything may be waiting, and
+// counts how often it is asked beyond that flag.
 class FlaggedKeyboard final : public platform::Keyboard {
  public:
-  FlaggedKeyboard() { watchAttention(word); }
+  FlaggedKeyboard() { announce(false); }
+  void announce(bool attention) { setAttention(attention); }
   bool keyPending() override {
     ++asked;
     return pending;
@@ -259,7 +258,6 @@ class FlaggedKeyboard final : public platform::Keyboard {
   bool inputEnded() override { return false; }
   void waitForInput(int /*maxMilliseconds*/) override {}
 
-  volatile std::sig_atomic_t word = 0;
   bool pending = false;
   bool breakPressed = false;
   int asked = 0;
@@ -277,7 +275,7 @@ TEST(ConsoleAttentionTest, AClearWordSparesTheKeyboardEveryQuestion) {
   EXPECT_TRUE(console.pollKey().none());
   EXPECT_EQ(keyboard.asked, 0);
 
-  keyboard.word = 1;                                // announced: the next poll finds the key
+  keyboard.announce(true);                          // announced: the next poll finds the key
   EXPECT_THROW((void)console.pollKey(), RunEnded);  // the break comes first
   keyboard.breakPressed = false;
   keyboard.pending = true;

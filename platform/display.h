@@ -1,7 +1,7 @@
 // Where the screen grid is shown: a real terminal, memory only, or a test's.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 
 #include "platform/screen_grid.h"
@@ -35,33 +35,19 @@ class Display {
   // The test in front of update(), which the console makes once per
   // record: false only while update() of the grid it was last handed would
   // do nothing, so that the call, and the placing of the cursor that only
-  // update() reads, can be passed over. No virtual call: a display that has
-  // nothing to do until further notice costs one test, and one that waits
-  // for a word (see watchUpdateWord) one more.
-  [[nodiscard]] bool updateMayAct() const noexcept { return updateMayAct_ && *updateWord_ != 0; }
+  // update() reads, can be passed over. One load, no virtual call.
+  [[nodiscard]] bool updateMayAct() const noexcept { return updateMayAct_.load(std::memory_order_relaxed); }
 
  protected:
-  // For a display whose update() has nothing to do for a while (one that
-  // only notes where the grid lives, say): false until it has something to
-  // do again. A display that never says so is asked at every quiet point.
-  void setUpdateMayAct(bool mayAct) noexcept {
-    updateMayAct_ = mayAct;
-    updateWord_ = &kAlwaysActs;
-  }
-  // For a display whose update() has nothing to do until `word` is set (by
-  // a signal handler, say): asked at every quiet point while it is
-  // nonzero. The display keeps it nonzero whenever update() may act.
-  void watchUpdateWord(const volatile std::sig_atomic_t& word) noexcept {
-    updateMayAct_ = true;
-    updateWord_ = &word;
-  }
+  // The display says whether its update() has anything to do. The flag is
+  // lock-free, so that whatever tells the display that a frame is due may
+  // set it at any moment; a display that never clears it is asked at every
+  // quiet point.
+  void setUpdateMayAct(bool mayAct) noexcept { updateMayAct_.store(mayAct, std::memory_order_relaxed); }
+  [[nodiscard]] std::atomic<bool>& updateMayActFlag() noexcept { return updateMayAct_; }
 
  private:
-  static constexpr std::sig_atomic_t kAlwaysActs = 1;
-  // Two tests rather than one word, so that a display with nothing to do
-  // costs no more than a byte's test.
-  bool updateMayAct_ = true;
-  const volatile std::sig_atomic_t* updateWord_ = &kAlwaysActs;
+  std::atomic<bool> updateMayAct_{true};
 };
 
 }  // namespace dorvane::platform

@@ -2,8 +2,11 @@
 // outside the queue and only sets a flag.
 #pragma once
 
-#include <csignal>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <stdexcept>
 
 namespace dorvane::platform {
 
@@ -42,23 +45,43 @@ class Keyboard {
 
   // The flag test in front of keyPending() and breakRequested(), which the
   // console makes once per record and at every text it writes: false only
-  // when neither of them can answer true. No virtual call, no lock.
-  [[nodiscard]] bool mayHaveKeyOrBreak() const noexcept { return *attention_ != 0; }
+  // when neither of them can answer true. One load, no virtual call.
+  [[nodiscard]] bool mayHaveKeyOrBreak() const noexcept { return attention_.load(std::memory_order_relaxed); }
 
  protected:
-  // For a keyboard that can tell from one word of its own: `word` must be
-  // nonzero whenever a key may be pending or the break key may have been
-  // pressed (a signal handler may set it). Until a keyboard names one, every
-  // look asks keyPending() and breakRequested() themselves.
-  void watchAttention(const volatile std::sig_atomic_t& word) noexcept { attention_ = &word; }
-  // No key and no break can ever come again (the input has ended and
-  // nothing of it is left).
-  void quietFromNowOn() noexcept { attention_ = &kNeverAttention; }
+  // The keyboard says whether a key may be pending or the break key may
+  // have been pressed. The flag is lock-free, so that whatever learns of an
+  // arrival may set it at any moment; a keyboard that never clears it has
+  // keyPending() and breakRequested() asked at every look.
+  void setAttention(bool attention) noexcept { attention_.store(attention, std::memory_order_relaxed); }
+  [[nodiscard]] std::atomic<bool>& attentionFlag() noexcept { return attention_; }
 
  private:
-  static constexpr std::sig_atomic_t kAlwaysAttention = 1;
-  static constexpr std::sig_atomic_t kNeverAttention = 0;
-  const volatile std::sig_atomic_t* attention_ = &kAlwaysAttention;
+  std::atomic<bool> attention_{true};
+};
+
+// The key presses a keyboard has taken in and not yet handed out, oldest
+// first: the queue every keyboard keeps.
+class KeyQueue {
+ public:
+  [[nodiscard]] bool empty() const noexcept { return keys_.empty(); }
+  void push(KeyPress key) { keys_.push_back(key); }
+  // Each byte as the key press of that character code.
+  void pushBytes(const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) keys_.push_back(KeyPress{bytes[i], 0});
+  }
+  // The oldest key press; std::logic_error when there is none (a keyboard's
+  // takeKey() is only called after keyPending()).
+  KeyPress take() {
+    if (keys_.empty()) throw std::logic_error("takeKey with no key pending");
+    const KeyPress key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+  void clear() noexcept { keys_.clear(); }
+
+ private:
+  std::deque<KeyPress> keys_;
 };
 
 }  // namespace dorvane::platform

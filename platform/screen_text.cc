@@ -25,13 +25,17 @@ void appendRowText(std::string& text, const ScreenGrid& grid, int row, int lastC
   for (int column = 1; column <= lastColumn; ++column) text += glyphOf(grid.at(row, column).character);
 }
 
-std::string screenText(const ScreenGrid& grid, const GlyphOf& glyphOf) {
+void appendScreenText(std::string& text, const ScreenGrid& grid, const GlyphOf& glyphOf) {
   const int lastRow = lastUsedRow(grid);
-  std::string text;
   for (int row = 1; row <= lastRow; ++row) {
     appendRowText(text, grid, row, lastUsedColumn(grid, row), glyphOf);
     text += '\n';
   }
+}
+
+std::string screenText(const ScreenGrid& grid, const GlyphOf& glyphOf) {
+  std::string text;
+  appendScreenText(text, grid, glyphOf);
   return text;
 }
 

@@ -23,8 +23,7 @@ using GlyphOf = std::function<std::string_view(std::uint8_t code)>;
 // The last row that holds anything but blanks; 0 for a blank screen.
 [[nodiscard]] int lastUsedRow(const ScreenGrid& grid) noexcept;
 
-// Both are async-signal-safe: a signal handler renders the screen's text by
-// the same rule into a buffer of its own.
+// Both are async-signal-safe.
 
 // Appends the glyphs of `row` from column 1 to `lastColumn`.
 void appendRowText(std::string& text, const ScreenGrid& grid, int row, int lastColumn, const GlyphOf& glyphOf);
@@ -32,6 +31,10 @@ void appendRowText(std::string& text, const ScreenGrid& grid, int row, int lastC
 // Rows 1 to the last row that holds anything but blanks, trailing blanks
 // cut, each cell's glyph (NUL as a blank), each row ended by a line feed.
 [[nodiscard]] std::string screenText(const ScreenGrid& grid, const GlyphOf& glyphOf = cp437Glyph);
+// The same, appended to `text`: with room for it reserved beforehand and a
+// `glyphOf` that allocates nothing, nothing is allocated, so that an ending
+// signal's handler puts the text out by the same rule.
+void appendScreenText(std::string& text, const ScreenGrid& grid, const GlyphOf& glyphOf);
 
 // The text up to the cursor: the rows above it as screenText gives them,
 // then its own row up to the cursor, blanks included (a question ends in

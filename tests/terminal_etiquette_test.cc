@@ -6,6 +6,8 @@
 
 #include <signal.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -148,20 +150,36 @@ std::vector<pid_t> childrenOf(const std::string& pid) {
   return children;
 }
 
-// Ctrl+Z, or SIGTSTP from elsewhere, in an interactive shell: while stopped,
-// the terminal is the shell's again (echo and line editing on, autowrap on,
-// cursor shown); after fg the run is in raw mode again (ESC aborts instead
-// of echoing) and the whole screen is drawn again.
+// The run's own process: the last of the pane's descendants (the pane's
+// shell, then a wrapper such as sh -c, then the run).
+pid_t runUnder(const std::string& panePid) {
+  pid_t run = 0;
+  for (std::vector<pid_t> children = childrenOf(panePid); !children.empty();
+       children = childrenOf(std::to_string(run))) {
+    run = children.front();
+  }
+  return run;
+}
+
+// Ctrl+Z, or a stop signal from elsewhere, in an interactive shell, with the
+// run started by the shell or through a wrapper of its own job (sh -c): while
+// stopped, the terminal is the shell's again (echo and line editing on,
+// autowrap on, cursor shown); after fg the run is in raw mode again (ESC
+// aborts instead of echoing) and the whole screen is drawn again.
 TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
+  const auto signalTheRun = [](int sig) {
+    return [sig](TmuxSession& pane) { ::kill(runUnder(pane.paneFormat("#{pane_pid}")), sig); };
+  };
   const struct {
     const char* name;
+    bool throughSh;  // started as sh -c '...', whose sh stops at once with it
     std::function<void(TmuxSession&)> suspend;
   } kCases[] = {
-      {"Ctrl+Z", [](TmuxSession& pane) { pane.sendKeys("C-z"); }},
-      {"SIGTSTP",
-       [](TmuxSession& pane) {
-         for (pid_t run : childrenOf(pane.paneFormat("#{pane_pid}"))) ::kill(run, SIGTSTP);
-       }},
+      {"Ctrl+Z", false, [](TmuxSession& pane) { pane.sendKeys("C-z"); }},
+      {"SIGTSTP", false, signalTheRun(SIGTSTP)},
+      {"SIGTTOU from elsewhere", false, signalTheRun(SIGTTOU)},
+      {"SIGTTIN from elsewhere", false, signalTheRun(SIGTTIN)},
+      {"Ctrl+Z, started through sh -c", true, [](TmuxSession& pane) { pane.sendKeys("C-z"); }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -172,7 +190,8 @@ TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
       writeFile(dir / "B.BBS", userLog({"BOB"}));
       TmuxSession pane("PS1='$ ' exec bash --norc --noprofile -i", dir.path());
       ASSERT_TRUE(pane.waitForText("$")) << c.name << "\n" << pane.text();
-      pane.sendKeys(shellQuote(dorvane() + " BIG.BBS B.BBS") + " Enter");
+      const std::string run = dorvane() + " BIG.BBS B.BBS";
+      pane.sendKeys(shellQuote(c.throughSh ? "sh -c '" + run + "; true'" : run) + " Enter");
       ASSERT_TRUE(pane.waitForText("Record")) << c.name << "\n" << pane.text();
       c.suspend(pane);
       ASSERT_TRUE(pane.waitForText("Stopped")) << c.name << "\n" << pane.text();
@@ -328,6 +347,98 @@ TEST_F(TerminalEtiquette, ABackgroundRunGoesOnQuietlyAndComesBackWhole) {
   }
 }
 
+// Processes that keep every core busy while they live, at the lowest
+// priority.
+class BusyCores {
+ public:
+  BusyCores() {
+    for (unsigned i = 0; i < std::max(1U, std::thread::hardware_concurrency()); ++i) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        (void)::nice(19);
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (child > 0) children_.push_back(child);
+    }
+  }
+  BusyCores(const BusyCores&) = delete;
+  BusyCores& operator=(const BusyCores&) = delete;
+  ~BusyCores() {
+    for (const pid_t child : children_) ::kill(child, SIGKILL);
+    for (const pid_t child : children_) ::waitpid(child, nullptr, 0);
+  }
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+// Ctrl+Z, then fg or bg (and fg later), cycle after cycle on a run started
+// through sh -c, with every core kept busy meanwhile: each Ctrl+Z stops the
+// run, and each fg and bg has it merge again; it never stays stopped. Long
+// and heavy, so it runs only where asked for (DORVANE_SPEED_TESTS=1);
+// DORVANE_SUSPEND_CYCLES sets the count (200).
+TEST_F(TerminalEtiquette, SuspendCyclesUnderAWrapperNeverFreezeTheRun) {
+  if (std::getenv("DORVANE_SPEED_TESTS") == nullptr) GTEST_SKIP() << "long and heavy: DORVANE_SPEED_TESTS=1";
+  const char* setting = std::getenv("DORVANE_SUSPEND_CYCLES");
+  const int cycles = setting != nullptr && std::atoi(setting) > 0 ? std::atoi(setting) : 200;
+  ScratchDirectory dir;
+  writeLargeLog(dir / "BIG.BBS", 4'000'000);
+  writeFile(dir / "B.BBS", userLog({"BOB"}));
+  TmuxSession pane("PS1='$ ' exec bash --norc --noprofile -i", dir.path());
+  ASSERT_TRUE(pane.waitForText("$")) << pane.text();
+  const std::string command = shellQuote("sh -c '" + dorvane() + " BIG.BBS B.BBS; true'") + " Enter";
+  const auto output = dir / "USERLOG.BBS";
+  BusyCores busy;
+  pid_t run = 0;
+  int runs = 0;
+  int stops = 0;
+  // The run merges again: running, and its output growing (a run that has
+  // ended is started again).
+  const auto merging = [&](int cycle, const char* after) {
+    const std::uintmax_t before = sizeOf(output);
+    const bool going = waitFor(
+        [&] {
+          if (::kill(run, 0) != 0) return true;
+          return processState(run) != "T" && sizeOf(output) > before + 64 * kRecord;
+        },
+        30s);
+    EXPECT_TRUE(going) << "cycle " << cycle << ": frozen after " << after << " (state " << processState(run)
+                       << ")\n"
+                       << pane.text();
+    return going;
+  };
+  for (int cycle = 0; cycle < cycles; ++cycle) {
+    if (run == 0 || ::kill(run, 0) != 0) {
+      ASSERT_TRUE(pane.waitForText("$")) << pane.text();
+      pane.sendKeys(command);
+      ASSERT_TRUE(waitFor(
+          [&] {
+            run = runUnder(pane.paneFormat("#{pane_pid}"));
+            return run != 0 && trimmed(textOf("/proc/" + std::to_string(run) + "/comm")) == "dorvane";
+          },
+          30s));
+      ++runs;
+      ASSERT_TRUE(waitFor([&] { return sizeOf(output) > 0; }, 30s));
+    }
+    pane.sendKeys("C-z");
+    ASSERT_TRUE(waitFor([&] { return processState(run) == "T" || ::kill(run, 0) != 0; }, 30s))
+        << "cycle " << cycle << ": Ctrl+Z did not stop the run\n"
+        << pane.text();
+    if (::kill(run, 0) != 0) continue;
+    ++stops;
+    if (cycle % 2 == 1) {
+      pane.sendKeys("bg Enter");
+      if (!merging(cycle, "bg")) return;
+    }
+    pane.sendKeys("fg Enter");
+    if (!merging(cycle, "fg")) return;
+  }
+  std::printf("%d cycles, %d stops, over %d runs\n", cycles, stops, runs);
+  EXPECT_GT(stops, cycles / 2);
+  ::kill(run, SIGTERM);
+}
+
 // The code points of a UTF-8 row: the cells it takes.
 std::size_t cellsOf(const std::string& row) {
   return static_cast<std::size_t>(
@@ -383,6 +494,44 @@ TEST_F(TerminalEtiquette, ASignalEndingLeavesTheShellARowBelowTheScreen) {
         std::find_if(rows.begin() + 4, rows.end(), [](const std::string& r) { return r.rfind("status=", 0) == 0; });
     ASSERT_NE(status, rows.end()) << shell.pane.text();
     EXPECT_EQ(*status, "status=" + std::to_string(128 + sig));
+  }
+}
+
+// Every ending on a terminal gives the rows below the last one the run used
+// back in the terminal's own colours: the shell's lines after it come out
+// on the terminal's background, not on the run's black.
+TEST_F(TerminalEtiquette, EveryEndingLeavesTheRowsBelowInTheTerminalsColours) {
+  const struct {
+    const char* name;
+    bool endsItself;  // a small merge; else a large one that is ended midway
+    std::function<void(ShellRun&)> end;
+  } kCases[] = {
+      {"the merge's own end", true, [](ShellRun&) {}},
+      {"the break key", false, [](ShellRun& shell) { shell.pane.sendKeys("C-\\\\"); }},
+      {"SIGTERM", false, [](ShellRun& shell) { ::kill(shell.run(), SIGTERM); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory dir;
+    writeLargeLog(dir / "BIG.BBS", c.endsItself ? 1'000 : 4'000'000);
+    writeFile(dir / "B.BBS", userLog({"BOB"}));
+    ShellRun shell(dir.path());
+    ASSERT_TRUE(shell.start("BIG.BBS B.BBS; echo status=$?")) << shell.pane.text();
+    c.end(shell);
+    ASSERT_TRUE(shell.pane.waitForText("status=")) << shell.pane.text();
+    ASSERT_TRUE(shell.pane.waitForText("\n$")) << shell.pane.text();
+    const std::vector<std::string> rows = lines(shell.pane.text());
+    const auto status = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+      return row.find("status=") != std::string::npos;
+    });
+    ASSERT_NE(status, rows.end());
+    // The empty rows below the shell's lines hold no painted blank.
+    const std::vector<std::string> painted = lines(shell.pane.paintedText());
+    for (auto row = static_cast<std::size_t>(status - rows.begin()) + 1; row < painted.size(); ++row) {
+      if (row < rows.size() && !rows[row].empty()) continue;  // the shell's own
+      EXPECT_EQ(painted[row].find(' '), std::string::npos) << "row " << row + 1 << " still painted by the run:\n"
+                                                            << shell.pane.paintedText();
+    }
   }
 }
 

@@ -7,7 +7,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +31,7 @@ namespace dorvane::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 using platform::ScratchDirectory;
 
 // Records per input and rounds; DORVANE_STALL_RECORDS and
@@ -235,6 +240,169 @@ TEST(TerminalStall, EscapeIsHonouredWhileTheTerminalTakesNothing) {
   ::close(master);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_NE(shown.find("Abort"), std::string::npos);
+}
+
+// The run as a shell's job on a new 80 x 25 pseudo-terminal: a session
+// leader (the shell's part, which waits for it) and the run in a process
+// group of its own in the terminal's foreground, so that job control
+// applies and a stop really stops it.
+struct Job {
+  pid_t shell = -1;  // exits with the run's status, or 128 and the signal that ended it
+  pid_t run = -1;
+  int master = -1;
+};
+
+struct JobSetting {
+  bool stalled = false;       // the terminal's output stopped (as Ctrl+S does) and its queue full
+  bool ignoreHangup = false;  // started as nohup starts it
+};
+
+Job startJob(const std::filesystem::path& dir, JobSetting setting) {
+  std::filesystem::remove(dir / "USERLOG.BBS");
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  Job job;
+  int slave = -1;
+  int report[2];
+  if (::openpty(&job.master, &slave, nullptr, nullptr, &size) != 0 || ::pipe(report) != 0) return {};
+  job.shell = ::fork();
+  if (job.shell == 0) {
+    ::close(job.master);
+    ::close(report[0]);
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::signal(SIGHUP, SIG_IGN);
+    ::signal(SIGTTOU, SIG_IGN);
+    if (setting.stalled) {
+      fillQueue(slave);
+      ::tcflow(slave, TCOOFF);
+    }
+    const pid_t run = ::fork();
+    if (run == 0) {
+      ::setpgid(0, 0);
+      ::tcsetpgrp(slave, ::getpid());
+      ::signal(SIGTTOU, SIG_DFL);
+      ::signal(SIGHUP, setting.ignoreHangup ? SIG_IGN : SIG_DFL);
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, STDIN_FILENO);
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+      ::close(slave);
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::setenv("LC_ALL", "C.UTF-8", 1);
+      const std::string binary = binaryPath();
+      ::execl(binary.c_str(), binary.c_str(), "FIRST.BBS", "SECOND.BBS", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::setpgid(run, run);
+    if (::write(report[1], &run, sizeof run) != sizeof run) ::_exit(125);
+    int status = 0;
+    while (::waitpid(run, &status, 0) == run && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  ::close(slave);
+  ::close(report[1]);
+  if (::read(report[0], &job.run, sizeof job.run) != sizeof job.run) job.run = -1;
+  ::close(report[0]);
+  return job;
+}
+
+// The state letter of a process ("T" while stopped), from the kernel.
+char processState(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto end = stat.rfind(')');
+  return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto giveUp = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > giveUp) return false;
+    ::usleep(2000);
+  }
+  return true;
+}
+
+// The shell's part's status once it has ended, -1 while it runs.
+int endedWith(pid_t shell) {
+  int status = 0;
+  if (::waitpid(shell, &status, WNOHANG) != shell) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// On a terminal that takes nothing (its output stopped, its queue full), a
+// stop from the keyboard or from outside still stops the run at once with
+// the shell's modes back, a continue lets it go on, and SIGTERM ends it at
+// once: nothing the run does for them waits for the terminal.
+TEST(TerminalStall, StopsAndEndingsActAtOnceOnAStalledTerminal) {
+  ScratchDirectory dir;
+  writeInputs(dir.path(), 4'000'000);
+  const Job job = startJob(dir.path(), {.stalled = true});
+  ASSERT_GT(job.run, 0);
+  std::error_code error;
+  const auto output = dir / "USERLOG.BBS";
+  ASSERT_TRUE(waitUntil([&] { return std::filesystem::file_size(output, error) > 100 * kRecord; }, 30s));
+  // The terminal's modes, as the run's side of it has them.
+  const int terminal = ::open(::ptsname(job.master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  const auto modes = [terminal] {
+    termios now{};
+    ::tcgetattr(terminal, &now);
+    return now.c_lflag & (ICANON | ECHO);
+  };
+  EXPECT_TRUE(waitUntil([&] { return modes() == 0; }, 3s)) << "raw mode while the run holds the terminal";
+  for (const int stop : {SIGTSTP, SIGTTOU, SIGTTIN}) {
+    SCOPED_TRACE(stop);
+    ASSERT_EQ(::kill(-job.run, stop), 0);
+    EXPECT_TRUE(waitUntil([&] { return processState(job.run) == 'T'; }, 3s)) << "stopped at once";
+    EXPECT_EQ(modes(), static_cast<tcflag_t>(ICANON | ECHO)) << "the shell's modes while stopped";
+    ASSERT_EQ(::kill(-job.run, SIGCONT), 0);
+    EXPECT_TRUE(waitUntil([&] { return processState(job.run) != 'T'; }, 3s)) << "going on after the continue";
+    EXPECT_TRUE(waitUntil([&] { return modes() == 0; }, 3s)) << "raw mode again";
+  }
+  ASSERT_EQ(::kill(job.run, SIGTERM), 0);
+  int status = -1;
+  EXPECT_TRUE(waitUntil([&] { return (status = endedWith(job.shell)) != -1; }, 3s)) << "ended at once";
+  EXPECT_EQ(status, 128 + SIGTERM);
+  if (status == -1) {
+    ::kill(job.run, SIGKILL);
+    ::waitpid(job.shell, nullptr, 0);
+  }
+  ::close(terminal);
+  ::close(job.master);
+}
+
+// A run started as nohup starts it, whose terminal goes away (its window
+// closed, the link dropped), goes on as with no terminal and finishes its
+// merge: the whole output, exit status 0.
+TEST(TerminalStall, ARunWhoseTerminalGoesAwayFinishesItsMerge) {
+  ScratchDirectory dir;
+  constexpr long kRecords = 300'000;
+  writeInputs(dir.path(), kRecords);
+  const std::uintmax_t outputBytes = 2 * static_cast<std::uintmax_t>(kRecords) * kRecord;
+  const Job job = startJob(dir.path(), {.ignoreHangup = true});
+  ASSERT_GT(job.run, 0);
+  std::error_code error;
+  const auto output = dir / "USERLOG.BBS";
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        drain(job.master, 1);
+        return std::filesystem::file_size(output, error) > 1000 * kRecord;
+      },
+      30s));
+  ::close(job.master);  // the terminal goes away
+  int status = -1;
+  EXPECT_TRUE(waitUntil([&] { return (status = endedWith(job.shell)) != -1; }, 120s));
+  if (status == -1) {
+    ::kill(job.run, SIGKILL);
+    ::waitpid(job.shell, nullptr, 0);
+  }
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(std::filesystem::file_size(output, error), outputBytes);
 }
 
 }  // namespace

@@ -298,7 +298,9 @@ class HostNames {
 };
 
 // ---------------------------------------------------------------------------
-// SIGXFSZ: ignored while any host file system exists.
+// SIGXFSZ: ignored while any host file system exists, so that a file grown
+// past the size limit fails as a write, reported as such. Its one owner:
+// the terminal session leaves it alone.
 
 class FileSizeSignalGuard {
  public:

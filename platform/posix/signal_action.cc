@@ -20,7 +20,8 @@ bool allows(ScopedSignalAction::Over over, const struct sigaction& found) {
 
 }  // namespace
 
-ScopedSignalAction::ScopedSignalAction(int sig, void (*handler)(int), Over over, const sigset_t* blocked) noexcept
+ScopedSignalAction::ScopedSignalAction(int sig, void (*handler)(int), Over over, const sigset_t* blocked,
+                                       bool restartCalls) noexcept
     : signal_(sig) {
   struct sigaction found {};
   if (::sigaction(sig, nullptr, &found) != 0 || !allows(over, found)) return;
@@ -31,8 +32,9 @@ ScopedSignalAction::ScopedSignalAction(int sig, void (*handler)(int), Over over,
   } else {
     sigemptyset(&mine.sa_mask);
   }
-  // Interrupted reads and writes carry on; only a wait returns early.
-  mine.sa_flags = SA_RESTART;
+  // Interrupted reads and writes carry on (only a wait returns early),
+  // unless the caller wants every interrupted call back.
+  mine.sa_flags = restartCalls ? SA_RESTART : 0;
   installed_ = ::sigaction(sig, &mine, &previous_) == 0;
 }
 

@@ -1,6 +1,6 @@
 // A signal's disposition, set for a while and put back as it was found: the
-// one way the program sets dispositions, for the terminal's handlers and
-// the file system's ignored SIGXFSZ alike.
+// one way the program sets dispositions, for the terminal session's
+// handlers and the file system's ignored SIGXFSZ alike.
 #pragma once
 
 #include <csignal>
@@ -18,10 +18,10 @@ class ScopedSignalAction {
 
   ScopedSignalAction() = default;
   // Sets `handler` (or SIG_IGN) for `sig`, with `blocked` blocked while it
-  // runs and interrupted calls restarted, where `over` allows what is found;
-  // installed() tells whether it was set.
-  ScopedSignalAction(int sig, void (*handler)(int), Over over = Over::kAnything,
-                     const sigset_t* blocked = nullptr) noexcept;
+  // runs and interrupted calls restarted (unless `restartCalls` is false),
+  // where `over` allows what is found; installed() tells whether it was set.
+  ScopedSignalAction(int sig, void (*handler)(int), Over over = Over::kAnything, const sigset_t* blocked = nullptr,
+                     bool restartCalls = true) noexcept;
   ScopedSignalAction(ScopedSignalAction&& other) noexcept { *this = static_cast<ScopedSignalAction&&>(other); }
   ScopedSignalAction& operator=(ScopedSignalAction&& other) noexcept;
   ScopedSignalAction(const ScopedSignalAction&) = delete;

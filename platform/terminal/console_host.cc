@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "platform/terminal/glyph_table.h"
-#include "platform/terminal/job_control.h"
 #include "platform/terminal/memory_display.h"
 #include "platform/terminal/stream_keyboard.h"
 #include "platform/terminal/terminal_capabilities.h"
@@ -24,13 +23,14 @@ std::unique_ptr<Display> openScreen(TerminalSession& session, TerminalCapabiliti
   const int frames = openTerminal(O_WRONLY);
   if (frames < 0) return nullptr;
   const int tty = session.descriptor();
-  TerminalLook look{std::move(capabilities), GlyphTable::forLocale(), [tty] { return readTerminalSize(tty); }, tty};
+  TerminalLook look{std::move(capabilities), GlyphTable::forLocale(), [tty] { return readTerminalSize(tty); }};
   return std::make_unique<TerminalDisplay>(std::make_unique<TerminalWriter>(frames), size, session.frameTimer(),
-                                           std::move(look));
+                                           std::move(look), session);
 }
 
-std::unique_ptr<Display> openText(int tty) {
-  return std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(tty, false), GlyphTable::forLocale(), true);
+std::unique_ptr<Display> openText(TerminalSession& session) {
+  return std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(session.descriptor(), false),
+                                         GlyphTable::forLocale(), true, session);
 }
 
 }  // namespace
@@ -43,25 +43,27 @@ ConsoleHost openConsoleHost() {
   if (tty < 0) {
     host.session = TerminalSession::withoutTerminal(STDIN_FILENO);
     const GlyphTable glyphs = GlyphTable::forLocale();
-    host.display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO, false), glyphs);
+    host.display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO, false), glyphs,
+                                                   false, *host.session);
     host.session->traceSignalsTo(STDERR_FILENO, host.display->rows(), glyphs);
-    host.keyboard = std::make_unique<StreamKeyboard>(*host.session);
+    host.keyboard = std::make_unique<StreamKeyboard>(host.session->keysDescriptor(), host.session->keyArrivals());
     return host;
   }
   host.session = std::make_unique<TerminalSession>(tty);
   // The keyboard's descriptor is the one the restore puts modes back on;
   // the frames get one of their own, which never blocks.
-  host.keyboard = std::make_unique<TerminalKeyboard>(*host.session);
+  host.keyboard =
+      std::make_unique<TerminalKeyboard>(host.session->keysDescriptor(), host.session->keyArrivals(), *host.session);
   const TerminalSize size = readTerminalSize(tty);
   std::optional<TerminalCapabilities> capabilities = capabilitiesFromEnvironment();
   if (capabilities && size.columns >= kScreenColumns) host.display = openScreen(*host.session, *capabilities, size);
   if (host.display) return host;
   if (!capabilities) {
-    host.display = openText(tty);
+    host.display = openText(*host.session);
     return host;
   }
   // Narrow now: the text, and the full screen once the window is wide enough.
-  std::unique_ptr<Display> text = openText(tty);
+  std::unique_ptr<Display> text = openText(*host.session);
   const int rows = text->rows();
   host.display = std::make_unique<WideningDisplay>(
       std::move(text), [tty] { return readTerminalSize(tty).columns >= kScreenColumns; },
@@ -69,9 +71,10 @@ ConsoleHost openConsoleHost() {
       [session = host.session.get(), tty, rows, caps = *std::move(capabilities)] {
         std::unique_ptr<Display> screen = openScreen(*session, caps, {rows, readTerminalSize(tty).columns});
         // Drawn at the terminal's own size from the first frame.
-        jobcontrol::requestRedraw();
+        session->requestRedraw();
         return screen;
-      });
+      },
+      *host.session);
   return host;
 }
 

@@ -7,8 +7,6 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/terminal/handler_state.h"
-
 namespace dorvane::platform {
 namespace {
 
@@ -16,7 +14,7 @@ constexpr std::size_t kChunk = 4096;
 
 }  // namespace
 
-InputReader::InputReader(int fd, bool signalled) : fd_(fd), signalled_(signalled) {
+InputReader::InputReader(int fd, std::atomic<bool>* arrivals) : fd_(fd), arrivals_(arrivals) {
   if (::fcntl(fd_, F_GETFL) < 0) {
     ended_ = true;
     checkAgain_ = false;
@@ -26,8 +24,9 @@ InputReader::InputReader(int fd, bool signalled) : fd_(fd), signalled_(signalled
 void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
   if (!mayHaveInput()) return;
   // Cleared before looking, so that input arriving meanwhile sets it again.
-  handlers::state().keysArrived = 0;
-  checkAgain_ = !signalled_;
+  const bool signalled = arrivals_ != nullptr;
+  if (signalled) arrivals_->store(false, std::memory_order_relaxed);
+  checkAgain_ = !signalled;
   int available = 0;
   const bool counted = ::ioctl(fd_, FIONREAD, &available) == 0 && available > 0;
   if (!counted) {
@@ -55,7 +54,7 @@ void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
     // More may wait behind a full chunk, or in a file, which never signals.
     const bool more = counted ? static_cast<std::size_t>(available) > static_cast<std::size_t>(n)
                               : static_cast<std::size_t>(n) == kChunk;
-    checkAgain_ = !signalled_ || more;
+    checkAgain_ = !signalled || more;
   } else if (n == 0) {
     ended_ = true;
   } else if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {

@@ -1,7 +1,5 @@
 #include "platform/terminal/memory_display.h"
 
-#include "platform/terminal/job_control.h"
-
 namespace dorvane::platform {
 namespace {
 
@@ -13,20 +11,20 @@ GlyphOf glyphOf(const GlyphTable& glyphs) {
 
 std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs) { return screenText(grid, glyphOf(glyphs)); }
 
-MemoryDisplay::~MemoryDisplay() { signaltrace::shownGridSlot().store(nullptr); }
+MemoryDisplay::~MemoryDisplay() { terminal_.showGrid(nullptr); }
 
 void MemoryDisplay::sendNew(const std::string& text) {
   // What went out is never taken back: when the screen has changed above
   // it (a scroll), the rest waits for the end.
   if (text.size() <= sent_.size() || text.compare(0, sent_.size(), sent_) != 0) return;
-  if (!jobcontrol::inForeground()) return;
+  if (!terminal_.inForeground()) return;
   output_->send(std::string_view(text).substr(sent_.size()));
   sent_ = text;
 }
 
 void MemoryDisplay::sendFinishedRows(const ScreenGrid& grid) {
   if (finished_) return;
-  if (!jobcontrol::mayBeForeground()) return;  // asked again at the next row
+  if (!terminal_.mayBeForeground()) return;  // asked again at the next row
   sentUpToRow_ = grid.cursorRow;
   std::string text;
   for (int row = 1; row < grid.cursorRow; ++row) {
@@ -38,7 +36,7 @@ void MemoryDisplay::sendFinishedRows(const ScreenGrid& grid) {
 
 void MemoryDisplay::flush(ScreenGrid& grid) {
   grid.settle();
-  signaltrace::shownGridSlot().store(&grid, std::memory_order_relaxed);
+  if (!showWhileWaiting_) terminal_.showGrid(&grid);
   if (!showWhileWaiting_ || finished_) return;
   sendNew(textBeforeCursor(grid, glyphOf(glyphs_)));
 }
@@ -49,10 +47,10 @@ void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   grid.settle();
   // The text goes out whole below; a signal from here on ends the run
   // without a second copy (unless a later quiet point shows the grid again).
-  signaltrace::shownGridSlot().store(nullptr);
+  terminal_.showGrid(nullptr);
   setUpdateMayAct(true);
   // On a terminal, the end shows in the foreground only.
-  if (showWhileWaiting_) jobcontrol::waitForForeground();
+  if (showWhileWaiting_) terminal_.waitForForeground();
   try {
     const std::string text = screenText(grid, glyphs_);
     if (text.compare(0, sent_.size(), sent_) == 0) {

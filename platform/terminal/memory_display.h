@@ -4,14 +4,13 @@
 // text goes out once, as plain lines without any escape sequence.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 
 #include "platform/display.h"
 #include "platform/screen_text.h"
 #include "platform/terminal/glyph_table.h"
-#include "platform/terminal/signal_trace.h"
+#include "platform/terminal/terminal_handle.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace dorvane::platform {
@@ -29,10 +28,14 @@ class MemoryDisplay final : public Display {
   // soon as the cursor leaves it, and the text written so far before the
   // program waits for a key, so that the operator sees the run go on and
   // the question; the end then adds only what follows. Nothing goes out
-  // while the run is in the terminal's background.
+  // while the run is in the background of `terminal`, which also puts the
+  // text out on an ending signal where it traces them.
   explicit MemoryDisplay(std::unique_ptr<TerminalOutput> output, GlyphTable glyphs = GlyphTable::utf8(),
-                         bool showWhileWaiting = false)
-      : output_(std::move(output)), glyphs_(std::move(glyphs)), showWhileWaiting_(showWhileWaiting) {}
+                         bool showWhileWaiting = false, TerminalHandle& terminal = terminalWithoutSession())
+      : output_(std::move(output)),
+        glyphs_(std::move(glyphs)),
+        showWhileWaiting_(showWhileWaiting),
+        terminal_(terminal) {}
 
   MemoryDisplay(const MemoryDisplay&) = delete;
   MemoryDisplay& operator=(const MemoryDisplay&) = delete;
@@ -43,11 +46,11 @@ class MemoryDisplay final : public Display {
   // stays on its row. With no terminal there is nothing to do once the
   // grid's place is published, until the end.
   void update(ScreenGrid& grid) override {
-    // Where an ending signal finds the grid whose text it puts out, when
-    // the session traces the signals (see signal_trace.h). The console's
-    // grid stays where it is for the run.
-    signaltrace::shownGridSlot().store(&grid, std::memory_order_relaxed);
     if (!showWhileWaiting_) {
+      // Where an ending signal finds the grid whose text it puts out, when
+      // the session traces the signals. The console's grid stays where it
+      // is for the run.
+      terminal_.showGrid(&grid);
       setUpdateMayAct(finished_);
       return;
     }
@@ -67,6 +70,7 @@ class MemoryDisplay final : public Display {
   std::unique_ptr<TerminalOutput> output_;
   GlyphTable glyphs_;
   bool showWhileWaiting_;
+  TerminalHandle& terminal_;
   std::string sent_;     // the text put out so far
   int sentUpToRow_ = 1;  // the cursor's row when rows were last sent
   bool finished_ = false;

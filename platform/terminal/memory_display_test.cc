@@ -8,7 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/signal_trace.h"
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/terminal/terminal_output_test_support.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace dorvane::platform {
 namespace {
@@ -77,9 +81,34 @@ TEST(MemoryDisplayTest, BlankScreenGivesNoText) {
   EXPECT_EQ(screenText(grid), std::string(24, '\n') + ".\n");
 }
 
-// The text a signal puts out is the text of the normal end, from the
-// buffer the trace reserves; a buffer too small takes what fits.
-TEST(SignalTraceTest, RendersTheTextOfTheNormalEnd) {
+// What an ending signal puts out with no terminal, in a child that traces
+// to a pipe and dies of SIGTERM.
+std::string textOfSignalEnding(ScreenGrid& grid, const GlyphTable& glyphs) {
+  int ends[2];
+  if (::pipe(ends) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ends[0]);
+    std::unique_ptr<TerminalSession> session = TerminalSession::withoutTerminal(-1);
+    session->traceSignalsTo(ends[1], MemoryDisplay::kRows, glyphs);
+    session->showGrid(&grid);
+    std::raise(SIGTERM);
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  return text;
+}
+
+// The text an ending signal puts out is the text of the normal end, in the
+// glyphs of the locale, from the room the session reserves.
+TEST(SignalTraceTest, ASignalPutsOutTheTextOfTheNormalEnd) {
   struct Case {
     const char* what;
     std::vector<std::pair<int, std::string>> rows;  // row, text from column 1
@@ -95,13 +124,7 @@ TEST(SignalTraceTest, RendersTheTextOfTheNormalEnd) {
     for (const Case& c : cases) {
       ScreenGrid grid(MemoryDisplay::kRows);
       for (const auto& [row, text] : c.rows) put(grid, row, 1, text);
-      const std::string expected = screenText(grid, *glyphs);
-      std::vector<char> buffer(MemoryDisplay::kRows * (80 * 4 + 1));
-      const std::size_t length = signaltrace::render(grid, *glyphs, buffer.data(), buffer.size());
-      EXPECT_EQ(std::string(buffer.data(), length), expected) << c.what;
-      if (expected.size() < 3) continue;
-      EXPECT_EQ(signaltrace::render(grid, *glyphs, buffer.data(), 3), 3u) << c.what;
-      EXPECT_EQ(std::string(buffer.data(), 3), expected.substr(0, 3)) << c.what;
+      EXPECT_EQ(textOfSignalEnding(grid, *glyphs), screenText(grid, *glyphs)) << c.what;
     }
   }
 }
@@ -137,19 +160,23 @@ TEST(MemoryDisplayTest, TheEndShowsTheRowLeftPending) {
 // grid stays published until the end takes it back. On a terminal every
 // quiet point is taken.
 TEST(MemoryDisplayTest, WithNoTerminalOnlyTheFirstQuietPointActs) {
+  // The session's side: the grid an ending signal would put out.
+  struct Traced final : TerminalHandle {
+    void showGrid(ScreenGrid* grid) override { shown = grid; }
+    ScreenGrid* shown = nullptr;
+  } traced;
   ScreenGrid grid(MemoryDisplay::kRows);
-  MemoryDisplay display(std::make_unique<StringOutput>());
-  signaltrace::shownGridSlot().store(nullptr);
+  MemoryDisplay display(std::make_unique<StringOutput>(), GlyphTable::utf8(), false, traced);
   EXPECT_TRUE(display.updateMayAct());
   display.update(grid);
   EXPECT_FALSE(display.updateMayAct());
-  EXPECT_EQ(signaltrace::shownGridSlot().load(), &grid);
+  EXPECT_EQ(traced.shown, &grid);
   display.flush(grid);
   EXPECT_FALSE(display.updateMayAct());
-  EXPECT_EQ(signaltrace::shownGridSlot().load(), &grid);
+  EXPECT_EQ(traced.shown, &grid);
   display.finish(grid);
   EXPECT_TRUE(display.updateMayAct()) << "a quiet point after the end publishes the grid again, as before";
-  EXPECT_EQ(signaltrace::shownGridSlot().load(), nullptr);
+  EXPECT_EQ(traced.shown, nullptr);
 
   MemoryDisplay onTerminal(std::make_unique<StringOutput>(), GlyphTable::utf8(), true);
   onTerminal.update(grid);
@@ -163,8 +190,9 @@ TEST(SignalTraceDeathTest, ASignalShowsTheRowLeftPending) {
         static ScreenGrid grid(MemoryDisplay::kRows);
         put(grid, 3, 1, "Record 7  ALICE");
         leavePending(grid, 3, "Record 8  BOB  ");
-        signaltrace::arm(2, MemoryDisplay::kRows, GlyphTable::utf8());
-        signaltrace::shownGridSlot().store(&grid);
+        std::unique_ptr<TerminalSession> session = TerminalSession::withoutTerminal(-1);
+        session->traceSignalsTo(2, MemoryDisplay::kRows, GlyphTable::utf8());
+        session->showGrid(&grid);
         std::raise(SIGTERM);
       },
       testing::KilledBySignal(SIGTERM), "^\n\nRecord 8  BOB\n$");

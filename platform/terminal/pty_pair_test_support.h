@@ -8,7 +8,11 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <atomic>
 #include <string_view>
+#include <utility>
+
+#include "platform/terminal/terminal_session.h"
 
 namespace dorvane::platform {
 
@@ -34,6 +38,41 @@ class PtyPairTest : public ::testing::Test {
  protected:
   int master_ = -1;
   int slave_ = -1;
+};
+
+// A session's handle whose answer to "in the foreground?" the test gives;
+// the rest is the session's. A return to the foreground owes the whole
+// screen, counts, and calls the keyboard, as the session's does.
+class ForegroundSetByTest final : public TerminalHandle {
+ public:
+  explicit ForegroundSetByTest(TerminalSession& session) : session_(session) {}
+  bool inForeground() override {
+    (void)session_.inForeground();
+    if (foreground && !wasForeground_) {
+      redraw_ = true;
+      ++returns_;
+      if (attention_ != nullptr) attention_->store(true);
+    }
+    wasForeground_ = foreground;
+    return foreground;
+  }
+  bool mayBeForeground() override { return inForeground(); }
+  bool takeRedraw() override { return session_.takeRedraw() || std::exchange(redraw_, false); }
+  void requestRedraw() override { session_.requestRedraw(); }
+  [[nodiscard]] unsigned returnsToForeground() const override { return returns_ + session_.returnsToForeground(); }
+  void callOnNews(std::atomic<bool>* attention) override {
+    attention_ = attention;
+    session_.callOnNews(attention);
+  }
+
+  bool foreground = true;
+
+ private:
+  TerminalSession& session_;
+  bool wasForeground_ = true;
+  bool redraw_ = false;
+  unsigned returns_ = 0;
+  std::atomic<bool>* attention_ = nullptr;
 };
 
 }  // namespace dorvane::platform

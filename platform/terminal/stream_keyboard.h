@@ -3,44 +3,51 @@
 // the input's end no key ever comes again. There is no break key.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/terminal/input_reader.h"
-#include "platform/terminal/terminal_session.h"
 
 namespace dorvane::platform {
 
 class StreamKeyboard final : public Keyboard {
  public:
-  // Reads the keys of `session`, which has their arrival signalled and
-  // must outlive the keyboard.
-  explicit StreamKeyboard(const TerminalSession& session)
-      : reader_(session.keysDescriptor(), session.keysSignalled()) {}
+  // Reads `fd`, whose arrival sets `arrivals` (nullptr: not signalled).
+  StreamKeyboard(int fd, std::atomic<bool>* arrivals) : reader_(fd, arrivals) {}
 
   // Costs no system call while nothing has arrived.
   [[nodiscard]] bool keyPending() override {
     if (keys_.empty()) takeArrived();
-    if (keys_.empty() && reader_.ended()) quietFromNowOn();  // nothing can come any more
+    if (keys_.empty() && reader_.ended()) setAttention(false);  // nothing can come any more
     return !keys_.empty();
   }
-  KeyPress takeKey() override;
-  void discardPending() override;
+  KeyPress takeKey() override {
+    if (keys_.empty()) takeArrived();
+    return keys_.take();
+  }
+  void discardPending() override {
+    takeArrived();
+    keys_.clear();
+  }
   [[nodiscard]] bool breakRequested() override { return false; }
   void clearBreak() override {}
   [[nodiscard]] bool inputEnded() override { return !keyPending() && reader_.ended(); }
-  void waitForInput(int maxMilliseconds) override;
+  void waitForInput(int maxMilliseconds) override {
+    if (!keyPending() && !reader_.ended()) reader_.waitForInput(maxMilliseconds);
+  }
 
  private:
   void takeArrived() {
-    if (reader_.mayHaveInput()) readArrived();
+    if (!reader_.mayHaveInput()) return;
+    bytes_.clear();
+    reader_.readArrived(bytes_);
+    keys_.pushBytes(bytes_.data(), bytes_.size());
   }
-  void readArrived();
 
   InputReader reader_;
-  std::deque<KeyPress> keys_;
+  KeyQueue keys_;
   std::vector<std::uint8_t> bytes_;
 };
 

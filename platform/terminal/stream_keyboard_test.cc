@@ -7,8 +7,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/terminal/terminal_session.h"
 
 namespace dorvane::platform {
 namespace {
@@ -31,7 +34,7 @@ TEST(StreamKeyboardTest, PipeBytesAreKeysInOrderUntilItsEnd) {
   const int flagsBefore = ::fcntl(fds[0], F_GETFL);
   {
     const auto session = TerminalSession::withoutTerminal(fds[0]);
-    StreamKeyboard keyboard(*session);
+    StreamKeyboard keyboard(session->keysDescriptor(), session->keyArrivals());
     EXPECT_FALSE(keyboard.keyPending());
     EXPECT_FALSE(keyboard.inputEnded());
     ASSERT_EQ(::write(fds[1], kBytes.data(), kBytes.size()), static_cast<ssize_t>(kBytes.size()));
@@ -58,7 +61,7 @@ TEST(StreamKeyboardTest, FileIsReadToItsEndWithoutSignals) {
   std::fflush(file);
   std::rewind(file);
   const auto session = TerminalSession::withoutTerminal(::fileno(file));
-  StreamKeyboard keyboard(*session);
+  StreamKeyboard keyboard(session->keysDescriptor(), session->keyArrivals());
   for (int sig : {SIGIO, SIGTERM}) {
     struct sigaction action {};
     ::sigaction(sig, nullptr, &action);
@@ -74,15 +77,16 @@ TEST(StreamKeyboardTest, NullDeviceAndClosedDescriptorHaveEnded) {
   ASSERT_GE(null, 0);
   {
     const auto session = TerminalSession::withoutTerminal(null);
-    StreamKeyboard keyboard(*session);
+    StreamKeyboard keyboard(session->keysDescriptor(), session->keyArrivals());
     EXPECT_TRUE(keyboard.inputEnded());
   }
   ::close(null);
   const auto session = TerminalSession::withoutTerminal(null);
-  StreamKeyboard closed(*session);
+  StreamKeyboard closed(session->keysDescriptor(), session->keyArrivals());
   EXPECT_FALSE(closed.keyPending());
   EXPECT_TRUE(closed.inputEnded());
   closed.waitForInput(1000);  // returns at once
+  EXPECT_THROW((void)closed.takeKey(), std::logic_error) << "takeKey only after keyPending"; 
 }
 
 }  // namespace

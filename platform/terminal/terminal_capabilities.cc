@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <mutex>
 
 #include <curses.h>
 #include <term.h>
@@ -32,12 +31,8 @@ std::string withoutPadding(std::string_view sequence) {
   return out;
 }
 
-// tparm keeps its state in the library: one caller at a time.
-std::mutex gTerminfoLock;
-
 std::string expand(const std::string& sequence, int first, int second = 0) {
   if (sequence.empty()) return {};
-  std::lock_guard lock(gTerminfoLock);
   const char* out = ::tiparm(sequence.c_str(), first, second);
   return out == nullptr ? std::string() : withoutPadding(out);
 }
@@ -57,7 +52,7 @@ struct StringCapability {
   bool parametrised;
 };
 
-const std::array<StringCapability, 15> kStringCapabilities = {{
+const std::array<StringCapability, 16> kStringCapabilities = {{
     {"cup", &TerminalCapabilities::cursorAddress, true},
     {"setaf", &TerminalCapabilities::setForeground, true},
     {"setab", &TerminalCapabilities::setBackground, true},
@@ -67,6 +62,7 @@ const std::array<StringCapability, 15> kStringCapabilities = {{
     {"smam", &TerminalCapabilities::autowrapOn, false},
     {"sgr0", &TerminalCapabilities::resetAttributes, false},
     {"clear", &TerminalCapabilities::clearScreen, false},
+    {"ed", &TerminalCapabilities::clearToEnd, false},
     {"bold", &TerminalCapabilities::bold, false},
     {"blink", &TerminalCapabilities::blink, false},
     {"rev", &TerminalCapabilities::reverse, false},
@@ -113,6 +109,7 @@ TerminalCapabilities TerminalCapabilities::ansi() {
   c.autowrapOn = "\x1b[?7h";
   c.resetAttributes = "\x1b[0m";
   c.clearScreen = "\x1b[2J";
+  c.clearToEnd = "\x1b[J";
   c.bold = "\x1b[1m";
   c.blink = "\x1b[5m";
   c.reverse = "\x1b[7m";
@@ -123,7 +120,6 @@ TerminalCapabilities TerminalCapabilities::ansi() {
 
 std::optional<TerminalCapabilities> loadCapabilities(const char* term, bool noColour) {
   if (term == nullptr || *term == '\0') return std::nullopt;
-  std::lock_guard lock(gTerminfoLock);
   int status = 0;
   // Standard output is never the screen; the descriptor only matters for
   // the size, which the display reads itself.

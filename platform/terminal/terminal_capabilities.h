@@ -21,6 +21,7 @@ struct TerminalCapabilities {
   std::string autowrapOn;
   std::string resetAttributes;  // normal text: no colour, bold, blink or reverse
   std::string clearScreen;
+  std::string clearToEnd;  // from the cursor to the end of the screen
   std::string bold;
   std::string blink;
   std::string reverse;

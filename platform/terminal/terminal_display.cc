@@ -2,11 +2,11 @@
 
 #include <sys/ioctl.h>
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 #include <utility>
 
 #include "platform/screen_text.h"
-#include "platform/terminal/job_control.h"
-#include "platform/terminal/terminal_restore.h"
 
 namespace dorvane::platform {
 namespace {
@@ -29,21 +29,23 @@ TerminalSize readTerminalSize(int fd) noexcept {
 }
 
 TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock,
-                                 TerminalLook look)
-    : TerminalDisplay(std::move(output), size, std::make_unique<ClockDeadline>(std::move(clock)), std::move(look)) {}
+                                 TerminalLook look, TerminalHandle& terminal)
+    : TerminalDisplay(std::move(output), size, std::make_unique<ClockDeadline>(std::move(clock)), std::move(look),
+                      terminal) {}
 
 TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size,
-                                 std::unique_ptr<FrameDeadline> nextFrame, TerminalLook look)
+                                 std::unique_ptr<FrameDeadline> nextFrame, TerminalLook look, TerminalHandle& terminal)
     : output_(std::move(output)),
       rows_(size.rows > 0 ? size.rows : kScreenRows),
       nextFrame_(std::move(nextFrame)),
-      look_(std::move(look)) {
+      look_(std::move(look)),
+      terminal_(terminal) {
   takeSize(size);
+  nextFrame_->announceTo(&updateMayActFlag());
 }
 
-TerminalDisplay::~TerminalDisplay() {
-  if (resetArmed_) restore::restoreScreen();
-}
+// A reset left kept is written by the session as it finishes.
+TerminalDisplay::~TerminalDisplay() { nextFrame_->announceTo(nullptr); }
 
 void TerminalDisplay::takeSize(TerminalSize size) {
   terminalRows_ = size.rows > 0 ? size.rows : kScreenRows;
@@ -54,39 +56,42 @@ void TerminalDisplay::takeSize(TerminalSize size) {
 void TerminalDisplay::startOver() {
   if (look_.readSize) takeSize(look_.readSize());
   firstFrame_ = true;
-  followDeadline();
+  setUpdateMayAct(!finished_ && !lost_);
 }
 
-void TerminalDisplay::followDeadline() noexcept {
-  if (finished_ || lost_) {
-    setUpdateMayAct(false);
-  } else if (firstFrame_) {
-    setUpdateMayAct(true);
-  } else {
-    // A redraw asked for, a return to the foreground and the changes are
-    // all looked at once a frame is due, so the deadline's word is enough.
-    watchUpdateWord(nextFrame_->passedWord());
-  }
+void TerminalDisplay::waitAFrame() noexcept {
+  // Cleared before the timer runs: its signal sets it again.
+  setUpdateMayAct(false);
+  deadlineTells_ = nextFrame_->start(kFrameMilliseconds);
+  // A whole screen owed is tried at every quiet point, as a first frame is.
+  if (!deadlineTells_ || firstFrame_) setUpdateMayAct(true);
 }
 
 void TerminalDisplay::update(ScreenGrid& grid) {
-  if (finished_ || lost_) return;
+  if (finished_ || lost_) return setUpdateMayAct(false);
   // The deadline first: during fast output it is the one test that fails.
-  if (!firstFrame_ && !nextFrame_->passed()) return;
-  if (!jobcontrol::inForeground()) {
-    // The terminal is the shell's: the frame waits, asked again a frame later.
-    nextFrame_->start(kFrameMilliseconds);
-    followDeadline();
+  if (!firstFrame_ && !nextFrame_->passed()) {
+    // A redraw asked for, a return to the foreground and the changes are
+    // all looked at once a frame is due: until then, the console passes
+    // update() over. Asked again after clearing, so that a passing in
+    // between is not lost.
+    setUpdateMayAct(false);
+    if (!deadlineTells_ || nextFrame_->passed()) setUpdateMayAct(true);
     return;
   }
-  if (jobcontrol::takeRedraw()) startOver();
+  if (!terminal_.inForeground()) {
+    // The terminal is the shell's (or gone): the frame waits, asked again a
+    // frame later.
+    waitAFrame();
+    return;
+  }
+  if (terminal_.takeRedraw()) startOver();
   grid.settle();
   if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return;
   if (!output_->ready()) {
     // The terminal has not taken the last frame: try again a frame later,
     // so that the frame rate follows what the link carries.
-    nextFrame_->start(kFrameMilliseconds);
-    followDeadline();
+    waitAFrame();
     return;
   }
   drawFrame(grid, false);
@@ -94,8 +99,8 @@ void TerminalDisplay::update(ScreenGrid& grid) {
 
 void TerminalDisplay::flush(ScreenGrid& grid) {
   if (finished_ || lost_) return;
-  if (!jobcontrol::inForeground()) return;
-  if (jobcontrol::takeRedraw()) startOver();
+  if (!terminal_.inForeground()) return;
+  if (terminal_.takeRedraw()) startOver();
   grid.settle();
   if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return;
   // A terminal that takes nothing is not waited for: the caller flushes
@@ -107,24 +112,28 @@ void TerminalDisplay::flush(ScreenGrid& grid) {
 void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
-  followDeadline();
+  nextFrame_->announceTo(nullptr);
+  setUpdateMayAct(false);
   // The final screen is shown in the foreground only: a run that ends in
   // the background waits stopped until it is brought back.
-  jobcontrol::waitForForeground();
+  terminal_.waitForForeground();
   // A resize just before the end still gets the whole screen at its size.
-  if (jobcontrol::takeRedraw()) startOver();
+  if (terminal_.takeRedraw()) startOver();
+  setUpdateMayAct(false);
   if (!lost_) {
     try {
-      output_->drain();
+      // Waiting for the terminal is a quiet point too: Ctrl+Z still stops.
+      const auto quietPoint = [this] { (void)terminal_.inForeground(); };
+      output_->drain(quietPoint);
       drawFrame(grid, true);
-      output_->drain();
-      if (resetArmed_) restore::disarmScreen();
+      output_->drain(quietPoint);
+      terminal_.releaseScreen(false);
       resetArmed_ = false;
     } catch (...) {
-      // The terminal refused the last frame; the armed reset is tried below.
+      // The terminal refused the last frame; the kept reset is tried below.
     }
   }
-  if (resetArmed_) restore::restoreScreen();
+  if (resetArmed_) terminal_.releaseScreen(true);
   resetArmed_ = false;
 }
 
@@ -156,6 +165,7 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
     grid.markAllChanged();
   }
   appendCells(grid, cursorHidden);
+  if (last) appendDefaultColoursBelow(grid);
   const auto [row, column] = cursorPlace(grid);
   if (row != terminalRow_ || column != terminalColumn_) appendMoveTo(row, column);
   if (last) {
@@ -168,20 +178,32 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
   try {
     if (!frame_.empty()) output_->send(frame_);
   } catch (...) {
-    lost_ = true;
-    followDeadline();
-    throw;
+    loseTerminal(std::current_exception());
+    return;
   }
   grid.clearChanged();
   firstFrame_ = false;
-  if (!last) nextFrame_->start(kFrameMilliseconds);
-  followDeadline();
+  if (!last) waitAFrame();
   const int lastRowUsed = std::min(lastUsedRow(grid), terminalRows_);
   if (row != shownCursorRow_ || column != shownCursorColumn_ || lastRowUsed != shownLastUsedRow_ || !resetArmed_) {
     shownCursorRow_ = row;
     shownCursorColumn_ = column;
     shownLastUsedRow_ = lastRowUsed;
     if (!last) armReset();
+  }
+}
+
+void TerminalDisplay::loseTerminal(const std::exception_ptr& failure) {
+  lost_ = true;
+  nextFrame_->announceTo(nullptr);
+  setUpdateMayAct(false);
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::system_error& error) {
+    // A terminal that is gone (hung up, its other side closed): the run
+    // goes on as with no terminal.
+    if (error.code().value() != EIO && error.code().value() != ENXIO) throw;
+    terminal_.terminalLost();
   }
 }
 
@@ -252,30 +274,35 @@ void TerminalDisplay::appendMoveTo(int row, int column) {
   terminalColumn_ = column;
 }
 
+// At an end, what the run wrote stays, and the rows below it are the
+// shell's again, in the terminal's own colours.
+void TerminalDisplay::appendDefaultColoursBelow(const ScreenGrid& grid) {
+  const int below = std::min(lastUsedRow(grid), terminalRows_) + 1;
+  if (below > terminalRows_ || look_.capabilities.clearToEnd.empty()) return;
+  appendMoveTo(below, 1);
+  frame_ += look_.capabilities.resetAttributes;
+  frame_ += look_.capabilities.clearToEnd;
+  shownAttribute_ = -1;
+}
+
 void TerminalDisplay::appendColours(std::uint8_t attribute) {
   frame_ += look_.capabilities.attributes(attribute);
   shownAttribute_ = attribute;
 }
 
 void TerminalDisplay::armReset() {
-  if (look_.restoreFd < 0) return;
   const TerminalCapabilities& caps = look_.capabilities;
-  std::string reset;
-  reset += kCancelSequence;
-  reset += caps.resetAttributes;
-  reset += caps.moveTo(shownCursorRow_, shownCursorColumn_);
-  reset += caps.autowrapOn;
-  reset += caps.showCursor;
+  std::string look;
+  look += kCancelSequence;
+  look += caps.resetAttributes;
+  look += caps.autowrapOn;
+  look += caps.showCursor;
   // After a signal from outside, the shell's message goes on a row of its
   // own below the screen, which stays as it was.
-  std::string afterSignal;
-  afterSignal += kCancelSequence;
-  afterSignal += caps.resetAttributes;
-  afterSignal += caps.moveTo(std::max(shownLastUsedRow_, 1), 1);
-  if (shownLastUsedRow_ > 0) afterSignal += kNextRowStart;
-  afterSignal += caps.autowrapOn;
-  afterSignal += caps.showCursor;
-  restore::armScreen(look_.restoreFd, reset, afterSignal);
+  std::string below = caps.moveTo(std::max(shownLastUsedRow_, 1), 1);
+  if (shownLastUsedRow_ > 0) below += kNextRowStart;
+  below += caps.clearToEnd;  // the rows below in the terminal's own colours
+  terminal_.keepScreenReset(look, caps.moveTo(shownCursorRow_, shownCursorColumn_), below);
   resetArmed_ = true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/terminal/frame_deadline.h"
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminal/terminal_handle.h"
 #include "platform/terminal/terminal_output.h"
 
 namespace dorvane::platform {
@@ -34,29 +36,30 @@ struct TerminalLook {
   GlyphTable glyphs = GlyphTable::utf8();
   // Reads the size again after a resize; empty: the size never changes.
   std::function<TerminalSize()> readSize;
-  // With a descriptor >= 0, the reset of colours, autowrap and cursor is
-  // also armed for the ending signals and for a stop, written there.
-  int restoreFd = -1;
 };
 
 class TerminalDisplay final : public Display {
  public:
-  // Sends frames to `output`, paced by `clock`.
-  TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock, TerminalLook look = {});
+  // Sends frames to `output`, paced by `clock`, on the terminal of
+  // `terminal`, which keeps the reset of colours, autowrap and cursor for a
+  // stop and the endings.
+  TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock, TerminalLook look = {},
+                  TerminalHandle& terminal = terminalWithoutSession());
   // The same, paced by `nextFrame` (its session's frameTimer() on the real host).
   TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, std::unique_ptr<FrameDeadline> nextFrame,
-                  TerminalLook look = {});
+                  TerminalLook look = {}, TerminalHandle& terminal = terminalWithoutSession());
   ~TerminalDisplay() override;
 
   [[nodiscard]] int rows() const override { return rows_; }
   // A frame when one is due and the terminal has taken the last; otherwise
   // the changes wait for a later frame. After a resume or a resize the
-  // whole screen is drawn again. Between frames, updateMayAct() follows the
-  // frame deadline's word, so the console asks only once one may be due.
+  // whole screen is drawn again. Between frames, updateMayAct() is clear
+  // until the frame deadline has passed, where the deadline says so.
   void update(ScreenGrid& grid) override;
   // The same without waiting for the frame time.
   void flush(ScreenGrid& grid) override;
   // Waits for the terminal to take everything, draws the last frame whole,
+  // gives the rows below the last one used the terminal's own colours again,
   // leaves the cursor at the console's cursor with colours reset, autowrap
   // on and the cursor shown. The terminal's modes are its session's.
   void finish(ScreenGrid& grid) noexcept override;
@@ -71,15 +74,17 @@ class TerminalDisplay final : public Display {
   void appendBottomRightCell(ScreenGrid& grid, int row, bool& cursorHidden);
   [[nodiscard]] Cell& shownCell(int row, int column);
   void appendMoveTo(int row, int column);
+  void appendDefaultColoursBelow(const ScreenGrid& grid);
   void appendColours(std::uint8_t attribute);
   void armReset();
   [[nodiscard]] bool cursorMoved(const ScreenGrid& grid) const;
   [[nodiscard]] std::pair<int, int> cursorPlace(const ScreenGrid& grid) const;
   void takeSize(TerminalSize size);
-  // Points the console's test in front of update() at what update() starts
-  // from: nothing to do once finished or lost, a frame at once while the
-  // first is to come, else the frame deadline's word.
-  void followDeadline() noexcept;
+  // The next frame a frame time from now: update() is passed over until
+  // the deadline has passed, where it tells.
+  void waitAFrame() noexcept;
+  // A frame refused: raised, unless the terminal is gone.
+  void loseTerminal(const std::exception_ptr& failure);
 
   std::unique_ptr<TerminalOutput> output_;
   int rows_;          // of the grid, fixed for the run
@@ -87,7 +92,9 @@ class TerminalDisplay final : public Display {
   int terminalColumns_;
   int columns_;  // the grid columns that fit on the terminal
   std::unique_ptr<FrameDeadline> nextFrame_;
+  bool deadlineTells_ = false;  // the deadline sets updateMayAct() once it has passed
   TerminalLook look_;
+  TerminalHandle& terminal_;
 
   std::vector<Cell> shown_;  // what the terminal shows, row by row
   bool firstFrame_ = true;

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_display.h"
 
-#include "platform/terminal/job_control.h"
+#include "platform/terminal/terminal_output_test_support.h"
+#include "platform/terminal/terminal_session.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,30 @@ const std::string kFirstFrameStart = "\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
 const std::string kHide = "\x1b[?25l";
 const std::string kShow = "\x1b[?25h";
 
+// A terminal whose foreground the test sets, as the session answers: a
+// return to the foreground owes the whole screen and counts.
+class TestTerminal final : public TerminalHandle {
+ public:
+  bool inForeground() override {
+    if (foreground && !wasForeground) {
+      redraw = true;
+      ++returns;
+    }
+    wasForeground = foreground;
+    return foreground;
+  }
+  bool takeRedraw() override { return std::exchange(redraw, false); }
+  void requestRedraw() override { redraw = true; }
+  [[nodiscard]] unsigned returnsToForeground() const override { return returns; }
+  void terminalLost() override { lost = true; }
+
+  bool foreground = true;
+  bool wasForeground = true;
+  bool redraw = false;
+  bool lost = false;
+  unsigned returns = 0;
+};
+
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -32,7 +57,8 @@ class TerminalDisplayTest : public ::testing::Test {
   explicit TerminalDisplayTest(TerminalSize size = {2, 80}) : grid_(size.rows) {
     auto output = std::make_unique<StringOutput>();
     sent_ = output.get();
-    display_ = std::make_unique<TerminalDisplay>(std::move(output), size, [this] { return now_; });
+    display_ = std::make_unique<TerminalDisplay>(
+        std::move(output), size, [this] { return now_; }, TerminalLook{}, terminal_);
   }
 
   void put(int row, int column, std::uint8_t character, std::uint8_t attribute = 0x07) {
@@ -45,6 +71,7 @@ class TerminalDisplayTest : public ::testing::Test {
     sent_->take();
   }
 
+  TestTerminal terminal_;
   ScreenGrid grid_;
   std::int64_t now_ = 1000;
   StringOutput* sent_ = nullptr;
@@ -171,7 +198,7 @@ class StalledOutput final : public TerminalOutput {
  public:
   void send(std::string_view bytes) override { text.append(bytes); }
   [[nodiscard]] bool ready() override { return taking; }
-  void drain() override { ++drains; }
+  void drain(const std::function<void()>& /*whileWaiting*/) override { ++drains; }
   std::string text;
   bool taking = true;
   int drains = 0;
@@ -217,13 +244,14 @@ TEST(TerminalDisplayRedrawTest, ARedrawDrawsEveryCellAtTheNewSize) {
   StringOutput& sent = *output;
   TerminalLook look;
   look.readSize = [&size] { return size; };
+  TestTerminal terminal;
   TerminalDisplay display(
-      std::move(output), size, [] { return std::int64_t{0}; }, std::move(look));
+      std::move(output), size, [] { return std::int64_t{0}; }, std::move(look), terminal);
   display.flush(grid);
   sent.take();
 
   size = {2, 40};
-  jobcontrol::requestRedraw();
+  terminal.requestRedraw();
   display.flush(grid);
   const std::string small = sent.take();
   EXPECT_EQ(small.rfind(kFirstFrameStart, 0), 0U) << small;
@@ -232,7 +260,7 @@ TEST(TerminalDisplayRedrawTest, ARedrawDrawsEveryCellAtTheNewSize) {
   EXPECT_EQ(small.find('Z'), std::string::npos) << "row 3 is off the terminal";
 
   size = {3, 80};
-  jobcontrol::requestRedraw();
+  terminal.requestRedraw();
   display.flush(grid);
   const std::string back = sent.take();
   EXPECT_EQ(back.rfind(kFirstFrameStart, 0), 0U) << back;
@@ -240,7 +268,7 @@ TEST(TerminalDisplayRedrawTest, ARedrawDrawsEveryCellAtTheNewSize) {
   display.flush(grid);
   EXPECT_EQ(sent.take(), "") << "one redraw per request";
 
-  jobcontrol::requestRedraw();
+  terminal.requestRedraw();
   display.finish(grid);
   EXPECT_EQ(sent.take().rfind(kFirstFrameStart, 0), 0U) << "a resize just before the end is drawn too";
 }
@@ -248,21 +276,13 @@ TEST(TerminalDisplayRedrawTest, ARedrawDrawsEveryCellAtTheNewSize) {
 // In the terminal's background nothing is drawn, however the grid changes
 // and however long the wait; back in the foreground the next frame draws
 // the whole screen from the grid, and Ctrl+L's request does the same.
-class ForegroundRuleTest : public TerminalDisplayTest {
- protected:
-  ForegroundRuleTest() {
-    jobcontrol::setForegroundQuery([](void* answer) { return *static_cast<bool*>(answer); }, &inForeground_);
-  }
-  ~ForegroundRuleTest() override { jobcontrol::setForegroundQuery(nullptr); }
-
-  bool inForeground_ = true;
-};
+class ForegroundRuleTest : public TerminalDisplayTest {};
 
 TEST_F(ForegroundRuleTest, NothingIsDrawnInTheBackgroundAndAllOnTheReturn) {
   put(1, 1, 'A');
   settle();
-  inForeground_ = false;
-  const unsigned returns = jobcontrol::returnsToForeground();
+  terminal_.foreground = false;
+  const unsigned returns = terminal_.returnsToForeground();
   for (int i = 0; i < 3; ++i) {
     put(1, 2, static_cast<std::uint8_t>('b' + i));
     now_ += 10 * kFrameMilliseconds;
@@ -270,9 +290,8 @@ TEST_F(ForegroundRuleTest, NothingIsDrawnInTheBackgroundAndAllOnTheReturn) {
     display_->flush(grid_);
   }
   EXPECT_EQ(sent_->take(), "") << "the shell's lines stay as they are";
-  EXPECT_FALSE(jobcontrol::mayBeForeground());
 
-  inForeground_ = true;
+  terminal_.foreground = true;
   now_ += kFrameMilliseconds - 1;
   display_->update(grid_);
   EXPECT_EQ(sent_->take(), "") << "the frame's pace holds";
@@ -281,9 +300,9 @@ TEST_F(ForegroundRuleTest, NothingIsDrawnInTheBackgroundAndAllOnTheReturn) {
   const std::string back = sent_->take();
   EXPECT_EQ(back.rfind(kFirstFrameStart, 0), 0U) << back;
   EXPECT_NE(back.find("Ad"), std::string::npos) << "the grid as it is now: " << back;
-  EXPECT_EQ(jobcontrol::returnsToForeground(), returns + 1) << "the keyboard looks again";
+  EXPECT_EQ(terminal_.returnsToForeground(), returns + 1) << "the keyboard looks again";
 
-  jobcontrol::requestRedraw();  // as Ctrl+L does
+  terminal_.requestRedraw();  // as Ctrl+L does
   display_->flush(grid_);
   EXPECT_EQ(sent_->take().rfind(kFirstFrameStart, 0), 0U);
 }
@@ -343,39 +362,42 @@ TEST(TerminalDisplayLastCellTest, TheBottomRightCellIsPaintedWithoutScrolling) {
   }
 }
 
-// A frame deadline whose word the test sets, as the timer's signal sets its
-// flag; start() clears it, and points the question at every quiet point
-// when the timer is refused, as the host's does.
+// A frame deadline that the test lets pass, setting the flag it was given
+// as the timer's signal does; start() tells that it will, except when the
+// timer is refused, as the host's does.
 class WordDeadline final : public FrameDeadline {
  public:
-  void start(std::int64_t /*milliseconds*/) noexcept override {
-    due = 0;
-    if (timerRefused) {
-      askEveryTime();
-    } else {
-      watchPassedWord(due);
-    }
+  bool start(std::int64_t /*milliseconds*/) noexcept override {
+    due = false;
+    return !timerRefused;
   }
-  [[nodiscard]] bool passed() const noexcept override { return due != 0; }
+  [[nodiscard]] bool passed() const noexcept override { return due; }
+  void announceTo(std::atomic<bool>* flag) noexcept override { flag_ = flag; }
+  void pass() {
+    due = true;
+    if (flag_ != nullptr) flag_->store(true);
+  }
 
-  volatile std::sig_atomic_t due = 0;
+  bool due = false;
   bool timerRefused = false;
+
+ private:
+  std::atomic<bool>* flag_ = nullptr;
 };
 
-// The console's test in front of update() follows the frame deadline's word
-// once the first frame is drawn: every quiet point it lets through is one
+// The console's test in front of update() follows the frame deadline once
+// the first frame is drawn: every quiet point it lets through is one
 // where update() may act, and at every other one update() has nothing to do.
 class UpdateWordTest : public ::testing::Test {
  protected:
   UpdateWordTest() : grid_(2) {
-    jobcontrol::setForegroundQuery([](void* answer) { return *static_cast<bool*>(answer); }, &inForeground_);
     auto output = std::make_unique<StalledOutput>();
     sent_ = output.get();
     auto deadline = std::make_unique<WordDeadline>();
     deadline_ = deadline.get();
-    display_ = std::make_unique<TerminalDisplay>(std::move(output), TerminalSize{2, 80}, std::move(deadline));
+    display_ = std::make_unique<TerminalDisplay>(std::move(output), TerminalSize{2, 80}, std::move(deadline),
+                                                 TerminalLook{}, terminal_);
   }
-  ~UpdateWordTest() override { jobcontrol::setForegroundQuery(nullptr); }
 
   void put(int column, std::uint8_t character) {
     grid_.at(1, column).character = character;
@@ -387,7 +409,7 @@ class UpdateWordTest : public ::testing::Test {
     const bool mayAct = display_->updateMayAct();
     const std::string before = sent_->text;
     const bool changed = grid_.anyChanged();
-    const std::sig_atomic_t due = deadline_->due;
+    const bool due = deadline_->due;
     display_->update(grid_);
     if (!mayAct) {
       EXPECT_EQ(sent_->text, before) << "update() passed over would have drawn";
@@ -398,7 +420,7 @@ class UpdateWordTest : public ::testing::Test {
   }
   std::string take() { return std::exchange(sent_->text, std::string()); }
 
-  bool inForeground_ = true;
+  TestTerminal terminal_;
   ScreenGrid grid_;
   StalledOutput* sent_ = nullptr;
   WordDeadline* deadline_ = nullptr;
@@ -411,62 +433,63 @@ TEST_F(UpdateWordTest, TheDisplayIsAskedExactlyWhileItsUpdateMayAct) {
 
   put(1, 'a');
   EXPECT_FALSE(quietPoint()) << "no frame due";
-  deadline_->due = 1;
+  deadline_->pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take(), kHide + "a\x1b[1;1H" + kShow);
-  deadline_->due = 1;
+  deadline_->pass();
   EXPECT_TRUE(quietPoint()) << "with nothing to draw, the due frame is asked again";
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take(), "");
 
   // A redraw asked for (Ctrl+L, a resize, a resume) waits for the frame.
-  jobcontrol::requestRedraw();
-  deadline_->due = 0;
+  deadline_->start(kFrameMilliseconds);
+  terminal_.requestRedraw();
+  (void)quietPoint();  // the frame is not due after all
   EXPECT_FALSE(quietPoint());
-  deadline_->due = 1;
+  deadline_->pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take().rfind(kFirstFrameStart, 0), 0U);
 
   // In the background the frame waits and is asked again a frame later.
-  inForeground_ = false;
+  terminal_.foreground = false;
   put(2, 'b');
   for (int i = 0; i < 2; ++i) {
-    deadline_->due = 1;
+    deadline_->pass();
     EXPECT_TRUE(quietPoint());
     EXPECT_FALSE(quietPoint());
   }
   EXPECT_EQ(take(), "");
-  inForeground_ = true;
+  terminal_.foreground = true;
   EXPECT_FALSE(quietPoint());
-  deadline_->due = 1;
+  deadline_->pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take().rfind(kFirstFrameStart, 0), 0U) << "the return draws the whole screen";
 
   // A terminal behind: the same.
   sent_->taking = false;
   put(3, 'c');
-  deadline_->due = 1;
+  deadline_->pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_FALSE(quietPoint());
   sent_->taking = true;
-  deadline_->due = 1;
+  deadline_->pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take(), kHide + "\x1b[1;3Hc\x1b[1;1H" + kShow);
   // A whole redraw the terminal could not take yet is tried at every quiet
   // point, as a first frame is.
   sent_->taking = false;
-  jobcontrol::requestRedraw();
-  deadline_->due = 1;
+  terminal_.requestRedraw();
+  deadline_->pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_TRUE(quietPoint());
-  EXPECT_EQ(deadline_->due, 0);
+  EXPECT_FALSE(deadline_->due);
   sent_->taking = true;
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take().rfind(kFirstFrameStart, 0), 0U);
   EXPECT_FALSE(quietPoint());
   // The same when the redraw was taken up by a flush.
   sent_->taking = false;
-  jobcontrol::requestRedraw();
+  terminal_.requestRedraw();
   display_->flush(grid_);
   EXPECT_TRUE(quietPoint()) << "no frame due, but the whole screen is owed";
   sent_->taking = true;
@@ -484,32 +507,53 @@ TEST_F(UpdateWordTest, TheDisplayIsAskedExactlyWhileItsUpdateMayAct) {
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take(), "");
   deadline_->timerRefused = false;
-  deadline_->due = 1;
+  deadline_->pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take(), kHide + "\x1b[1;5He\x1b[1;1H" + kShow);
 
   display_->finish(grid_);
   take();
-  deadline_->due = 1;
+  deadline_->pass();
   put(6, 'f');
   EXPECT_FALSE(quietPoint()) << "nothing after the end";
 }
 
 class RefusingOutput final : public TerminalOutput {
  public:
-  void send(std::string_view /*bytes*/) override { throw std::system_error(EIO, std::generic_category(), "refused"); }
+  explicit RefusingOutput(int error) : error_(error) {}
+  void send(std::string_view /*bytes*/) override { throw std::system_error(error_, std::generic_category(), "refused"); }
+
+ private:
+  int error_;
 };
 
-TEST(TerminalDisplayFailureTest, RefusedFrameIsRaisedOnceThenTheTerminalCountsAsGone) {
-  ScreenGrid grid(2);
-  TerminalDisplay display(std::make_unique<RefusingOutput>(), {2, 80}, [] { return std::int64_t{0}; });
-  EXPECT_TRUE(display.updateMayAct());
-  EXPECT_THROW(display.flush(grid), std::system_error);
-  EXPECT_FALSE(display.updateMayAct()) << "a terminal that is gone is not asked at every record";
-  grid.markChanged(1);
-  EXPECT_NO_THROW(display.flush(grid));
-  EXPECT_NO_THROW(display.update(grid));
-  display.finish(grid);
+// A frame the host refuses is raised once; a terminal that is gone (a
+// hang-up, its other side closed) is not an error: the run goes on as with
+// no terminal. Either way the terminal counts as gone from then on.
+TEST(TerminalDisplayFailureTest, RefusedFrameIsRaisedOnceUnlessTheTerminalIsGone) {
+  struct Case {
+    int error;
+    bool raised;
+  };
+  for (const Case c : {Case{EIO, false}, Case{ENXIO, false}, Case{EPERM, true}, Case{ENOSPC, true}}) {
+    SCOPED_TRACE(c.error);
+    ScreenGrid grid(2);
+    TestTerminal terminal;
+    TerminalDisplay display(
+        std::make_unique<RefusingOutput>(c.error), {2, 80}, [] { return std::int64_t{0}; }, TerminalLook{}, terminal);
+    EXPECT_TRUE(display.updateMayAct());
+    if (c.raised) {
+      EXPECT_THROW(display.flush(grid), std::system_error);
+    } else {
+      EXPECT_NO_THROW(display.flush(grid));
+    }
+    EXPECT_EQ(terminal.lost, !c.raised) << "the session hears of a terminal that is gone";
+    EXPECT_FALSE(display.updateMayAct()) << "a terminal that is gone is not asked at every record";
+    grid.markChanged(1);
+    EXPECT_NO_THROW(display.flush(grid));
+    EXPECT_NO_THROW(display.update(grid));
+    display.finish(grid);
+  }
 }
 
 // The host's frame timer: a change held back during fast output is drawn at
@@ -521,10 +565,11 @@ TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
   struct sigaction before {};
   ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &before), 0);
   {
+    std::unique_ptr<TerminalSession> session = TerminalSession::withoutTerminal(-1);
     ScreenGrid grid(2);
     auto output = std::make_unique<StringOutput>();
     StringOutput& sent = *output;
-    TerminalDisplay display(std::move(output), {2, 80}, makeFrameTimer(installFrameSignal()));
+    TerminalDisplay display(std::move(output), {2, 80}, session->frameTimer());
     EXPECT_TRUE(display.updateMayAct()) << "the first frame";
     const auto started = steady_clock::now();
     display.flush(grid);
@@ -553,23 +598,26 @@ TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
-// The timer's word is set whenever it has passed: by the timer's signal
-// while the timer runs, and always where the clock decides instead.
-TEST(FrameTimerTest, ItsWordIsSetWheneverItMayHavePassed) {
-  std::unique_ptr<FrameDeadline> timer = makeFrameTimer(installFrameSignal());
-  EXPECT_TRUE(timer->passed());
-  EXPECT_NE(timer->passedWord(), 0) << "before the first start";
-  timer->start(60'000);
+// The timer's flag is set whenever it has passed, by the timer's signal;
+// where the clock decides instead, the timer says it must be asked.
+TEST(FrameTimerTest, ItsFlagIsSetWheneverItHasPassed) {
+  std::unique_ptr<TerminalSession> session = TerminalSession::withoutTerminal(-1);
+  std::unique_ptr<FrameDeadline> timer = session->frameTimer();
+  std::atomic<bool> flag{false};
+  timer->announceTo(&flag);
+  EXPECT_TRUE(timer->passed()) << "before the first start";
+  EXPECT_TRUE(timer->start(60'000)) << "its passing sets the flag";
   EXPECT_FALSE(timer->passed());
-  EXPECT_EQ(timer->passedWord(), 0) << "the timer runs";
   ASSERT_EQ(::raise(SIGRTMIN), 0);
   EXPECT_TRUE(timer->passed());
-  EXPECT_NE(timer->passedWord(), 0) << "its signal came";
-  timer->start(0);
+  EXPECT_TRUE(flag.load()) << "its signal came";
+  EXPECT_FALSE(timer->start(0)) << "no timer: the clock decides at every question";
   EXPECT_TRUE(timer->passed());
-  EXPECT_NE(timer->passedWord(), 0) << "no timer: the clock decides at every question";
-  timer->start(60'000);
-  EXPECT_EQ(timer->passedWord(), 0) << "the timer again";
+  timer->announceTo(nullptr);
+  flag = false;
+  EXPECT_FALSE(timer->start(60'000)) << "no flag to set";
+  ASSERT_EQ(::raise(SIGRTMIN), 0);
+  EXPECT_FALSE(flag.load());
 }
 
 // Frames to a terminal that stops reading: sending never waits, what the

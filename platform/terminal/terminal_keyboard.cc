@@ -1,12 +1,8 @@
 #include "platform/terminal/terminal_keyboard.h"
 
 #include <poll.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <utility>
-
-#include "platform/terminal/job_control.h"
 
 namespace dorvane::platform {
 namespace {
@@ -15,29 +11,32 @@ constexpr std::uint8_t kRedrawKey = 0x0C;  // Ctrl+L
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(const TerminalSession& session, Clock clock)
-    : clock_(std::move(clock)), reader_(session.keysDescriptor(), session.keysSignalled()) {
+TerminalKeyboard::TerminalKeyboard(int fd, std::atomic<bool>* arrivals, TerminalHandle& terminal, Clock clock)
+    : terminal_(terminal), clock_(std::move(clock)), reader_(fd, arrivals) {
   // Whatever is already there is read at the first look.
-  attentionWord() = 1;
-  watchAttention(attentionWord());
+  setAttention(true);
+  terminal_.callOnNews(&attentionFlag());
+  seenReturns_ = terminal_.returnsToForeground();
 }
 
 void TerminalKeyboard::look() {
   // Cleared before any source is read, never after: a signal that comes
   // during the look sets it again, and the next check sees that arrival.
-  attentionWord() = 0;
+  setAttention(false);
   takeArrived();
-  if (arrivalToTake() || decoder_.hasKey() || decoder_.breakPressed()) attentionWord() = 1;
+  if (arrivalToTake() || decoder_.hasKey() || decoder_.breakPressed()) setAttention(true);
 }
 
 void TerminalKeyboard::takeArrived() {
-  if (seenReturns_ != jobcontrol::returnsToForeground()) {
+  // A quiet point of the session first: a stop or a continue it owes.
+  const bool foreground = terminal_.mayBeForeground();
+  if (seenReturns_ != terminal_.returnsToForeground()) {
     // Back in the foreground: what was left unread belongs to the run now.
-    seenReturns_ = jobcontrol::returnsToForeground();
+    seenReturns_ = terminal_.returnsToForeground();
     reader_.lookAgain();
   }
   if (reader_.mayHaveInput()) {
-    if (!jobcontrol::mayBeForeground()) {
+    if (!foreground) {
       // The terminal's input is the shell's now; reading it would stop the run.
       reader_.setAside();
       return;
@@ -45,7 +44,7 @@ void TerminalKeyboard::takeArrived() {
     bytes_.clear();
     reader_.readArrived(bytes_);
     // Ctrl+L draws the whole screen again; as a key it means nothing.
-    if (std::find(bytes_.begin(), bytes_.end(), kRedrawKey) != bytes_.end()) jobcontrol::requestRedraw();
+    if (std::find(bytes_.begin(), bytes_.end(), kRedrawKey) != bytes_.end()) terminal_.requestRedraw();
     decoder_.feed(bytes_, clock_());
     if (reader_.ended()) decoder_.endOfInput();
   }
@@ -67,19 +66,19 @@ bool TerminalKeyboard::inputEnded() { return !keyPending() && reader_.ended(); }
 
 void TerminalKeyboard::waitForInput(int maxMilliseconds) {
   if (keyPending() || reader_.ended()) return;
-  if (!jobcontrol::mayBeForeground()) {
-    // Nothing to read in the background: a plain wait, which a resume ends.
+  if (!terminal_.mayBeForeground()) {
+    // Nothing to read in the background: a plain wait, which a signal ends.
     ::poll(nullptr, 0, std::max(maxMilliseconds, 0));
-    return;
+  } else {
+    int wait = maxMilliseconds;
+    if (decoder_.holding()) {
+      // Wake up when a held ESC turns into the ESC key.
+      wait = static_cast<int>(std::clamp<std::int64_t>(decoder_.deadline() - clock_(), 0, maxMilliseconds));
+    }
+    reader_.waitForInput(wait);
   }
-  int wait = maxMilliseconds;
-  if (decoder_.holding()) {
-    // Wake up when a held ESC turns into the ESC key.
-    wait = static_cast<int>(std::clamp<std::int64_t>(decoder_.deadline() - clock_(), 0, maxMilliseconds));
-  }
-  reader_.waitForInput(wait);
-  // The reader looks at the descriptor again whatever ended the wait.
-  attentionWord() = 1;
+  // The next look reads the descriptor and is a quiet point, whatever ended the wait.
+  setAttention(true);
 }
 
 }  // namespace dorvane::platform

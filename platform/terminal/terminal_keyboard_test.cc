@@ -1,4 +1,4 @@
-// The terminal keyboard's attention word on a real pseudo-terminal: set
+// The terminal keyboard's attention flag on a real pseudo-terminal: set
 // whenever a key or the break may be there or a look has work to do, clear
 // once a look leaves nothing, and never lost to an arrival during a look.
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/terminal/job_control.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/pty_pair_test_support.h"
 #include "platform/terminal/terminal_keyboard.h"
@@ -22,25 +21,17 @@
 namespace dorvane::platform {
 namespace {
 
-bool answerFrom(void* inForeground) { return *static_cast<bool*>(inForeground); }
-
 // A look the way the console makes its checks: the break check, then the
-// key poll, each only behind the attention word.
+// key poll, each only behind the attention flag.
 void lookAsTheConsole(Keyboard& keyboard) {
   if (keyboard.mayHaveKeyOrBreak()) (void)keyboard.breakRequested();
   if (keyboard.mayHaveKeyOrBreak()) (void)keyboard.keyPending();
 }
 
 class KeyboardAttentionTest : public PtyPairTest {
- protected:
-  void TearDown() override {
-    jobcontrol::setForegroundQuery(nullptr);
-    PtyPairTest::TearDown();
-  }
-
  public:  // for the cases' own steps
   // Waits (at most ten seconds: a busy machine may be slow) for the
-  // arrival signal to set the word, without looking.
+  // arrival signal to set the flag, without looking.
   static bool awaitAttention(const Keyboard& keyboard) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!keyboard.mayHaveKeyOrBreak()) {
@@ -49,7 +40,7 @@ class KeyboardAttentionTest : public PtyPairTest {
     }
     return true;
   }
-  // Polls through the word as the console does, for at most ten seconds.
+  // Polls through the flag as the console does, for at most ten seconds.
   static bool awaitKey(Keyboard& keyboard) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!(keyboard.mayHaveKeyOrBreak() && keyboard.keyPending())) {
@@ -71,8 +62,8 @@ class KeyboardAttentionTest : public PtyPairTest {
   std::function<void()> duringLook_;
 };
 
-// Each thing a look leaves behind keeps the word set for every later look,
-// until it is gone; then one look clears the word, so that a quiet terminal
+// Each thing a look leaves behind keeps the flag set for every later look,
+// until it is gone; then one look clears the flag, so that a quiet terminal
 // costs the console one flag test per check.
 TEST_F(KeyboardAttentionTest, TheWordStaysSetWhileAnythingIsLeftAndClearsAfterwards) {
   struct Case {
@@ -83,7 +74,7 @@ TEST_F(KeyboardAttentionTest, TheWordStaysSetWhileAnythingIsLeftAndClearsAfterwa
   const auto takeAllKeys = [](KeyboardAttentionTest&, Keyboard& keyboard) {
     while (keyboard.mayHaveKeyOrBreak() && keyboard.keyPending()) (void)keyboard.takeKey();
   };
-  bool inForeground = true;
+  ForegroundSetByTest* terminal = nullptr;
   const Case kCases[] = {
       {"a key typed", [](auto& t, Keyboard&) { t.type("k"); }, takeAllKeys},
       {"an ESC held for its sequence", [](auto& t, Keyboard&) { t.type("\x1b"); },
@@ -98,25 +89,25 @@ TEST_F(KeyboardAttentionTest, TheWordStaysSetWhileAnythingIsLeftAndClearsAfterwa
          keyboard.clearBreak();
        }},
       {"keys set aside in the background, then a return to the foreground",
-       [&inForeground](auto& t, Keyboard& keyboard) {
-         inForeground = false;
-         ASSERT_FALSE(jobcontrol::inForeground());
+       [&terminal](auto& t, Keyboard& keyboard) {
+         terminal->foreground = false;
+         ASSERT_FALSE(terminal->inForeground());
          t.type("ls");
          ASSERT_TRUE(awaitAttention(keyboard));
          for (int i = 0; i < 3; ++i) lookAsTheConsole(keyboard);
          ASSERT_FALSE(keyboard.mayHaveKeyOrBreak()) << "nothing is read in the background";
-         inForeground = true;
-         ASSERT_TRUE(jobcontrol::inForeground());
+         terminal->foreground = true;
+         ASSERT_TRUE(terminal->inForeground());
        },
        takeAllKeys},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     [&] {
-      inForeground = true;
-      jobcontrol::setForegroundQuery(answerFrom, &inForeground);
       TerminalSession session(slave_, false);
-      TerminalKeyboard keyboard(session, clock());
+      ForegroundSetByTest foreground(session);
+      terminal = &foreground;
+      TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), foreground, clock());
       EXPECT_TRUE(keyboard.mayHaveKeyOrBreak()) << "the first look reads what is already there";
       lookAsTheConsole(keyboard);
       ASSERT_FALSE(keyboard.mayHaveKeyOrBreak()) << "nothing typed";
@@ -135,7 +126,7 @@ TEST_F(KeyboardAttentionTest, TheWordStaysSetWhileAnythingIsLeftAndClearsAfterwa
   }
 }
 
-// Whatever may have made something arrive sets the word for the next look,
+// Whatever may have made something arrive sets the flag for the next look,
 // which clears it again when nothing came.
 TEST_F(KeyboardAttentionTest, AResumeOrTheEndOfAWaitSetsTheWordForOneLook) {
   const struct {
@@ -148,7 +139,7 @@ TEST_F(KeyboardAttentionTest, AResumeOrTheEndOfAWaitSetsTheWordForOneLook) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     TerminalSession session(slave_, false);
-    TerminalKeyboard keyboard(session, clock());
+    TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session, clock());
     lookAsTheConsole(keyboard);
     ASSERT_FALSE(keyboard.mayHaveKeyOrBreak());
     c.happen(keyboard);
@@ -178,7 +169,7 @@ TEST_F(KeyboardAttentionTest, ASignalDuringALookIsNotLost) {
     SCOPED_TRACE(c.name);
     [&] {
       TerminalSession session(slave_, false);
-      TerminalKeyboard keyboard(session, clock());
+      TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session, clock());
       lookAsTheConsole(keyboard);
       ASSERT_FALSE(keyboard.mayHaveKeyOrBreak());
       type("\xff");  // a byte no key starts with: the look leaves nothing of it
@@ -196,7 +187,7 @@ TEST_F(KeyboardAttentionTest, ASignalDuringALookIsNotLost) {
   }
 }
 
-// A file gives no arrival signal: the word stays set while it is read on,
+// A file gives no arrival signal: the flag stays set while it is read on,
 // and clears only once its end is read and its keys are taken. Its first
 // read (a whole chunk of bytes that make no key) leaves only the reader's
 // wish to look again.
@@ -208,8 +199,8 @@ TEST(KeyboardAttentionFileTest, AReaderWithoutTheSignalKeepsTheWordUntilItsEnd) 
   std::fflush(file);
   std::rewind(file);
   const auto session = TerminalSession::withoutTerminal(::fileno(file));
-  ASSERT_FALSE(session->keysSignalled());
-  TerminalKeyboard keyboard(*session);
+  ASSERT_EQ(session->keyArrivals(), nullptr);
+  TerminalKeyboard keyboard(session->keysDescriptor(), nullptr, *session);
   lookAsTheConsole(keyboard);
   for (const KeyPress key : {KeyPress{'a', 0}, KeyPress{'b', 0}}) {
     ASSERT_TRUE(keyboard.mayHaveKeyOrBreak() && keyboard.keyPending());

@@ -9,6 +9,8 @@
 
 namespace dorvane::platform {
 
+namespace {
+
 bool writeAll(int fd, const char* bytes, std::size_t length) noexcept {
   while (length > 0) {
     const ssize_t n = ::write(fd, bytes, length);
@@ -28,6 +30,8 @@ bool writeAll(int fd, const char* bytes, std::size_t length) noexcept {
   }
   return true;
 }
+
+}  // namespace
 
 DescriptorOutput::~DescriptorOutput() {
   if (owned_ && fd_ >= 0) ::close(fd_);
@@ -56,9 +60,9 @@ void TerminalWriter::push() {
     const ssize_t n = ::write(fd_, kept_.data() + done, kept_.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Taken up again later: a signal (a stop, say) may want the run at
+      // its next quiet point first.
       break;
     } else {
       const int error = n == 0 ? EIO : errno;
@@ -83,14 +87,15 @@ bool TerminalWriter::ready() {
   return ::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= kQueueThreshold;
 }
 
-void TerminalWriter::drain() {
+void TerminalWriter::drain(const std::function<void()>& whileWaiting) {
   while (!kept_.empty()) {
     push();
     if (kept_.empty()) break;
     pollfd p{fd_, POLLOUT, 0};
-    if (::poll(&p, 1, -1) < 0 && errno != EINTR) {
+    if (::poll(&p, 1, 100) < 0 && errno != EINTR) {
       throw std::system_error(errno, std::generic_category(), "terminal write");
     }
+    if (whileWaiting) whileWaiting();
   }
 }
 

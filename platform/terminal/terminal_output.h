@@ -1,9 +1,9 @@
 // Where the bytes of a frame go: the terminal, or a test's buffer.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace dorvane::platform {
 
@@ -21,11 +21,13 @@ class TerminalOutput {
   // True when the terminal has taken everything sent so far and a new frame
   // may follow. Never waits.
   [[nodiscard]] virtual bool ready() { return true; }
-  // Waits until the terminal has taken everything sent so far.
-  virtual void drain() {}
+  // Waits until the terminal has taken everything sent so far, calling
+  // `whileWaiting` (when given) at least every tenth of a second meanwhile.
+  virtual void drain(const std::function<void()>& /*whileWaiting*/ = {}) {}
 };
 
-// Writes to a descriptor, retrying interrupted and partial writes.
+// Writes to a descriptor, retrying interrupted and partial writes, and
+// waiting while a non-blocking one takes nothing.
 class DescriptorOutput final : public TerminalOutput {
  public:
   // With `owned`, the descriptor is closed with this object.
@@ -53,7 +55,7 @@ class TerminalWriter final : public TerminalOutput {
   ~TerminalWriter() override;
   void send(std::string_view bytes) override;
   [[nodiscard]] bool ready() override;
-  void drain() override;
+  void drain(const std::function<void()>& whileWaiting = {}) override;
 
  private:
   // Writes kept bytes while the terminal takes them.
@@ -62,25 +64,5 @@ class TerminalWriter final : public TerminalOutput {
   int fd_;
   std::string kept_;
 };
-
-// Keeps every byte sent, for tests that read frames byte for byte.
-class StringOutput final : public TerminalOutput {
- public:
-  void send(std::string_view bytes) override {
-    text_.append(bytes);
-    ++sends_;
-  }
-  // Everything sent so far, and forgets it.
-  std::string take() { return std::exchange(text_, {}); }
-  [[nodiscard]] int sends() const noexcept { return sends_; }
-
- private:
-  std::string text_;
-  int sends_ = 0;
-};
-
-// Writes all of `bytes` to `fd`: true on success, false with errno set.
-// Async-signal-safe.
-bool writeAll(int fd, const char* bytes, std::size_t length) noexcept;
 
 }  // namespace dorvane::platform

@@ -15,15 +15,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <regex>
 #include <string>
 
 #include "platform/terminal/console_host.h"
-#include "platform/terminal/job_control.h"
 #include "platform/terminal/pty_pair_test_support.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keyboard.h"
-#include "platform/terminal/terminal_restore.h"
 #include "platform/terminal/terminal_session.h"
 
 namespace dorvane::platform {
@@ -33,9 +32,6 @@ bool sameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
-
-// A test's answer to whether the run is in the terminal's foreground.
-bool answerFrom(void* inForeground) { return *static_cast<bool*>(inForeground); }
 
 // Everything the master side can read within `milliseconds` of quiet.
 std::string readAvailable(int master, int milliseconds = 50) {
@@ -75,7 +71,7 @@ TEST_F(PtyTest, RawModeIsSetAndPutBack) {
   const int flagsBefore = ::fcntl(slave_, F_GETFL);
   {
     TerminalSession session(slave_, false);
-    TerminalKeyboard keyboard(session);
+    TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session);
     termios during{};
     ASSERT_EQ(::tcgetattr(slave_, &during), 0);
     EXPECT_EQ(during.c_lflag & (ECHO | ICANON | IEXTEN), 0U);
@@ -102,7 +98,6 @@ TEST_F(PtyTest, RawModeIsSetAndPutBack) {
     ::sigaction(sig, nullptr, &action);
     EXPECT_EQ(action.sa_handler, SIG_DFL) << sig;
   }
-  EXPECT_FALSE(restore::anyArmed());
 }
 
 // The frame timer's signal is the session's: set with its first timer and
@@ -133,9 +128,33 @@ TEST_F(PtyTest, TheFrameTimersSignalIsTheSessionsUntilItsLastTimerGoes) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
+// The signals the session relies on come through while it holds the
+// terminal, whatever the parent blocked (here SIGIO, which tells of keys,
+// and the frame timer's); the mask found comes back when it finishes.
+TEST_F(PtyTest, SignalsBlockedOnEntryComeThroughWhileTheSessionHoldsTheTerminal) {
+  sigset_t blocked;
+  sigset_t found;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGIO);
+  sigaddset(&blocked, SIGRTMIN);
+  ASSERT_EQ(::sigprocmask(SIG_BLOCK, &blocked, &found), 0);
+  {
+    TerminalSession session(slave_, false);
+    TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session);
+    EXPECT_FALSE(keyboard.keyPending());
+    type("\x1b[A");
+    ASSERT_TRUE(awaitKey(keyboard)) << "the arrival signal came through";
+    EXPECT_EQ(keyboard.takeKey(), (KeyPress{0, 72}));
+  }
+  sigset_t after;
+  ASSERT_EQ(::sigprocmask(SIG_SETMASK, &found, &after), 0);
+  EXPECT_EQ(sigismember(&after, SIGIO), 1) << "the mask found, back";
+  EXPECT_EQ(sigismember(&after, SIGRTMIN), 1);
+}
+
 TEST_F(PtyTest, ArrivalSignalMakesKeysPending) {
   TerminalSession session(slave_, false);
-  TerminalKeyboard keyboard(session);
+  TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session);
   EXPECT_FALSE(keyboard.keyPending());
   type("\x1b[A\r\x03y");
   ASSERT_TRUE(awaitKey(keyboard)) << "the arrival signal never came";
@@ -150,7 +169,7 @@ TEST_F(PtyTest, ArrivalSignalMakesKeysPending) {
 
 TEST_F(PtyTest, BreakKeyIsNoticedWithoutPollingForKeys) {
   TerminalSession session(slave_, false);
-  TerminalKeyboard keyboard(session);
+  TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session);
   type("n\x1c");
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!keyboard.breakRequested() && std::chrono::steady_clock::now() < giveUp) ::usleep(1000);
@@ -163,7 +182,7 @@ TEST_F(PtyTest, BreakKeyIsNoticedWithoutPollingForKeys) {
 
 TEST_F(PtyTest, LoneEscapeArrivesAfterItsWait) {
   TerminalSession session(slave_, false);
-  TerminalKeyboard keyboard(session);
+  TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session);
   type("\x1b");
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(awaitKey(keyboard));
@@ -174,7 +193,7 @@ TEST_F(PtyTest, LoneEscapeArrivesAfterItsWait) {
 
 TEST_F(PtyTest, WaitForInputReturnsWhenAKeyArrivesOrTheTimeIsUp) {
   TerminalSession session(slave_, false);
-  TerminalKeyboard keyboard(session);
+  TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session);
   auto start = std::chrono::steady_clock::now();
   keyboard.waitForInput(40);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(35));
@@ -190,60 +209,92 @@ TEST_F(PtyTest, WaitForInputReturnsWhenAKeyArrivesOrTheTimeIsUp) {
 // it; back in the foreground the keys still waiting are read at once. The
 // key Ctrl+L also asks for the whole screen again.
 TEST_F(PtyTest, NoKeyIsReadInTheBackground) {
-  bool inForeground = true;
-  jobcontrol::setForegroundQuery(answerFrom, &inForeground);
-  {
-    TerminalSession session(slave_, false);
-    TerminalKeyboard keyboard(session);
-    inForeground = false;
-    jobcontrol::setForegroundQuery(answerFrom, &inForeground);
-    const auto start = std::chrono::steady_clock::now();
-    keyboard.waitForInput(100);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90)) << "a plain wait";
-    type("ls\r");
-    keyboard.waitForInput(100);
-    for (int i = 0; i < 100; ++i) EXPECT_FALSE(keyboard.keyPending());
-    int queued = 0;
-    ASSERT_EQ(::ioctl(slave_, FIONREAD, &queued), 0);
-    EXPECT_EQ(queued, 3) << "the bytes stay for the shell";
+  TerminalSession session(slave_, false);
+  ForegroundSetByTest terminal(session);
+  TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), terminal);
+  terminal.foreground = false;
+  const auto start = std::chrono::steady_clock::now();
+  keyboard.waitForInput(100);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90)) << "a plain wait";
+  type("ls\r");
+  keyboard.waitForInput(100);
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(keyboard.keyPending());
+  int queued = 0;
+  ASSERT_EQ(::ioctl(slave_, FIONREAD, &queued), 0);
+  EXPECT_EQ(queued, 3) << "the bytes stay for the shell";
 
-    inForeground = true;
-    ASSERT_TRUE(jobcontrol::inForeground());
-    (void)jobcontrol::takeRedraw();
+  terminal.foreground = true;
+  ASSERT_TRUE(terminal.inForeground());
+  (void)terminal.takeRedraw();
+  ASSERT_TRUE(awaitKey(keyboard));
+  for (const KeyPress key : {KeyPress{'l', 0}, KeyPress{'s', 0}, KeyPress{13, 0}}) {
     ASSERT_TRUE(awaitKey(keyboard));
-    for (const KeyPress key : {KeyPress{'l', 0}, KeyPress{'s', 0}, KeyPress{13, 0}}) {
-      ASSERT_TRUE(awaitKey(keyboard));
-      EXPECT_EQ(keyboard.takeKey(), key);
-    }
-    type("\x0c");
-    ASSERT_TRUE(awaitKey(keyboard));
-    EXPECT_EQ(keyboard.takeKey(), (KeyPress{12, 0})) << "still a key, which the run drops";
-    EXPECT_TRUE(jobcontrol::takeRedraw()) << "Ctrl+L";
+    EXPECT_EQ(keyboard.takeKey(), key);
   }
-  jobcontrol::setForegroundQuery(nullptr);
+  type("\x0c");
+  ASSERT_TRUE(awaitKey(keyboard));
+  EXPECT_EQ(keyboard.takeKey(), (KeyPress{12, 0})) << "still a key, which the run drops";
+  EXPECT_TRUE(terminal.takeRedraw()) << "Ctrl+L";
+}
+
+// Runs `step` in a grandchild that has the pseudo-terminal as its
+// controlling terminal, in a process group of its own that starts in the
+// terminal's background: `toForeground()` hands it the terminal, as a
+// shell's fg does. The grandchild's exit status is what `step` returns.
+int inBackgroundJob(int slave, const std::function<int(const std::function<void()>& toForeground)>& step) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    ::setsid();
+    if (::ioctl(slave, TIOCSCTTY, 0) != 0) ::_exit(90);
+    int go[2];
+    if (::pipe(go) != 0) ::_exit(91);
+    const pid_t job = ::fork();
+    if (job == 0) {
+      ::setpgid(0, 0);
+      ::close(go[1]);
+      const auto toForeground = [&go] {
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1) ::_exit(92);
+      };
+      ::_exit(step(toForeground));
+    }
+    ::setpgid(job, job);
+    ::close(go[0]);
+    // The shell's part: the terminal goes to the job once it asks.
+    ::usleep(200'000);
+    ::signal(SIGTTOU, SIG_IGN);
+    ::tcsetpgrp(slave, job);
+    ::kill(-job, SIGCONT);
+    if (::write(go[1], "g", 1) != 1) ::_exit(93);
+    int status = 0;
+    ::waitpid(job, &status, 0);
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 94);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A session started in the background leaves the shell's modes alone
 // until the run comes to the foreground; then raw mode is set at once.
 TEST_F(PtyTest, ASessionInTheBackgroundSetsNoModesUntilItsReturn) {
-  bool inForeground = false;
-  jobcontrol::setForegroundQuery(answerFrom, &inForeground);
-  {
+  const termios found = before_;
+  const int result = inBackgroundJob(slave_, [this, &found](const std::function<void()>& toForeground) {
     TerminalSession session(slave_, false);
     termios during{};
-    ASSERT_EQ(::tcgetattr(slave_, &during), 0);
-    EXPECT_TRUE(sameModes(before_, during)) << "the shell's modes in the background";
-    inForeground = true;
-    EXPECT_TRUE(jobcontrol::inForeground());
-    ASSERT_EQ(::tcgetattr(slave_, &during), 0);
-    EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0U) << "raw mode on the return";
-    EXPECT_TRUE(jobcontrol::takeRedraw()) << "and the whole screen again";
-  }
-  jobcontrol::setForegroundQuery(nullptr);
+    if (::tcgetattr(slave_, &during) != 0 || !sameModes(found, during)) return 1;  // the shell's modes
+    if (session.inForeground()) return 2;
+    toForeground();
+    if (!session.inForeground()) return 3;
+    if (::tcgetattr(slave_, &during) != 0 || (during.c_lflag & (ECHO | ICANON)) != 0) return 4;  // raw mode
+    if (!session.takeRedraw()) return 5;  // and the whole screen again
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
   termios after{};
   ASSERT_EQ(::tcgetattr(slave_, &after), 0);
   EXPECT_TRUE(sameModes(before_, after));
-  EXPECT_FALSE(restore::anyArmed());
 }
 
 // A run on the pseudo-terminal that SIGTERM ends midway: the terminal comes
@@ -256,12 +307,10 @@ TEST_F(PtyTest, EndingSignalPutsTheTerminalBack) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    TerminalLook look;
-    look.restoreFd = slave_;
-    TerminalDisplay display(std::make_unique<DescriptorOutput>(slave_, false), readTerminalSize(slave_),
-                            monotonicMilliseconds, std::move(look));
     TerminalSession session(slave_, false);
-    TerminalKeyboard keyboard(session);
+    TerminalDisplay display(std::make_unique<DescriptorOutput>(slave_, false), readTerminalSize(slave_),
+                            monotonicMilliseconds, TerminalLook{}, session);
+    TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session);
     ScreenGrid grid(display.rows());
     grid.at(3, 1) = Cell{'R', 0x1E};
     grid.cursorRow = 3;
@@ -291,7 +340,7 @@ TEST_F(PtyTest, EndingSignalPutsTheTerminalBack) {
   const auto drawn = shown.find("\x1b[?7l");
   ASSERT_NE(drawn, std::string::npos) << shown;
   const std::string end = shown.substr(shown.rfind('R'));
-  const std::regex belowTheScreen("\x1b\\[0m\x1b\\[3;1H\r+\n\x1b\\[\\?7h\x1b\\[\\?25h");
+  const std::regex belowTheScreen("\x1b\\[0m\x1b\\[\\?7h\x1b\\[\\?25h\x1b\\[3;1H\r+\n");
   EXPECT_TRUE(std::regex_search(end, belowTheScreen)) << end;
 }
 
@@ -379,16 +428,16 @@ TEST_F(PtyTest, ControllingTerminalIsDrawnOnAndStandardOutputStaysEmpty) {
     const char* locale;
     int columns;
     std::string start;  // of what the terminal receives
-    std::string end;
+    std::string end;  // the rows below the last one used in the terminal's colours, then the cursor
   } kCases[] = {
       {"xterm", "xterm-256color", nullptr, "C.UTF-8", 80,
        "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[m\x1b[37m\x1b[40mé",
-       "\x1b[2;4H\x1b[?12l\x1b[?25h\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
+       "\x1b[3;1H\x1b(B\x1b[m\x1b[J\x1b[2;4H\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
       {"NO_COLOR", "xterm-256color", "1", "C.UTF-8", 80,
        "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[mé",
-       "\x1b[2;4H\x1b[?12l\x1b[?25h\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
+       "\x1b[3;1H\x1b(B\x1b[m\x1b[J\x1b[2;4H\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
       {"vt100", "vt100", nullptr, "C.UTF-8", 80, "\x1b[?7l\x1b[m\x0f\x1b[H\x1b[J\x1b[1;1H\x1b[m\x0fé",
-       "\x1b[2;4H\x1b[m\x0f\x1b[?7h"},
+       "\x1b[3;1H\x1b[m\x0f\x1b[J\x1b[2;4H\x1b[m\x0f\x1b[?7h"},
       {"C locale", "xterm-256color", nullptr, "C", 80,
        "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[m\x1b[37m\x1b[40m?", "\x1b[?25h"},
       {"dumb", "dumb", nullptr, "C.UTF-8", 80, "é\r\n  k\r\n", "é\r\n  k\r\n"},

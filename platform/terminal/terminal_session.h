@@ -1,64 +1,70 @@
-// The operator's terminal while the run holds it: the descriptor the keys
-// are read from and the restore writes to, raw mode and the modes found,
-// the shell's job control (see job_control.h), the key notice (SIGIO, see
-// key_notice.h), and the signal dispositions they set. Created by the host
-// at start, with or without a terminal, and finished when the run ends; the
-// display only draws and the keyboard only reads, so neither changes modes,
-// flags or dispositions nor undoes the other's work.
+// The operator's terminal while the run holds it, and every signal
+// disposition the terminal code sets: raw mode and the modes found, the
+// shell's job control (the stops, SIGCONT, SIGWINCH), the key notice
+// (SIGIO), the frame timer's signal, and the endings from outside (SIGTERM
+// and its family), which put the terminal back or, with no terminal, the
+// screen's text out. Displays and keyboards reach it only through its
+// handle (terminal_handle.h).
 //
-// What the signal handlers reach (the restore record, job control, the
-// signal trace, the frame timer's and the key notice's flags) is one struct
-// with one instance, handler_state.h; the session arms its pieces and puts
-// them back when it finishes.
+// The handlers only record: a stop, a continue, a resize or keys set a flag
+// and the keyboard's attention, and the session does the work (the
+// terminal put back, the stop itself, raw mode again, the redraw) at the
+// next quiet point, which the merge reaches at every record and a waiting
+// question at every poll. Only the endings act in their handler, with
+// async-signal-safe calls that never wait: what the terminal does not take
+// at once is dropped. One session at a time.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
+#include <atomic>
 #include <memory>
 
-#include "platform/posix/signal_action.h"
 #include "platform/terminal/frame_deadline.h"
 #include "platform/terminal/glyph_table.h"
-#include "platform/terminal/key_notice.h"
+#include "platform/terminal/terminal_handle.h"
 
 namespace dorvane::platform {
 
-class TerminalSession {
+class TerminalSession final : public TerminalHandle {
  public:
   // Takes over the terminal at `fd` (closed by the session when `owned`):
-  // saves its modes, arms their restore for every ending, watches job
-  // control, has key arrival signalled, and puts it into raw mode while the
-  // run is in its foreground (else once it gets there). Throws
-  // std::system_error when `fd` is not a terminal or refuses raw mode.
+  // saves its modes, puts it into raw mode while the run is in its
+  // foreground (else once it gets there), follows job control and has key
+  // arrival signalled. Throws std::system_error when `fd` is not a terminal
+  // or refuses raw mode.
   explicit TerminalSession(int fd, bool owned = true);
   // No terminal: the keys are the bytes of `keys` (standard input), whose
-  // arrival is signalled where it can be; nothing else is touched.
+  // arrival is signalled where it can be.
   [[nodiscard]] static std::unique_ptr<TerminalSession> withoutTerminal(int keys);
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
   // finish(), then the descriptor closed when owned.
-  ~TerminalSession();
+  ~TerminalSession() override;
 
   // The terminal's descriptor; -1 without a terminal.
   [[nodiscard]] int descriptor() const noexcept { return fd_; }
-  // Where the keys come from, and whether their arrival is signalled.
+  // Where the keys come from, and the flag their arrival sets (nullptr
+  // where arrival is not signalled: a file, /dev/null).
   [[nodiscard]] int keysDescriptor() const noexcept { return keysFd_; }
-  [[nodiscard]] bool keysSignalled() const noexcept { return keys_.signalled(); }
+  [[nodiscard]] std::atomic<bool>* keyArrivals() noexcept;
 
-  // With no terminal: SIGTERM, SIGHUP, SIGINT and SIGQUIT put the screen's
-  // text so far on `fd` before they end the run (see signal_trace.h), in
-  // `glyphs`, for a screen of `rows` rows. Throws std::bad_alloc when there
-  // is no room for its buffer.
+  // With no terminal: SIGTERM, SIGHUP, SIGINT and SIGQUIT put the text of
+  // the grid shown (showGrid) on `fd` in `glyphs`, for a screen of `rows`
+  // rows, before they end the run. Throws std::bad_alloc when there is no
+  // room for its text.
   void traceSignalsTo(int fd, int rows, const GlyphTable& glyphs);
 
-  // The timer that paces a display's frames on this terminal (see
-  // frame_deadline.h). Its signal's handler is the session's, set at the
-  // first timer and kept by each timer until it goes, so that no timer
-  // signal comes after the handler.
+  // The timer that paces a display's frames, whose signal only sets the
+  // display's flag; the monotonic clock where the host refuses a timer.
   [[nodiscard]] std::unique_ptr<FrameDeadline> frameTimer();
 
-  // The terminal as it was found (its modes, in the foreground only), the
-  // key notice's flags, and every disposition the session set back as it
-  // was (the frame timer's once its last timer has gone). Idempotent.
+  // The terminal as it was found (the screen's reset and its modes, in the
+  // foreground only), the key notice's flags, the signal mask and every
+  // disposition the session set back as they were, except SIGPIPE: once the
+  // text goes to standard error it stays ignored for the rest of the
+  // process, so that a reader that went away makes the final text fail to
+  // arrive instead of ending the run. Idempotent.
   void finish() noexcept;
 
   // The modes of raw mode: no echo, no line editing, Ctrl+C as the key 3,
@@ -66,16 +72,42 @@ class TerminalSession {
   // job; Ctrl+\ arrives as a byte (the break key).
   [[nodiscard]] static termios rawModes(const termios& found) noexcept;
 
+  // The handle.
+  [[nodiscard]] bool inForeground() override;
+  [[nodiscard]] bool mayBeForeground() override;
+  [[nodiscard]] bool takeRedraw() override;
+  void requestRedraw() override { redrawOwed_ = true; }
+  [[nodiscard]] unsigned returnsToForeground() const override { return returns_; }
+  [[nodiscard]] unsigned resizes() const override;
+  void keepScreenReset(std::string_view look, std::string_view place, std::string_view placeBelow) override;
+  void releaseScreen(bool putBackNow) override;
+  void terminalLost() override;
+  void waitForForeground() override;
+  void callOnNews(std::atomic<bool>* attention) override;
+  void showGrid(ScreenGrid* grid) override;
+
  private:
   struct NoTerminal {};
   TerminalSession(NoTerminal, int keys) noexcept;
+  void takeKeyNotice(int fd) noexcept;
+  // What the handlers left owed: the continue's mark, then the stop.
+  void attend() noexcept;
+  void stopNow(int sig) noexcept;
+  [[nodiscard]] bool askTerminal() noexcept;
+  void setModes(const termios& modes) noexcept;
 
   int fd_;
   int keysFd_;
   bool owned_;
   bool finished_ = false;
-  KeyNotice keys_;
-  std::shared_ptr<ScopedSignalAction> frameSignal_;
+  bool foreground_ = true;  // as last asked
+  bool resumed_ = false;    // asked again after a continue
+  bool redrawOwed_ = false;
+  bool gone_ = false;
+  unsigned returns_ = 0;
+  unsigned seenResizes_ = 0;
+  termios raw_{};
+  sigset_t maskFound_{};
   std::unique_ptr<GlyphTable> traceGlyphs_;  // the trace's own copy, while armed
 };
 

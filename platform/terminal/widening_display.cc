@@ -2,27 +2,24 @@
 
 #include <utility>
 
-#include "platform/terminal/job_control.h"
-
 namespace dorvane::platform {
 
 WideningDisplay::WideningDisplay(std::unique_ptr<Display> text, std::function<bool()> wideEnough,
-                                 std::function<std::unique_ptr<Display>()> openScreen)
+                                 std::function<std::unique_ptr<Display>()> openScreen, TerminalHandle& terminal)
     : shown_(std::move(text)),
       rows_(shown_->rows()),
       wideEnough_(std::move(wideEnough)),
       openScreen_(std::move(openScreen)),
-      seenResizes_(resizesNow()) {}
-
-unsigned WideningDisplay::resizesNow() noexcept { return jobcontrol::resizes(); }
+      terminal_(terminal),
+      seenResizes_(terminal.resizes()) {}
 
 void WideningDisplay::flush(ScreenGrid& grid) {
-  if (seenResizes_ != resizesNow()) widenIfItFits();
+  if (seenResizes_ != terminal_.resizes()) widenIfItFits();
   shown_->flush(grid);
 }
 
 void WideningDisplay::widenIfItFits() {
-  seenResizes_ = resizesNow();
+  seenResizes_ = terminal_.resizes();
   if (widened_ || !wideEnough_()) return;
   // The text shown so far stays above what the full screen clears; the
   // text display is dropped without its end, whose text the screen replaces.

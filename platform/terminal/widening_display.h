@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/display.h"
+#include "platform/terminal/terminal_handle.h"
 
 namespace dorvane::platform {
 
@@ -16,26 +17,27 @@ class WideningDisplay final : public Display {
   // `text` shows the screen while the terminal is narrow. After a resize,
   // `wideEnough` tells whether the full screen fits now; `openScreen` then
   // gives the display that draws it, for a grid of `text`'s rows.
+  // Resizes are counted by `terminal`.
   WideningDisplay(std::unique_ptr<Display> text, std::function<bool()> wideEnough,
-                  std::function<std::unique_ptr<Display>()> openScreen);
+                  std::function<std::unique_ptr<Display>()> openScreen, TerminalHandle& terminal);
 
   [[nodiscard]] int rows() const override { return rows_; }
   // One comparison while no resize has come.
   void update(ScreenGrid& grid) override {
-    if (seenResizes_ != resizesNow()) widenIfItFits();
+    if (seenResizes_ != terminal_.resizes()) widenIfItFits();
     shown_->update(grid);
   }
   void flush(ScreenGrid& grid) override;
   void finish(ScreenGrid& grid) noexcept override { shown_->finish(grid); }
 
  private:
-  [[nodiscard]] static unsigned resizesNow() noexcept;
   void widenIfItFits();
 
   std::unique_ptr<Display> shown_;
   int rows_;
   std::function<bool()> wideEnough_;
   std::function<std::unique_ptr<Display>()> openScreen_;
+  TerminalHandle& terminal_;
   unsigned seenResizes_;
   bool widened_ = false;
 };

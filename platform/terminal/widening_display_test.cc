@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/terminal/job_control.h"
 
 namespace dorvane::platform {
 namespace {
@@ -29,6 +28,11 @@ class NamedDisplay final : public Display {
 // changes nothing; the first resize to 80 columns or more gives the full
 // screen from that frame on, and the text display never puts its end out.
 TEST(WideningDisplayTest, TheFullScreenComesOnceTheWindowIsWideEnough) {
+  // Resizes as the session counts them.
+  struct Resized final : TerminalHandle {
+    [[nodiscard]] unsigned resizes() const override { return count; }
+    unsigned count = 0;
+  } terminal;
   std::string log;
   bool wide = false;
   int opened = 0;
@@ -37,27 +41,23 @@ TEST(WideningDisplayTest, TheFullScreenComesOnceTheWindowIsWideEnough) {
       [&] {
         ++opened;
         return std::make_unique<NamedDisplay>("screen", log);
-      });
+      },
+      terminal);
   ScreenGrid grid(display.rows());
   display.update(grid);
-  ::raise(SIGWINCH);  // no handler: nothing counted, nothing happens
   display.update(grid);
   EXPECT_EQ(log, "text.update text.update ");
   log.clear();
 
-  const unsigned before = jobcontrol::resizes();
-  // Resizes as the job-control handler counts them: first still narrow.
-  jobcontrol::watch(-1, termios{});
-  ::raise(SIGWINCH);
-  ASSERT_EQ(jobcontrol::resizes(), before + 1);
+  // First still narrow.
+  ++terminal.count;
   display.flush(grid);
   EXPECT_EQ(opened, 0);
   wide = true;
-  ::raise(SIGWINCH);
+  ++terminal.count;
   display.update(grid);
   display.flush(grid);
   display.finish(grid);
-  jobcontrol::release();
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(log, "text.flush screen.update screen.flush screen.finish ");
 }

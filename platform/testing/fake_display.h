@@ -2,7 +2,6 @@
 // its own copy, as a real display would, and shows them as bytes.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -20,12 +19,10 @@ class FakeDisplay final : public Display {
   void flush(ScreenGrid& grid) override;
   void finish(ScreenGrid& grid) noexcept override;
 
-  // As a display whose quiet point has nothing to do says so: the console
-  // then passes update() over. On by default: every quiet point is taken.
+  // As a display whose quiet point has nothing to do says so (or, set
+  // again, as its frame timer says a frame is due): the console then passes
+  // update() over. On by default: every quiet point is taken.
   void takeEveryUpdate(bool take) noexcept { setUpdateMayAct(take); }
-  // As a display whose quiet point waits for a word (a frame timer's flag):
-  // the console calls update() only while `word` is nonzero.
-  void takeUpdatesWhile(const volatile std::sig_atomic_t& word) noexcept { watchUpdateWord(word); }
 
   [[nodiscard]] int updateCount() const { return updates_; }
   [[nodiscard]] int flushCount() const { return flushes_; }

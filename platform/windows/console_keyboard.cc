@@ -24,10 +24,7 @@ bool ConsoleKeyboard::keyPending() {
 
 KeyPress ConsoleKeyboard::takeKey() {
   if (keys_.empty()) takeArrived();
-  if (keys_.empty()) return {};
-  const KeyPress key = keys_.front();
-  keys_.pop_front();
-  return key;
+  return keys_.take();
 }
 
 void ConsoleKeyboard::discardPending() {
@@ -60,7 +57,7 @@ void ConsoleKeyboard::takeArrived() {
       if (events_[i].EventType != KEY_EVENT) continue;
       pressed_.clear();
       appendKeyPresses(events_[i].Event.KeyEvent, pressed_);
-      keys_.insert(keys_.end(), pressed_.begin(), pressed_.end());
+      for (const KeyPress key : pressed_) keys_.push(key);
     }
   }
 }

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -39,7 +38,7 @@ class ConsoleKeyboard final : public Keyboard {
   HANDLE input_;
   std::uint64_t lastLook_ = 0;
   bool lookNow_ = true;
-  std::deque<KeyPress> keys_;
+  KeyQueue keys_;
   std::vector<INPUT_RECORD> events_;
   std::vector<KeyPress> pressed_;
 };

@@ -25,10 +25,7 @@ bool HandleKeyboard::keyPending() {
 
 KeyPress HandleKeyboard::takeKey() {
   if (keys_.empty()) takeArrived();
-  if (keys_.empty()) return {};
-  const KeyPress key = keys_.front();
-  keys_.pop_front();
-  return key;
+  return keys_.take();
 }
 
 void HandleKeyboard::discardPending() {
@@ -75,7 +72,7 @@ void HandleKeyboard::readUpTo(DWORD want) {
     ended_ = true;
     return;
   }
-  for (DWORD i = 0; i < got; ++i) keys_.push_back(KeyPress{bytes_[i], 0});
+  keys_.pushBytes(bytes_.data(), got);
 }
 
 }  // namespace dorvane::platform

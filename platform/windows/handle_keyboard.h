@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 
 #include "platform/keyboard.h"
 
@@ -39,7 +38,7 @@ class HandleKeyboard final : public Keyboard {
   bool pipe_ = false;     // only a pipe can make a read wait; it is asked first
   bool peekable_ = true;  // false once the pipe refused a look
   bool ended_ = false;
-  std::deque<KeyPress> keys_;
+  KeyQueue keys_;
   std::array<std::uint8_t, 512> bytes_{};
 };
 

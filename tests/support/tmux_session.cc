@@ -59,6 +59,7 @@ std::string TmuxSession::tmux(const std::string& arguments) {
 
 std::string TmuxSession::text() { return tmux("capture-pane -p"); }
 std::string TmuxSession::colouredText() { return tmux("capture-pane -p -e"); }
+std::string TmuxSession::paintedText() { return tmux("capture-pane -p -e -N"); }
 void TmuxSession::sendKeys(const std::string& keys) { tmux("send-keys " + keys); }
 std::string TmuxSession::paneFormat(const std::string& format) {
   std::string value = tmux("display-message -p " + shellQuote(format));

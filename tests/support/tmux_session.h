@@ -24,6 +24,10 @@ class TmuxSession {
   [[nodiscard]] std::string text();
   // The pane's text with colour sequences (capture-pane -e).
   [[nodiscard]] std::string colouredText();
+  // The same with the blanks at the end of each row kept where they were
+  // written or painted in a colour (capture-pane -N); a row cleared in the
+  // terminal's own colours has none.
+  [[nodiscard]] std::string paintedText();
   // Sends keys the way send-keys names them ("y", "Escape", "C-\\").
   void sendKeys(const std::string& keys);
   // A tmux format of the pane, e.g. "#{cursor_x},#{cursor_y}".
