@@ -37,7 +37,6 @@ void MemoryDisplay::sendFinishedRows(const ScreenGrid& grid) {
 }
 
 void MemoryDisplay::flush(ScreenGrid& grid) {
-  grid.settle();
   signaltrace::shownGridSlot().store(&grid, std::memory_order_relaxed);
   if (!showWhileWaiting_ || finished_) return;
   sendNew(textBeforeCursor(grid, glyphOf(glyphs_)));
@@ -46,7 +45,6 @@ void MemoryDisplay::flush(ScreenGrid& grid) {
 void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
-  grid.settle();
   // The text goes out whole below; a signal from here on ends the run
   // without a second copy (unless a later quiet point shows the grid again).
   signaltrace::shownGridSlot().store(nullptr);

@@ -47,7 +47,6 @@ void onTracedSignal(int sig) {
     trace().armed = 0;
     ScreenGrid* grid = trace().shownGrid.load(std::memory_order_relaxed);
     if (grid != nullptr && trace().glyphs != nullptr) {
-      grid->settle();  // the progress row the console left pending
       const std::size_t length = render(*grid, *trace().glyphs, trace().buffer.data(), trace().buffer.size());
       (void)writeAll(trace().fd, trace().buffer.data(), length);  // a closed standard error loses only the trace
     }

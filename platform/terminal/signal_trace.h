@@ -29,7 +29,7 @@ void arm(int fd, int rows, const GlyphTable& glyphs);
 // is handed the grid: one store, cheap enough for every record. A display
 // that puts the text out itself stores nullptr first: a signal from then
 // on adds no second copy.
-// The handler settles that grid (plain memory writes) before it renders it.
+// The handler renders that grid's cells as they are.
 [[nodiscard]] std::atomic<ScreenGrid*>& shownGridSlot() noexcept;
 // The session has finished: the handlers go, the signals' own actions come
 // back.
