@@ -22,16 +22,33 @@ inline void fillCellsReference(platform::Cell* cells, const char* text, std::siz
   for (std::size_t i = 0; i < count; ++i) cells[i] = platform::Cell{static_cast<std::uint8_t>(text[i]), attribute};
 }
 
+// An attribute as the fill takes it: on x86 spread over a vector, which a
+// writer that fills with one attribute again and again may keep.
+struct CellAttribute {
+  explicit CellAttribute(std::uint8_t attribute = 0x07) noexcept
+      : value(attribute)
+#if defined(__SSE2__)
+        ,
+        spread(_mm_set1_epi8(static_cast<char>(attribute)))
+#endif
+  {
+  }
+  std::uint8_t value;
+#if defined(__SSE2__)
+  __m128i spread;
+#endif
+};
+
 // The same cells as fillCellsReference. Groups of sixteen (then eight, or
 // four) cells are stored as two vectors (one) each; a last group that would
 // run past `count` instead ends at it, storing some cells of the group
 // before it again. Only the `count` bytes of `text` are read.
-inline void fillCells(platform::Cell* cells, const char* text, std::size_t count, std::uint8_t attribute) {
+inline void fillCells(platform::Cell* cells, const char* text, std::size_t count, const CellAttribute& attribute) {
 #if defined(__SSE2__)
   static_assert(sizeof(platform::Cell) == 2 && offsetof(platform::Cell, character) == 0 &&
                 offsetof(platform::Cell, attribute) == 1);
   auto* out = reinterpret_cast<unsigned char*>(cells);
-  const __m128i attributes = _mm_set1_epi8(static_cast<char>(attribute));
+  const __m128i attributes = attribute.spread;
   const auto putEight = [&](std::size_t at) {
     const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + at));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * at), _mm_unpacklo_epi8(bytes, attributes));
@@ -73,7 +90,10 @@ inline void fillCells(platform::Cell* cells, const char* text, std::size_t count
     return;
   }
 #endif
-  fillCellsReference(cells, text, count, attribute);
+  fillCellsReference(cells, text, count, attribute.value);
+}
+inline void fillCells(platform::Cell* cells, const char* text, std::size_t count, std::uint8_t attribute) {
+  fillCells(cells, text, count, CellAttribute(attribute));
 }
 
 }  // namespace dorvane::console

@@ -43,8 +43,8 @@ Console::Console(platform::Display& display, platform::Keyboard& keyboard, std::
       endRun_(std::move(endRun)),
       grid_(screenRows(display)),
       rows_(grid_.rows()) {
-  grid_.cursorRow = row_;
-  grid_.cursorColumn = column_;
+  grid_.cursorRow = cursor_.row;
+  grid_.cursorColumn = cursor_.column;
 }
 
 // ---- The break key ----------------------------------------------------------
@@ -71,23 +71,23 @@ void Console::scroll() {
 // One row down from column 1, or a scroll on the bottom row; a pending wrap
 // first takes the scroll it stands for.
 void Console::advanceLine() {
-  if (column_ == 0) scroll();
-  column_ = 1;
-  if (row_ < rows_) {
-    ++row_;
+  if (cursor_.column == 0) scroll();
+  cursor_.column = 1;
+  if (cursor_.row < rows_) {
+    ++cursor_.row;
   } else {
     scroll();
   }
 }
 
 inline bool Console::fitsOnRow(std::size_t length) const noexcept {
-  return column_ != 0 && static_cast<std::size_t>(column_) + length <= kScreenColumns;
+  return cursor_.column != 0 && static_cast<std::size_t>(cursor_.column) + length <= kScreenColumns;
 }
 
 inline void Console::putOnRow(std::string_view text) {
-  fillCells(&grid_.at(row_, column_), text.data(), text.size(), attribute_);
-  grid_.markChanged(row_);
-  column_ += static_cast<int>(text.size());
+  fillCells(&grid_.at(cursor_.row, cursor_.column), text.data(), text.size(), attribute_);
+  grid_.markChanged(cursor_.row);
+  cursor_.column += static_cast<int>(text.size());
 }
 
 inline void Console::putText(std::string_view text) {
@@ -107,32 +107,32 @@ void Console::putAcrossRows(std::string_view text) {
   const auto length = text.size();
   // Fit rule: an item of at most one row that does not fit on the rest of
   // this row starts on the next one. A pending wrap (column 0) always fits.
-  if (length <= kScreenColumns && static_cast<std::size_t>(column_) + length - 1 > kScreenColumns) advanceLine();
-  if (column_ == 0) {
+  if (length <= kScreenColumns && static_cast<std::size_t>(cursor_.column) + length - 1 > kScreenColumns) advanceLine();
+  if (cursor_.column == 0) {
     scroll();
-    column_ = 1;
+    cursor_.column = 1;
   }
 
   const char* next = text.data();
   std::size_t left = length;
   while (true) {
-    const std::size_t room = static_cast<std::size_t>(kScreenColumns - column_ + 1);
+    const std::size_t room = static_cast<std::size_t>(kScreenColumns - cursor_.column + 1);
     const std::size_t chunk = std::min(room, left);
-    fillCells(&grid_.at(row_, column_), next, chunk, attribute_);
-    grid_.markChanged(row_);
+    fillCells(&grid_.at(cursor_.row, cursor_.column), next, chunk, attribute_);
+    grid_.markChanged(cursor_.row);
     next += chunk;
     left -= chunk;
-    column_ += static_cast<int>(chunk);
-    if (column_ <= kScreenColumns) break;
+    cursor_.column += static_cast<int>(chunk);
+    if (cursor_.column <= kScreenColumns) break;
     // Column 80 filled.
-    if (row_ < rows_) {
-      ++row_;
-      column_ = 1;
+    if (cursor_.row < rows_) {
+      ++cursor_.row;
+      cursor_.column = 1;
     } else if (left > 0) {
       scroll();
-      column_ = 1;
+      cursor_.column = 1;
     } else {
-      column_ = 0;  // the scroll waits for the next output
+      cursor_.column = 0;  // the scroll waits for the next output
     }
     if (left == 0) break;
   }
@@ -142,8 +142,8 @@ void Console::clearScreen() {
   Cell* first = &grid_.at(1, 1);
   std::fill(first, first + static_cast<std::size_t>(rows_) * kScreenColumns, Cell{kBlank, attribute_});
   grid_.markAllChanged();
-  row_ = 1;
-  column_ = 1;
+  cursor_.row = 1;
+  cursor_.column = 1;
 }
 
 void Console::setColours(int foreground, int background) {
@@ -177,27 +177,27 @@ void Console::writeNumber(std::int64_t value) {
 // the two texts' break checks, so one check stands for both.
 void Console::writeRecordNumber(std::int64_t record) {
   actOnBreakIfPressed();
-  if (!progressRow_.carryNumber(grid_, row_, column_, attribute_, record)) writeRecordNumberText(record);
+  if (!progressRow_.carryNumber(grid_, cursor_, attribute_, record)) writeRecordNumberText(record);
 }
 
 void Console::writeRecordNumberText(std::int64_t record) {
-  const bool fromRowStart = column_ == 1;
+  const bool fromRowStart = cursor_.column == 1;
   putText(ProgressRow::kRecordWord);
   actOnBreakIfPressed();
   const NumberText text = formatNumberText(record);
   putText(text.view());
-  if (fromRowStart) progressRow_.noteNumber(grid_, row_, column_, attribute_, record, text.size - 2);
+  if (fromRowStart) progressRow_.noteNumber(grid_, cursor_, attribute_, record, text.size - 2);
 }
 
 void Console::newLine() { advanceLine(); }
 
 void Console::moveCursor(int row, int column) {
   if (row < 1 || row > rows_ || column < 1 || column > kScreenColumns) throw RunError(codes::kBadArgument);
-  row_ = row;
-  column_ = column;
+  cursor_.row = row;
+  cursor_.column = column;
 }
 
-int Console::cursorRow() const { return row_; }
+int Console::cursorRow() const { return cursor_.row; }
 
 std::string Console::blanks(int count) const {
   if (count < 0) throw RunError(codes::kBadArgument);
@@ -259,7 +259,7 @@ void Console::drawBanner(std::string_view versionText) {
 // ---- Read access ------------------------------------------------------------
 
 int Console::rows() const { return rows_; }
-int Console::cursorColumn() const { return column_; }
+int Console::cursorColumn() const { return cursor_.column; }
 std::uint8_t Console::attribute() const { return attribute_; }
 
 }  // namespace dorvane::console

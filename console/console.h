@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cursor_place.h"
 #include "console/key.h"
 #include "console/progress_row.h"
 #include "platform/display.h"
@@ -54,7 +55,7 @@ class Console {
   void moveCursor(int row, int column);
   [[nodiscard]] int cursorRow() const;
   // moveCursor(cursorRow(), 1), which is always inside the screen.
-  void returnToLineStart() noexcept { column_ = 1; }
+  void returnToLineStart() noexcept { cursor_.column = 1; }
   // `count` blanks; RunError 5 below 0, 15 above kMaxTextLength.
   [[nodiscard]] std::string blanks(int count) const;
   // A record's progress row, as a source pass writes it from column 1:
@@ -70,7 +71,7 @@ class Console {
   template <std::size_t Size, class MakeField>
   void writeNameField(MakeField&& makeField) {
     actOnBreakIfPressed();
-    if (progressRow_.writeBlankAndField<Size>(grid_, row_, column_, attribute_, makeField)) return;
+    if (progressRow_.writeBlankAndField<Size>(grid_, cursor_, attribute_, makeField)) return;
     writeNameFieldText<Size>(makeField);
   }
 
@@ -135,8 +136,8 @@ class Console {
   void scroll();
   // Places the visible cursor in the grid, for the display to show.
   void placeCursor() noexcept {
-    grid_.cursorRow = row_;
-    grid_.cursorColumn = column_ == 0 ? 1 : column_;
+    grid_.cursorRow = cursor_.row;
+    grid_.cursorColumn = cursor_.column == 0 ? 1 : cursor_.column;
   }
   // The rest of pollKey, once the keyboard may have something.
   [[nodiscard]] Key takePendingKey();
@@ -146,8 +147,7 @@ class Console {
   std::function<void()> endRun_;
   platform::ScreenGrid grid_;
   int rows_;
-  int row_ = 1;
-  int column_ = 1;  // 0: pending wrap on the bottom row
+  CursorPlace cursor_;  // column 0: pending wrap on the bottom row
   std::uint8_t attribute_ = 0x07;
   ProgressRow progressRow_;
 };

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "console/cell_fill.h"
+#include "console/cursor_place.h"
 #include "console/digit_carry.h"
 #include "platform/screen_grid.h"
 
@@ -32,49 +33,58 @@ class ProgressRow {
   static constexpr int kLastColumnBehindNumber = 1 + static_cast<int>(kRecordWord.size()) + 17;
 
   // Carries the number on where the row stands, when the cursor is at the
-  // row's start (`row`, `column`), writes in the row's colours and `record`
-  // is one more than the number shown; `column` then moves behind the
-  // number's trailing blank. False, with nothing changed, when the number is
-  // to be written as text (a number with more digits included).
-  [[nodiscard]] bool carryNumber(platform::ScreenGrid& grid, int row, int& column, std::uint8_t attribute,
+  // row's start, writes in the row's colours and `record` is one more than
+  // the number shown; the cursor then moves behind the number's trailing
+  // blank. False, with nothing changed, when the number is to be written as
+  // text (a number with more digits included).
+  [[nodiscard]] bool carryNumber(platform::ScreenGrid& grid, CursorPlace& cursor, std::uint8_t attribute,
                                  std::int64_t record) noexcept {
-    if (grid.generation() != standsAt_ || row != row_ || column != 1 || attribute != attribute_ ||
+    if (grid.generation() != standsAt_ || !samePlace(cursor, rowStart_) || attribute != attribute_.value ||
         record != record_ + 1) {
       return false;
     }
     if (!carryOneInDigits(CellDigits{digitsEnd_, digitCount_}, digitCount_)) return false;
     record_ = record;
-    column = columnBehindNumber_;
+    cursor.column = behindNumber_.column;
     return true;
   }
 
   // After "Record" and `record` were written as text, the first from column
-  // 1 of `row`, with the cursor now at `column` behind the number: the row
+  // 1 of the cursor's row, with the cursor now behind the number: the row
   // stands for the next record when the number was written digit for digit
   // and stayed on the row.
-  void noteNumber(platform::ScreenGrid& grid, int row, int column, std::uint8_t attribute, std::int64_t record,
+  void noteNumber(platform::ScreenGrid& grid, CursorPlace cursor, std::uint8_t attribute, std::int64_t record,
                   std::size_t digitCount) noexcept;
 
   // The blank and the field of `Size` bytes that makeField(destination)
   // puts into the `Size` bytes it is handed (it may fail, but only before it
   // writes any of them), written behind the number where the row stands,
-  // when the cursor is right behind it and the cursor stays on the row.
-  // `column` (the cursor's) moves on as with plain writes: behind the blank,
-  // then behind the field. False, with nothing done, otherwise.
+  // when the cursor is right behind it, writes in the row's colours and
+  // stays on the row.
+  // The cursor moves on as with plain writes: behind the blank, then behind
+  // the field. False, with nothing done, otherwise.
   template <std::size_t Size, class MakeField>
-  bool writeBlankAndField(platform::ScreenGrid& grid, int row, int& column, std::uint8_t attribute,
+  bool writeBlankAndField(platform::ScreenGrid& grid, CursorPlace& cursor, std::uint8_t attribute,
                           MakeField& makeField) {
-    if (grid.generation() != standsAt_ || row != row_ || column != columnBehindNumber_) return false;
-    if constexpr (kLastColumnBehindNumber + 1 + static_cast<int>(Size) > platform::kScreenColumns) {
-      if (columnBehindNumber_ + 1 + static_cast<int>(Size) > platform::kScreenColumns) return false;
+    if (grid.generation() != standsAt_ || !samePlace(cursor, behindNumber_) || attribute != attribute_.value) {
+      return false;
     }
-    platform::Cell* blank = blank_;
-    *blank = platform::Cell{' ', attribute};
-    ++column;
-    std::array<char, Size> field;
-    makeField(field.data());
-    fillCells(blank + 1, field.data(), Size, attribute);
-    column += static_cast<int>(Size);
+    if constexpr (kLastColumnBehindNumber + 1 + static_cast<int>(Size) > platform::kScreenColumns) {
+      if (behindNumber_.column + 1 + static_cast<int>(Size) > platform::kScreenColumns) return false;
+    }
+    // The blank goes with the field; should the field fail, the blank is
+    // put on its own, as the plain writes leave it.
+    std::array<char, 1 + Size> blankAndField;
+    blankAndField[0] = ' ';
+    try {
+      makeField(blankAndField.data() + 1);
+    } catch (...) {
+      *blank_ = platform::Cell{' ', attribute};
+      ++cursor.column;
+      throw;
+    }
+    fillCells(blank_, blankAndField.data(), 1 + Size, attribute_);
+    cursor.column += 1 + static_cast<int>(Size);
     return true;
   }
 
@@ -90,9 +100,9 @@ class ProgressRow {
   };
 
   std::uint64_t standsAt_ = 0;  // the grid's generation while the row stands; 0: it does not
-  int row_ = 0;
-  int columnBehindNumber_ = 0;  // its trailing blank included
-  std::uint8_t attribute_ = 0;  // of "Record" and the number
+  CursorPlace rowStart_{0, 0};      // column 1 of the row
+  CursorPlace behindNumber_{0, 0};  // behind the number's trailing blank
+  CellAttribute attribute_;     // of "Record" and the number
   std::int64_t record_ = 0;     // the number the row shows
   platform::Cell* digitsEnd_ = nullptr;  // the cell behind its last digit
   std::size_t digitCount_ = 0;
