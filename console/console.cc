@@ -160,6 +160,8 @@ void Console::writeText(std::string_view text) {
   putText(text);
 }
 
+void Console::putBlank() { putText(" "); }
+
 void Console::writeNumber(float value) {
   actOnBreakIfPressed();
   putText(formatNumberText(value).view());

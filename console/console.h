@@ -117,14 +117,14 @@ class Console {
   [[gnu::noinline]] void writeRecordNumberText(std::int64_t record);
   template <std::size_t Size, class MakeField>
   [[gnu::noinline]] void writeNameFieldText(MakeField& makeField) {
-    putText(" ");
+    putBlank();  // its break check came first
     std::array<char, Size> field;
     makeField(field.data());
-    actOnBreakIfPressed();
-    putText({field.data(), Size});
+    writeText({field.data(), Size});
   }
   // writeText without the break check.
   void putText(std::string_view text);
+  void putBlank();
   // An item of `length` that ends before the end of the cursor's row, and
   // writing it there.
   [[nodiscard]] bool fitsOnRow(std::size_t length) const noexcept;

@@ -542,7 +542,9 @@ class GridKeepingDisplay final : public platform::Display {
   void finish(platform::ScreenGrid& grid) noexcept override { grid_ = &grid; }
   [[nodiscard]] std::string rowText(int row, int length) const {
     std::string text;
-    for (int column = 1; column <= length; ++column) text.push_back(static_cast<char>(grid_->at(row, column).character));
+    for (int column = 1; column <= length; ++column) {
+      text.push_back(static_cast<char>(grid_->at(row, column).character));
+    }
     return text;
   }
   platform::ScreenGrid* grid_ = nullptr;

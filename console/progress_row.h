@@ -60,9 +60,8 @@ class ProgressRow {
   // puts into the `Size` bytes it is handed (it may fail, but only before it
   // writes any of them), written behind the number where the row stands,
   // when the cursor is right behind it, writes in the row's colours and
-  // stays on the row.
-  // The cursor moves on as with plain writes: behind the blank, then behind
-  // the field. False, with nothing done, otherwise.
+  // stays on the row. The cursor moves on as with plain writes: behind the
+  // blank, then behind the field. False, with nothing done, otherwise.
   template <std::size_t Size, class MakeField>
   bool writeBlankAndField(platform::ScreenGrid& grid, CursorPlace& cursor, std::uint8_t attribute,
                           MakeField& makeField) {
@@ -99,11 +98,11 @@ class ProgressRow {
     }
   };
 
-  std::uint64_t standsAt_ = 0;  // the grid's generation while the row stands; 0: it does not
-  CursorPlace rowStart_{0, 0};      // column 1 of the row
-  CursorPlace behindNumber_{0, 0};  // behind the number's trailing blank
-  CellAttribute attribute_;     // of "Record" and the number
-  std::int64_t record_ = 0;     // the number the row shows
+  std::uint64_t standsAt_ = 0;           // the grid's generation while the row stands; 0: it does not
+  CursorPlace rowStart_{0, 0};           // column 1 of the row
+  CursorPlace behindNumber_{0, 0};       // behind the number's trailing blank
+  CellAttribute attribute_;              // of "Record" and the number
+  std::int64_t record_ = 0;              // the number the row shows
   platform::Cell* digitsEnd_ = nullptr;  // the cell behind its last digit
   std::size_t digitCount_ = 0;
   platform::Cell* blank_ = nullptr;  // the cell behind the number's trailing blank
