@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "console/cell_fill.h"
-#include "console/digit_carry.h"
 #include "console/number_format.h"
 #include "runtypes/memory_check.h"
 #include "runtypes/run_ended.h"
@@ -44,8 +43,8 @@ Console::Console(platform::Display& display, platform::Keyboard& keyboard, std::
       endRun_(std::move(endRun)),
       grid_(screenRows(display)),
       rows_(grid_.rows()) {
-  grid_.cursorRow = row_;
-  grid_.cursorColumn = column_;
+  grid_.cursorRow = cursor_.row;
+  grid_.cursorColumn = cursor_.column;
 }
 
 // ---- The break key ----------------------------------------------------------
@@ -61,42 +60,37 @@ void Console::actOnBreak() {
 // ---- Screen model -----------------------------------------------------------
 
 void Console::scroll() {
-  grid_.settle();
   Cell* top = &grid_.at(1, 1);
   const std::size_t rowCells = kScreenColumns;
   const std::size_t allCells = static_cast<std::size_t>(rows_) * rowCells;
   std::copy(top + rowCells, top + allCells, top);
   std::fill(top + allCells - rowCells, top + allCells, Cell{kBlank, attribute_});
   grid_.markAllChanged();
-  rowMemo_.phase = RowPhase::kNone;
 }
 
 // One row down from column 1, or a scroll on the bottom row; a pending wrap
 // first takes the scroll it stands for.
 void Console::advanceLine() {
-  rowMemo_.phase = RowPhase::kNone;
-  if (column_ == 0) scroll();
-  column_ = 1;
-  if (row_ < rows_) {
-    ++row_;
+  if (cursor_.column == 0) scroll();
+  cursor_.column = 1;
+  if (cursor_.row < rows_) {
+    ++cursor_.row;
   } else {
     scroll();
   }
 }
 
 inline bool Console::fitsOnRow(std::size_t length) const noexcept {
-  return column_ != 0 && static_cast<std::size_t>(column_) + length <= kScreenColumns;
+  return cursor_.column != 0 && static_cast<std::size_t>(cursor_.column) + length <= kScreenColumns;
 }
 
 inline void Console::putOnRow(std::string_view text) {
-  grid_.settle();
-  fillCells(&grid_.at(row_, column_), text.data(), text.size(), attribute_);
-  grid_.markChanged(row_);
-  column_ += static_cast<int>(text.size());
+  fillCells(&grid_.at(cursor_.row, cursor_.column), text.data(), text.size(), attribute_);
+  grid_.markChanged(cursor_.row);
+  cursor_.column += static_cast<int>(text.size());
 }
 
 inline void Console::putText(std::string_view text) {
-  rowMemo_.phase = RowPhase::kNone;
   if (text.empty()) return;
   // Most items end before the end of their row (the progress row of every
   // record is made of them): they need no fit, wrap or scroll.
@@ -110,49 +104,46 @@ inline void Console::putText(std::string_view text) {
 // putText for an item that reaches the end of its row or starts after a
 // pending wrap.
 void Console::putAcrossRows(std::string_view text) {
-  grid_.settle();
   const auto length = text.size();
   // Fit rule: an item of at most one row that does not fit on the rest of
   // this row starts on the next one. A pending wrap (column 0) always fits.
-  if (length <= kScreenColumns && static_cast<std::size_t>(column_) + length - 1 > kScreenColumns) advanceLine();
-  if (column_ == 0) {
+  if (length <= kScreenColumns && static_cast<std::size_t>(cursor_.column) + length - 1 > kScreenColumns) advanceLine();
+  if (cursor_.column == 0) {
     scroll();
-    column_ = 1;
+    cursor_.column = 1;
   }
 
   const char* next = text.data();
   std::size_t left = length;
   while (true) {
-    const std::size_t room = static_cast<std::size_t>(kScreenColumns - column_ + 1);
+    const std::size_t room = static_cast<std::size_t>(kScreenColumns - cursor_.column + 1);
     const std::size_t chunk = std::min(room, left);
-    fillCells(&grid_.at(row_, column_), next, chunk, attribute_);
-    grid_.markChanged(row_);
+    fillCells(&grid_.at(cursor_.row, cursor_.column), next, chunk, attribute_);
+    grid_.markChanged(cursor_.row);
     next += chunk;
     left -= chunk;
-    column_ += static_cast<int>(chunk);
-    if (column_ <= kScreenColumns) break;
+    cursor_.column += static_cast<int>(chunk);
+    if (cursor_.column <= kScreenColumns) break;
     // Column 80 filled.
-    if (row_ < rows_) {
-      ++row_;
-      column_ = 1;
+    if (cursor_.row < rows_) {
+      ++cursor_.row;
+      cursor_.column = 1;
     } else if (left > 0) {
       scroll();
-      column_ = 1;
+      cursor_.column = 1;
     } else {
-      column_ = 0;  // the scroll waits for the next output
+      cursor_.column = 0;  // the scroll waits for the next output
     }
     if (left == 0) break;
   }
 }
 
 void Console::clearScreen() {
-  grid_.settle();
   Cell* first = &grid_.at(1, 1);
   std::fill(first, first + static_cast<std::size_t>(rows_) * kScreenColumns, Cell{kBlank, attribute_});
   grid_.markAllChanged();
-  rowMemo_.phase = RowPhase::kNone;
-  row_ = 1;
-  column_ = 1;
+  cursor_.row = 1;
+  cursor_.column = 1;
 }
 
 void Console::setColours(int foreground, int background) {
@@ -161,7 +152,6 @@ void Console::setColours(int foreground, int background) {
   }
   int value = foreground % 16 + 16 * (background % 8);
   if (foreground >= 16) value += kBlinkBit;
-  if (value != attribute_) rowMemo_.phase = RowPhase::kNone;
   attribute_ = static_cast<std::uint8_t>(value);
 }
 
@@ -170,6 +160,8 @@ void Console::writeText(std::string_view text) {
   putText(text);
 }
 
+void Console::putBlank() { putText(" "); }
+
 void Console::writeNumber(float value) {
   actOnBreakIfPressed();
   putText(formatNumberText(value).view());
@@ -177,123 +169,37 @@ void Console::writeNumber(float value) {
 
 void Console::writeNumber(std::int64_t value) {
   actOnBreakIfPressed();
-  putText(wholeNumbers_.text(value).view());
+  putText(formatNumberText(value).view());
 }
 
 // ---- The progress row -------------------------------------------------------
 
-namespace {
-constexpr std::string_view kRecordWord = "Record";
-// Up to this a whole number is written digit for digit between two blanks.
-constexpr std::uint64_t kLargestCarried = 999'999'999'999'999;
-}  // namespace
-
-// When the whole row before stands and the cursor is back at its start,
-// "Record" is in place and the number is carried on where it stands:
-// nothing is written between the two texts' break checks, so one check
-// stands for both.
+// With the cursor at the start of the row that stands, "Record" is in place
+// and the number is carried on where it stands: nothing is written between
+// the two texts' break checks, so one check stands for both.
 void Console::writeRecordNumber(std::int64_t record) {
   actOnBreakIfPressed();
-  const bool rowStands = rowMemo_.phase == RowPhase::kComplete && column_ == 1;
-  if (rowStands && carryRowNumber(record)) return;
-  writeRecordNumberText(record, rowStands);
+  if (!progressRow_.carryNumber(grid_, cursor_, attribute_, record)) writeRecordNumberText(record);
 }
 
-// The rest of writeRecordNumber: the number written as text, behind
-// "Record" where it stands from the row before or is written now.
-void Console::writeRecordNumberText(std::int64_t record, bool recordWordStands) {
-  const int startRow = row_;
-  const bool fromRowStart = column_ == 1;
-  if (recordWordStands) {
-    column_ += static_cast<int>(kRecordWord.size());
-  } else {
-    putText(kRecordWord);
-  }
+void Console::writeRecordNumberText(std::int64_t record) {
+  const bool fromRowStart = cursor_.column == 1;
+  putText(ProgressRow::kRecordWord);
   actOnBreakIfPressed();
-  const NumberText& text = wholeNumbers_.text(record);
+  const NumberText text = formatNumberText(record);
   putText(text.view());
-  // Only a number written digit for digit can be carried on.
-  if (fromRowStart && row_ == startRow && column_ != 0 && static_cast<std::uint64_t>(record) <= kLargestCarried) {
-    rowMemo_ = RowMemo{RowPhase::kNumberWritten, row_, text.size - 2, column_, record};
-  }
-}
-
-// The carry goes into the row's pending text, which the cells take when
-// someone reads them. The number the row shows was written digit for digit,
-// so a number with more digits is the only one the carry refuses.
-bool Console::carryRowNumber(std::int64_t record) {
-  if (record != rowMemo_.record + 1) return false;
-  platform::ScreenGrid::PendingRow& pending = grid_.pendingRow();
-  // The digits lie between the number's two blanks.
-  if (!carryOneInDigits(&pending.text[kRecordWord.size() + 1], rowMemo_.digitCount)) return false;
-  pending.row = row_;
-  column_ = rowMemo_.columnBehindNumber;
-  rowMemo_.record = record;
-  rowMemo_.phase = RowPhase::kNumberCarried;
-  return true;
-}
-
-char* Console::writeNameFieldBlank(std::size_t fieldSize) {
-  actOnBreakIfPressed();
-  const RowPhase phase = rowMemo_.phase;
-  if (phase == RowPhase::kNumberCarried) {
-    ++column_;  // the blank stands there from the row before
-    rowMemo_.phase = RowPhase::kBlankCarried;
-    // The same layout as the whole row before: the field goes into the
-    // pending text where the row before had its own.
-    if (fieldSize != rowMemo_.fieldSize) return nullptr;
-    return &grid_.pendingRow().text[static_cast<std::size_t>(column_ - 1)];
-  }
-  const int row = row_;
-  const int column = column_;
-  putText(" ");
-  // In the row's layout only when the blank stayed on the row.
-  if (phase == RowPhase::kNumberWritten && row_ == row && column_ == column + 1) {
-    rowMemo_.phase = RowPhase::kBlankPassed;
-  }
-  return nullptr;
-}
-
-void Console::writeNameFieldText(std::string_view field) {
-  actOnBreakIfPressed();
-  const RowPhase phase = rowMemo_.phase;
-  platform::ScreenGrid::PendingRow& pending = grid_.pendingRow();
-  const bool behindBlank = phase == RowPhase::kBlankPassed || phase == RowPhase::kBlankCarried;
-  if (!fitsOnRow(field.size())) {
-    putText(field);  // across rows, or nothing at all when empty
-    return;
-  }
-  // Whole only when the field stays on the row: no move to the next row, no
-  // wrap and no scroll.
-  if (!field.empty()) putOnRow(field);
-  if (!behindBlank) {
-    rowMemo_.phase = RowPhase::kNone;
-    return;
-  }
-  // The whole row's text, for the rows after it to carry on (an empty field
-  // wrote nothing, so the cells may still wait for the carried number).
-  grid_.settle();
-  const auto length = static_cast<std::size_t>(column_ - 1);
-  for (std::size_t i = 0; i < length; ++i) {
-    pending.text[i] = static_cast<char>(grid_.at(row_, static_cast<int>(i) + 1).character);
-  }
-  pending.attribute = attribute_;
-  pending.length = length;
-  rowMemo_.fieldSize = field.size();
-  rowMemo_.phase = RowPhase::kComplete;
+  if (fromRowStart) progressRow_.noteNumber(grid_, cursor_, attribute_, record, text.size - 2);
 }
 
 void Console::newLine() { advanceLine(); }
 
 void Console::moveCursor(int row, int column) {
   if (row < 1 || row > rows_ || column < 1 || column > kScreenColumns) throw RunError(codes::kBadArgument);
-  // A whole row is still known when the cursor returns to its start.
-  if (rowMemo_.phase != RowPhase::kComplete || row != rowMemo_.row || column != 1) rowMemo_.phase = RowPhase::kNone;
-  row_ = row;
-  column_ = column;
+  cursor_.row = row;
+  cursor_.column = column;
 }
 
-int Console::cursorRow() const { return row_; }
+int Console::cursorRow() const { return cursor_.row; }
 
 std::string Console::blanks(int count) const {
   if (count < 0) throw RunError(codes::kBadArgument);
@@ -323,14 +229,12 @@ Key Console::takePendingKey() {
 bool Console::keyInputEnded() { return keyboard_.inputEnded(); }
 
 void Console::waitForKey() {
-  grid_.settle();
   placeCursor();
   display_.flush(grid_);
   keyboard_.waitForInput(kKeyWaitMilliseconds);
 }
 
 void Console::finish() noexcept {
-  grid_.settle();
   placeCursor();
   display_.finish(grid_);
 }
@@ -357,7 +261,7 @@ void Console::drawBanner(std::string_view versionText) {
 // ---- Read access ------------------------------------------------------------
 
 int Console::rows() const { return rows_; }
-int Console::cursorColumn() const { return column_; }
+int Console::cursorColumn() const { return cursor_.column; }
 std::uint8_t Console::attribute() const { return attribute_; }
 
 }  // namespace dorvane::console

@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/cursor_place.h"
 #include "console/key.h"
-#include "console/number_odometer.h"
+#include "console/progress_row.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/screen_grid.h"
@@ -53,40 +54,25 @@ class Console {
   // pending wrap.
   void moveCursor(int row, int column);
   [[nodiscard]] int cursorRow() const;
-  // moveCursor(cursorRow(), 1), which is always inside the screen; the row
-  // stays, so a whole row stays known.
-  void returnToLineStart() noexcept {
-    if (rowMemo_.phase != RowPhase::kComplete) rowMemo_.phase = RowPhase::kNone;
-    column_ = 1;
-  }
+  // moveCursor(cursorRow(), 1), which is always inside the screen.
+  void returnToLineStart() noexcept { cursor_.column = 1; }
   // `count` blanks; RunError 5 below 0, 15 above kMaxTextLength.
   [[nodiscard]] std::string blanks(int count) const;
   // A record's progress row, as a source pass writes it from column 1:
   // writeText("Record") and writeNumber(record); then writeText(" "), the
-  // field of `Size` bytes that makeField(destination) puts into the
-  // `Size` bytes it is handed (it may fail, but only before it writes any
-  // of them) and writeText(field). The same cells, break checks and failure
-  // points as those calls. When the row was last written the same way and
-  // nothing else has changed the screen since, the cells that already show
-  // what is to be written are passed over: "Record", the digits the number
-  // keeps, the blank. The number is then carried on by one, and the field
-  // made straight into the row's text pending in the grid, whose cells are
-  // written only when someone reads them (the grid's settle()). With
-  // nothing written between them, one break check stands for those of
-  // "Record" and the number, and one, in front of makeField, for those of
-  // the blank and the field.
+  // field of `Size` bytes that makeField(destination) puts into the `Size`
+  // bytes it is handed (it may fail, but only before it writes any of them)
+  // and writeText(field). The same cells, break checks and failure points
+  // as those calls, except that the cells the row before left standing are
+  // passed over (see progress_row.h). With nothing written between them, one
+  // break check stands for those of "Record" and the number; where the row
+  // stands, one in front of the blank for those of the blank and the field.
   void writeRecordNumber(std::int64_t record);
   template <std::size_t Size, class MakeField>
   void writeNameField(MakeField&& makeField) {
-    if (char* inPendingRow = writeNameFieldBlank(Size)) {
-      makeField(inPendingRow);
-      column_ += static_cast<int>(Size);
-      rowMemo_.phase = RowPhase::kComplete;
-      return;
-    }
-    std::array<char, Size> field;
-    makeField(field.data());
-    writeNameFieldText({field.data(), Size});
+    actOnBreakIfPressed();
+    if (progressRow_.writeBlankAndField<Size>(grid_, cursor_, attribute_, makeField)) return;
+    writeNameFieldText<Size>(makeField);
   }
 
   // No key when none is pending; else the oldest key. A quiet point: what
@@ -125,20 +111,20 @@ class Console {
   void actOnBreakIfPressed() {
     if (keyboard_.mayHaveKeyOrBreak() && keyboard_.breakRequested()) actOnBreak();
   }
-  // writeRecordNumber when the number cannot be carried on where it stands.
-  void writeRecordNumberText(std::int64_t record, bool recordWordStands);
-  // The two halves of writeNameField. The blank gives where a field of
-  // `fieldSize` goes in the row's pending text when the row before laid it
-  // out the same way (the field then needs no break check of its own), and
-  // nullptr when the field is to be written as text.
-  [[nodiscard]] char* writeNameFieldBlank(std::size_t fieldSize);
-  void writeNameFieldText(std::string_view field);
-  // The row's number carried on by one in the pending text of the whole
-  // row before; false, nothing changed, when it cannot be (another number
-  // than the next, or one more digit).
-  bool carryRowNumber(std::int64_t record);
+  // The plain writes that the progress row's calls stand for, where the row
+  // before does not stand: kept out of the caller's loop, which runs the
+  // row's own writes.
+  [[gnu::noinline]] void writeRecordNumberText(std::int64_t record);
+  template <std::size_t Size, class MakeField>
+  [[gnu::noinline]] void writeNameFieldText(MakeField& makeField) {
+    putBlank();  // its break check came first
+    std::array<char, Size> field;
+    makeField(field.data());
+    writeText({field.data(), Size});
+  }
   // writeText without the break check.
   void putText(std::string_view text);
+  void putBlank();
   // An item of `length` that ends before the end of the cursor's row, and
   // writing it there.
   [[nodiscard]] bool fitsOnRow(std::size_t length) const noexcept;
@@ -150,42 +136,20 @@ class Console {
   void scroll();
   // Places the visible cursor in the grid, for the display to show.
   void placeCursor() noexcept {
-    grid_.cursorRow = row_;
-    grid_.cursorColumn = column_ == 0 ? 1 : column_;
+    grid_.cursorRow = cursor_.row;
+    grid_.cursorColumn = cursor_.column == 0 ? 1 : cursor_.column;
   }
   // The rest of pollKey, once the keyboard may have something.
   [[nodiscard]] Key takePendingKey();
-
-  // What the last progress row left on the screen, for the next one. Any
-  // other text, a scroll or a clear forgets it; a change of colour does
-  // too, and a cursor move unless it returns to the start of a whole row.
-  enum class RowPhase {
-    kNone,           // unknown: something else changed the screen
-    kComplete,       // the whole row stands as written; the cursor is behind it or at its start
-    kNumberWritten,  // this row's number is written (digit for digit), the cursor right behind it
-    kNumberCarried,  // the same, carried on in the pending text of a whole row before it
-    kBlankPassed,    // the blank behind the number is in place, the cursor right behind it
-    kBlankCarried,   // the same behind a carried number: the row's text is pending in the grid
-  };
-  struct RowMemo {
-    RowPhase phase = RowPhase::kNone;
-    int row = 0;
-    std::size_t digitCount = 0;  // the number's, between its blanks
-    int columnBehindNumber = 0;  // its trailing blank included
-    std::int64_t record = 0;     // the number the row shows
-    std::size_t fieldSize = 0;   // the name field's, on a whole row
-  };
 
   platform::Display& display_;
   platform::Keyboard& keyboard_;
   std::function<void()> endRun_;
   platform::ScreenGrid grid_;
   int rows_;
-  int row_ = 1;
-  int column_ = 1;  // 0: pending wrap on the bottom row
+  CursorPlace cursor_;  // column 0: pending wrap on the bottom row
   std::uint8_t attribute_ = 0x07;
-  NumberOdometer wholeNumbers_;  // the record number goes up by one per row
-  RowMemo rowMemo_;
+  ProgressRow progressRow_;
 };
 
 }  // namespace dorvane::console

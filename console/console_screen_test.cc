@@ -1,5 +1,6 @@
 // The screen rules: fit, wrap, pending wrap, scrolling, colours, the banner.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,7 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   };
   int failuresLeft = 0;
   std::size_t fieldWidth = 20;
+  std::function<void(Console&)> between;  // done to both between a number and its field
   const auto copyRecord = [&](std::int64_t record) {
     SCOPED_TRACE(testing::Message() << "record " << record);
     std::string field = "NAME " + std::to_string(record * 37 % 1000);
@@ -443,6 +445,7 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
     fast.writeRecordNumber(record);
     plain.writeText("Record");
     plain.writeNumber(record);
+    if (between) both(between);
     for (int attempt = 0;; ++attempt) {  // the step's restarts, as the error trap makes them
       const int failuresBefore = failuresLeft;
       try {
@@ -504,6 +507,20 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   fieldWidth = 20;
   copyRecord(22);
   copyRecord(23);
+  // Between a number and its field: a colour change, a frame that takes the
+  // grid's changes, a move to another row at the same column.
+  for (const auto& action : std::vector<std::function<void(Console&)>>{
+           [](Console& console) { console.setColours(12, 0); },
+           [](Console& console) { console.waitForKey(); },
+           [](Console& console) { console.moveCursor(console.cursorRow() - 1, console.cursorColumn()); },
+       }) {
+    copyRecord(100);
+    copyRecord(101);
+    between = action;
+    copyRecord(102);
+    between = nullptr;
+    copyRecord(103);
+  }
   fieldWidth = 0;  // an empty field behind the blank
   copyRecord(24);
   copyRecord(25);
@@ -513,6 +530,47 @@ TEST(ProgressRowReplayTest, TheRowCallsLeaveTheCellsOfThePlainWrites) {
   both([](Console& console) { console.moveCursor(2, 1); });
   // The last number written digit for digit, and those in E form behind it.
   for (std::int64_t record = 999'999'999'999'998; record <= 1'000'000'000'000'002; ++record) copyRecord(record);
+}
+
+// A display that keeps the grid it was last handed, to read its cells at
+// any moment, as a signal's trace does.
+class GridKeepingDisplay final : public platform::Display {
+ public:
+  [[nodiscard]] int rows() const override { return 25; }
+  void update(platform::ScreenGrid& grid) override { grid_ = &grid; }
+  void flush(platform::ScreenGrid& grid) override { grid_ = &grid; }
+  void finish(platform::ScreenGrid& grid) noexcept override { grid_ = &grid; }
+  [[nodiscard]] std::string rowText(int row, int length) const {
+    std::string text;
+    for (int column = 1; column <= length; ++column) {
+      text.push_back(static_cast<char>(grid_->at(row, column).character));
+    }
+    return text;
+  }
+  platform::ScreenGrid* grid_ = nullptr;
+};
+
+// The cells hold each part of the row the moment its call returns, with no
+// quiet point in between: whoever reads the grid reads the screen.
+TEST(ProgressRowReplayTest, TheCellsShowEachCallAtOnce) {
+  GridKeepingDisplay display;
+  platform::FakeKeyboard keyboard;
+  Console console(display, keyboard, [] { throw RunEnded{0}; });
+  (void)console.pollKey();
+  ASSERT_NE(display.grid_, nullptr);
+  const auto fieldInto = [](const char* name) {
+    return [name](char* destination) { std::copy_n(name, 5, destination); };
+  };
+  for (std::int64_t record = 98; record <= 101; ++record) {
+    SCOPED_TRACE(record);
+    const std::string number = std::to_string(record);
+    console.writeRecordNumber(record);
+    EXPECT_EQ(display.rowText(1, 8 + static_cast<int>(number.size())), "Record " + number + " ");
+    console.writeNameField<5>(fieldInto(record % 2 == 0 ? "EVEN " : "ODD  "));
+    EXPECT_EQ(display.rowText(1, 14 + static_cast<int>(number.size())),
+              "Record " + number + "  " + (record % 2 == 0 ? "EVEN " : "ODD  "));
+    console.returnToLineStart();
+  }
 }
 
 }  // namespace

@@ -5,15 +5,26 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace dorvane::console {
 
-// Adds one to the decimal number whose `count` digits (at least one) stand
-// from `digits`. Returns false, with every digit as it was, when all of
-// them are 9: the number grows a digit.
-inline bool carryOneInDigits(char* digits, std::size_t count) noexcept {
+// Up to this a whole number's console text is its digits between two
+// blanks (15 significant digits): only such a number is carried on.
+inline constexpr std::int64_t kLargestCarried = 999'999'999'999'999;
+
+[[nodiscard]] constexpr bool writtenDigitForDigit(std::int64_t value) noexcept {
+  return value >= 0 && value <= kLargestCarried;
+}
+
+// Adds one to the decimal number whose `count` digits (at least one) are
+// digits[0] to digits[count - 1]: chars, or the character bytes of screen
+// cells seen through a view that indexes them. Returns false, with every
+// digit as it was, when all of them are 9: the number grows a digit.
+template <class Digits>
+bool carryOneInDigits(Digits&& digits, std::size_t count) noexcept {
   // Nine times in ten only the last digit moves.
-  char& last = digits[count - 1];
+  auto& last = digits[count - 1];
   if (last != '9') {
     ++last;
     return true;

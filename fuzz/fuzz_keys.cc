@@ -26,7 +26,6 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/key_script.h"
-#include "platform/terminal/job_control.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/terminal_keyboard.h"
 #include "platform/terminal/terminal_session.h"
@@ -180,7 +179,7 @@ void checkKeyboard(const KeyScript& script, const Keys& expected) {
   static PtyPair pty;
   std::int64_t now = 0;
   platform::TerminalSession session(pty.slave, false);
-  platform::TerminalKeyboard keyboard(session, [&now] { return now; });
+  platform::TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session, [&now] { return now; });
   Keys got;
   const auto look = [&] {
     if (keyboard.mayHaveKeyOrBreak() && keyboard.breakRequested()) {
@@ -190,7 +189,7 @@ void checkKeyboard(const KeyScript& script, const Keys& expected) {
     while (keyboard.mayHaveKeyOrBreak() && keyboard.keyPending()) got.keys.push_back(keyboard.takeKey());
   };
   look();
-  (void)platform::jobcontrol::takeRedraw();
+  (void)session.takeRedraw();
   for (const KeyScript::Read& read : script.reads) {
     now = read.at;
     if (!read.bytes.empty()) {
@@ -211,7 +210,7 @@ void checkKeyboard(const KeyScript& script, const Keys& expected) {
   now = script.end;
   look();
   requireKeys(got, expected, "the terminal keyboard's keys differ from the pieces' keys", script);
-  require(platform::jobcontrol::takeRedraw() == script.redraw, "Ctrl+L and the redraw disagree", script.describe());
+  require(session.takeRedraw() == script.redraw, "Ctrl+L and the redraw disagree", script.describe());
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The cells of the text screen, owned by the console like video memory and
-// read by the display that shows them.
+// read by the display that shows them. Every write goes straight into the
+// cells, so whoever reads them (a frame, an ending, a signal's trace) takes
+// them as they are.
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,46 +37,30 @@ class ScreenGrid {
   int cursorRow = 1;
   int cursorColumn = 1;
 
-  // A run of text that one row shows from column 1 in one attribute, kept
-  // as bytes until someone reads the cells: the console puts a record's
-  // progress row here and settle() writes it into the cells. Whoever reads
-  // the cells (a display drawing a frame, an ending, a signal's trace)
-  // settles the grid first. Settling is plain memory writes, so a signal
-  // handler may do it too.
-  struct PendingRow {
-    int row = 0;  // 0: nothing pending
-    std::uint8_t attribute = 0x07;
-    std::size_t length = 0;
-    std::array<char, kScreenColumns> text{};
-  };
-  [[nodiscard]] PendingRow& pendingRow() { return pending_; }
-  // The row stays pending until all of it is written, so that a signal
-  // handler that interrupts a settle settles the whole row again.
-  void settle() noexcept {
-    const int row = pending_.row;
-    if (row == 0) return;
-    for (std::size_t i = 0; i < pending_.length; ++i) {
-      cells_[index(row, 1) + i] = Cell{static_cast<std::uint8_t>(pending_.text[i]), pending_.attribute};
-    }
-    markChanged(row);
-    pending_.row = 0;
-  }
-
-  // The rows changed since the display last took them: [firstChanged, lastChanged].
+  // The rows changed since the display last took them: [firstChanged,
+  // lastChanged]. Whoever writes cells marks their rows. Each mark, and the
+  // display's taking of the marks, moves the generation on.
   void markChanged(int row) {
     firstChanged_ = std::min(firstChanged_, row);
     lastChanged_ = std::max(lastChanged_, row);
+    ++generation_;
   }
   void markAllChanged() {
     firstChanged_ = 1;
     lastChanged_ = rows_;
+    ++generation_;
   }
+  // Never 0. While it is the one a writer saw behind its own mark of a row,
+  // no one else has written any cell, and that row is still marked: the
+  // writer may write there again without a mark of its own.
+  [[nodiscard]] std::uint64_t generation() const { return generation_; }
   [[nodiscard]] bool anyChanged() const { return firstChanged_ <= lastChanged_; }
   [[nodiscard]] int firstChanged() const { return firstChanged_; }
   [[nodiscard]] int lastChanged() const { return lastChanged_; }
   void clearChanged() {
     firstChanged_ = rows_ + 1;
     lastChanged_ = 0;
+    ++generation_;
   }
 
  private:
@@ -84,9 +69,9 @@ class ScreenGrid {
   }
   int rows_;
   std::vector<Cell> cells_;
-  PendingRow pending_;
   int firstChanged_ = 1;
   int lastChanged_ = 0;
+  std::uint64_t generation_ = 1;
 };
 
 }  // namespace dorvane::platform

@@ -35,7 +35,6 @@ void MemoryDisplay::sendFinishedRows(const ScreenGrid& grid) {
 }
 
 void MemoryDisplay::flush(ScreenGrid& grid) {
-  grid.settle();
   if (!showWhileWaiting_) terminal_.showGrid(&grid);
   if (!showWhileWaiting_ || finished_) return;
   sendNew(textBeforeCursor(grid, glyphOf(glyphs_)));
@@ -44,7 +43,6 @@ void MemoryDisplay::flush(ScreenGrid& grid) {
 void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
-  grid.settle();
   // The text goes out whole below; a signal from here on ends the run
   // without a second copy (unless a later quiet point shows the grid again).
   terminal_.showGrid(nullptr);

@@ -54,10 +54,7 @@ class MemoryDisplay final : public Display {
       setUpdateMayAct(finished_);
       return;
     }
-    if (grid.cursorRow != sentUpToRow_) {
-      grid.settle();
-      sendFinishedRows(grid);
-    }
+    if (grid.cursorRow != sentUpToRow_) sendFinishedRows(grid);
   }
   void flush(ScreenGrid& grid) override;
   void finish(ScreenGrid& grid) noexcept override;

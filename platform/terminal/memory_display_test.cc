@@ -129,32 +129,6 @@ TEST(SignalTraceTest, ASignalPutsOutTheTextOfTheNormalEnd) {
   }
 }
 
-// A progress row the console left pending in the grid (its cells still show
-// the row before) is what the end and a signal's trace put out.
-void leavePending(ScreenGrid& grid, int row, std::string_view text) {
-  ScreenGrid::PendingRow& pending = grid.pendingRow();
-  std::copy(text.begin(), text.end(), pending.text.begin());
-  pending.length = text.size();
-  pending.attribute = 0x1E;
-  pending.row = row;
-}
-
-TEST(MemoryDisplayTest, TheEndShowsTheRowLeftPending) {
-  ScreenGrid grid(MemoryDisplay::kRows);
-  put(grid, 3, 1, "Record 7  ALICE");
-  grid.clearChanged();
-  leavePending(grid, 3, "Record 8  BOB  ");
-  auto output = std::make_unique<StringOutput>();
-  StringOutput& sent = *output;
-  MemoryDisplay display(std::move(output));
-  display.update(grid);
-  display.finish(grid);
-  EXPECT_EQ(sent.take(), "\n\nRecord 8  BOB\n");
-  EXPECT_EQ(grid.at(3, 1).attribute, 0x1E);
-  EXPECT_EQ(grid.firstChanged(), 3);
-  EXPECT_EQ(grid.lastChanged(), 3);
-}
-
 // With no terminal the quiet point only publishes the grid for the signal
 // trace: after the first one the console may pass the rest over, and the
 // grid stays published until the end takes it back. On a terminal every
@@ -184,12 +158,11 @@ TEST(MemoryDisplayTest, WithNoTerminalOnlyTheFirstQuietPointActs) {
   EXPECT_TRUE(onTerminal.updateMayAct());
 }
 
-TEST(SignalTraceDeathTest, ASignalShowsTheRowLeftPending) {
+TEST(SignalTraceDeathTest, ASignalPutsOutTheShownGrid) {
   EXPECT_EXIT(
       {
         static ScreenGrid grid(MemoryDisplay::kRows);
-        put(grid, 3, 1, "Record 7  ALICE");
-        leavePending(grid, 3, "Record 8  BOB  ");
+        put(grid, 3, 1, "Record 8  BOB  ");
         std::unique_ptr<TerminalSession> session = TerminalSession::withoutTerminal(-1);
         session->traceSignalsTo(2, MemoryDisplay::kRows, GlyphTable::utf8());
         session->showGrid(&grid);

@@ -86,7 +86,6 @@ void TerminalDisplay::update(ScreenGrid& grid) {
     return;
   }
   if (terminal_.takeRedraw()) startOver();
-  grid.settle();
   if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return;
   if (!output_->ready()) {
     // The terminal has not taken the last frame: try again a frame later,
@@ -101,7 +100,6 @@ void TerminalDisplay::flush(ScreenGrid& grid) {
   if (finished_ || lost_) return;
   if (!terminal_.inForeground()) return;
   if (terminal_.takeRedraw()) startOver();
-  grid.settle();
   if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return;
   // A terminal that takes nothing is not waited for: the caller flushes
   // again while it waits for a key.
@@ -149,7 +147,6 @@ bool TerminalDisplay::cursorMoved(const ScreenGrid& grid) const {
 }
 
 void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
-  grid.settle();
   const TerminalCapabilities& caps = look_.capabilities;
   frame_.clear();
   bool cursorHidden = false;

@@ -145,7 +145,6 @@ void onEnding(int sig) {
   if (gState.traceArmed != 0) {
     gState.traceArmed = 0;
     if (ScreenGrid* grid = gState.shownGrid.load(std::memory_order_relaxed)) {
-      grid->settle();  // the progress row the console left pending
       gState.traceText->clear();
       appendScreenText(*gState.traceText, *grid, *gState.traceGlyphs);
       writeOnce(gState.traceFd, gState.traceText->data(), gState.traceText->size());

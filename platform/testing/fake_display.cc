@@ -25,7 +25,6 @@ std::string_view rawByte(std::uint8_t code) {
 FakeDisplay::FakeDisplay(int rows) : shown_(rows) {}
 
 void FakeDisplay::take(ScreenGrid& grid) noexcept {
-  grid.settle();
   const int last = std::min(grid.lastChanged(), std::min(grid.rows(), shown_.rows()));
   for (int row = std::max(grid.firstChanged(), 1); row <= last; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) shown_.at(row, column) = grid.at(row, column);

@@ -46,7 +46,6 @@ void ConsoleDisplay::finish(ScreenGrid& grid) noexcept {
 }
 
 void ConsoleDisplay::drawFrame(ScreenGrid& grid) {
-  grid.settle();
   const bool cursorMoved = grid.cursorRow != shownCursorRow_ || grid.cursorColumn != shownCursorColumn_;
   if (!grid.anyChanged() && !cursorMoved) return;
   if (grid.anyChanged()) {

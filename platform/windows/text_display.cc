@@ -55,7 +55,6 @@ void TextDisplay::send(std::string_view utf8) {
 
 void TextDisplay::flush(ScreenGrid& grid) {
   if (!console_ || finished_) return;
-  grid.settle();
   const std::string text = textBeforeCursor(grid);
   // What went out is never taken back: when the screen has changed above
   // it (a scroll), the rest waits for the end.
@@ -67,7 +66,6 @@ void TextDisplay::flush(ScreenGrid& grid) {
 void TextDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
-  grid.settle();
   try {
     const std::string text = screenText(grid);
     if (text.compare(0, sent_.size(), sent_) == 0) {
