@@ -110,10 +110,11 @@ TEST_F(TerminalEtiquette, KeysComeFromTheTerminalWhateverStandardInputIs) {
       if (c.aborted) {
         EXPECT_EQ(rows[4], "Abort") << c.name;
       } else {
-        // The break key ends the run at the next write, which writes nothing:
-        // the prompt continues on the progress row.
-        EXPECT_EQ(rows.size(), 4U) << c.name;
-        EXPECT_NE(rows[3].find("[done]"), std::string::npos) << c.name << ": " << rows[3];
+        // The break key ends the run at the next write, which writes nothing;
+        // what comes next starts on the row below the progress row.
+        ASSERT_EQ(rows.size(), 5U) << c.name;
+        EXPECT_TRUE(std::regex_match(rows[3], std::regex("Record \\d+"))) << c.name << ": " << rows[3];
+        EXPECT_EQ(rows[4], "[done]") << c.name;
       }
       EXPECT_LT(std::filesystem::file_size(dir / "USERLOG.BBS"), 2'000'000ULL * kRecord) << c.name;
       EXPECT_EQ(readFile(dir / "before.stty"), readFile(dir / "after.stty")) << c.name;
@@ -472,18 +473,29 @@ TEST_F(TerminalEtiquette, EveryCodeIsOneCellInEveryLocale) {
   EXPECT_EQ(cellsOf(progress[0]), cellsOf(progress[1]));
 }
 
-// A signal from outside ends the run with the screen as it was and the
-// shell's message on a row of its own below it.
-TEST_F(TerminalEtiquette, ASignalEndingLeavesTheShellARowBelowTheScreen) {
-  for (int sig : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(sig);
+// A signal from outside, and the break key, end the run with the screen as
+// it was and the shell's next line on a row of its own below it: the
+// progress row the run was writing stays whole.
+TEST_F(TerminalEtiquette, AnEndingMidRowLeavesTheShellARowBelowTheScreen) {
+  const struct {
+    const char* name;
+    int status;
+    std::function<void(ShellRun&)> end;
+  } kCases[] = {
+      {"SIGTERM", 128 + SIGTERM, [](ShellRun& shell) { ASSERT_EQ(::kill(shell.run(), SIGTERM), 0); }},
+      {"SIGHUP", 128 + SIGHUP, [](ShellRun& shell) { ASSERT_EQ(::kill(shell.run(), SIGHUP), 0); }},
+      {"the break key", 0, [](ShellRun& shell) { shell.pane.sendKeys("C-\\\\"); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
     ScratchDirectory dir;
     writeLargeLog(dir / "BIG.BBS", 4'000'000);
     writeFile(dir / "B.BBS", userLog({"BOB"}));
     ShellRun shell(dir.path());
     ASSERT_TRUE(shell.start("BIG.BBS B.BBS; echo status=$?")) << shell.pane.text();
     ASSERT_GT(shell.run(), 0);
-    ASSERT_EQ(::kill(shell.run(), sig), 0);
+    ASSERT_TRUE(shell.pane.waitForText("Record ")) << shell.pane.text();
+    c.end(shell);
     ASSERT_TRUE(shell.pane.waitForText("status=")) << shell.pane.text();
     const std::vector<std::string> rows = lines(shell.pane.text());
     ASSERT_GE(rows.size(), 5U) << shell.pane.text();
@@ -493,7 +505,7 @@ TEST_F(TerminalEtiquette, ASignalEndingLeavesTheShellARowBelowTheScreen) {
     const auto status =
         std::find_if(rows.begin() + 4, rows.end(), [](const std::string& r) { return r.rfind("status=", 0) == 0; });
     ASSERT_NE(status, rows.end()) << shell.pane.text();
-    EXPECT_EQ(*status, "status=" + std::to_string(128 + sig));
+    EXPECT_EQ(*status, "status=" + std::to_string(c.status));
   }
 }
 

@@ -163,10 +163,12 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
   }
   appendCells(grid, cursorHidden);
   if (last) appendDefaultColoursBelow(grid);
-  const auto [row, column] = cursorPlace(grid);
+  auto [row, column] = cursorPlace(grid);
+  const bool rowBelowScreen = last && placeBelowText(grid, row, column);
   if (row != terminalRow_ || column != terminalColumn_) appendMoveTo(row, column);
   if (last) {
     frame_ += caps.resetAttributes;
+    if (rowBelowScreen) frame_ += kNextRowStart;  // scrolls, in the terminal's own colours
     frame_ += caps.autowrapOn;
     frame_ += caps.showCursor;
   } else if (cursorHidden) {
@@ -269,6 +271,23 @@ void TerminalDisplay::appendMoveTo(int row, int column) {
   frame_ += look_.capabilities.moveTo(row, column);
   terminalRow_ = row;
   terminalColumn_ = column;
+}
+
+// Every designed end leaves the cursor below all that was written; only the
+// break key, which can come at any write, leaves it inside the text. There
+// the end puts it at the start of the row below the last one used, as an
+// ending signal does, so that the shell's next line overwrites nothing.
+// True when that row is below the terminal's last one: the caller scrolls.
+bool TerminalDisplay::placeBelowText(const ScreenGrid& grid, int& row, int& column) const {
+  const int lastRowUsed = std::min(lastUsedRow(grid), terminalRows_);
+  if (row > lastRowUsed) return false;
+  column = 1;
+  if (lastRowUsed < terminalRows_) {
+    row = lastRowUsed + 1;
+    return false;
+  }
+  row = terminalRows_;
+  return true;
 }
 
 // At an end, what the run wrote stays, and the rows below it are the

@@ -74,6 +74,7 @@ class TerminalDisplay final : public Display {
   void appendBottomRightCell(ScreenGrid& grid, int row, bool& cursorHidden);
   [[nodiscard]] Cell& shownCell(int row, int column);
   void appendMoveTo(int row, int column);
+  [[nodiscard]] bool placeBelowText(const ScreenGrid& grid, int& row, int& column) const;
   void appendDefaultColoursBelow(const ScreenGrid& grid);
   void appendColours(std::uint8_t attribute);
   void armReset();
