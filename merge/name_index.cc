@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kMask = NameIndex::kBucketCount - 1;
 static_assert((NameIndex::kBucketCount & kMask) == 0, "bucket count must be a power of two");
 
-std::uint32_t tagOf(std::size_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32); }
+std::uint32_t tagOf(std::uint64_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32); }
 
 }  // namespace
 
@@ -35,22 +35,22 @@ bool NameIndex::holds(const Bucket& bucket, std::uint32_t tag, std::string_view 
   return bucket.tag == tag && bucket.size == key.size() && sameBytes(bucket.key, key.data(), key.size());
 }
 
-int NameIndex::find(std::string_view key, std::size_t hash) const noexcept {
+int NameIndex::find(std::string_view key, std::uint64_t hash) const noexcept {
   const std::uint32_t tag = tagOf(hash);
-  for (std::size_t i = hash & kMask;; i = (i + 1) & kMask) {
+  for (auto i = static_cast<std::size_t>(hash & kMask);; i = (i + 1) & kMask) {
     const Bucket& b = buckets_[i];
     if (b.slot == 0) return 0;
     if (holds(b, tag, key)) return b.slot;
   }
 }
 
-void NameIndex::insert(std::string_view key, std::size_t hash, int slot) {
+void NameIndex::insert(std::string_view key, std::uint64_t hash, int slot) {
   // Slots are recorded in rising order between clears, and the highest fits
   // both the 16 bits and the buckets with one to spare: so one bucket always
   // stays empty, and every probe run ends.
   if (slot <= lastSlot_ || slot > kMaxSlot || key.size() > 0xFFFF) throw RunError(codes::kFirstInternal);
   const std::uint32_t tag = tagOf(hash);
-  for (std::size_t i = hash & kMask;; i = (i + 1) & kMask) {
+  for (auto i = static_cast<std::size_t>(hash & kMask);; i = (i + 1) & kMask) {
     Bucket& b = buckets_[i];
     if (b.slot == 0) {
       b = Bucket{key.data(), tag, static_cast<std::uint16_t>(key.size()), static_cast<std::uint16_t>(slot)};

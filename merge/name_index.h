@@ -24,12 +24,12 @@ class NameIndex {
   NameIndex& operator=(const NameIndex&) = delete;
 
   // The slot recorded for `key` (whose hashNameKey is `hash`), 0 when none.
-  [[nodiscard]] int find(std::string_view key, std::size_t hash) const noexcept;
+  [[nodiscard]] int find(std::string_view key, std::uint64_t hash) const noexcept;
   // Records `slot` for `key` unless a slot is already recorded for it: that
   // one is earlier in slot order and stays the answer. `key` must be the
   // slot's own copy: the index keeps pointing at it until clear(). Slots
   // come in rising order between clears.
-  void insert(std::string_view key, std::size_t hash, int slot);
+  void insert(std::string_view key, std::uint64_t hash, int slot);
   void clear() noexcept;
 
  private:

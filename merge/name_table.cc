@@ -24,7 +24,7 @@ struct NameTable::Impl {
   [[nodiscard]] const std::string_view& at(int i) const noexcept { return slots[static_cast<std::size_t>(i)]; }
 
   // The first slot in 1..nameCount that equals `key`, or nameCount + 1.
-  [[nodiscard]] int find(std::string_view key, std::size_t hash) const {
+  [[nodiscard]] int find(std::string_view key, std::uint64_t hash) const {
     if (indexed) {
       const int found = index.find(key, hash);
       return found != 0 ? found : nameCount + 1;
@@ -67,7 +67,7 @@ struct NameTable::Impl {
 
   // The rest of the store, which cannot fail once prepared: the copy goes
   // into slot `target` and the index.
-  void store(std::string_view key, std::size_t hash, int target) {
+  void store(std::string_view key, std::uint64_t hash, int target) {
     const std::string_view copy = pool.store(key);
     at(target) = copy;
     nameCount = target;
@@ -124,11 +124,11 @@ void NameTable::resetNameTable() noexcept { impl_->reset(); }
 
 void NameTable::checkAndRemember(std::string_view key, Pass passFlag, userlog::RecordBuffer& inputRecord,
                                  float& duplicatesMarked, StepRunner& steps) {
-  const std::size_t hash = hashNameKey(key);
+  const std::uint64_t hash = hashNameKey(key);
   checkAndRemember(key, hash, passFlag, inputRecord, duplicatesMarked, steps);
 }
 
-void NameTable::remember(std::string_view key, std::size_t hash, StepRunner& steps) {
+void NameTable::remember(std::string_view key, std::uint64_t hash, StepRunner& steps) {
   Impl& t = *impl_;
   // A store that cannot fail needs no restart point, only the step's mark.
   int target = t.nameCount + 1;
@@ -140,7 +140,7 @@ void NameTable::remember(std::string_view key, std::size_t hash, StepRunner& ste
   t.store(key, hash, target);
 }
 
-bool NameTable::lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
+bool NameTable::lookUp(std::string_view key, std::uint64_t hash, userlog::RecordBuffer& inputRecord,
                        float& duplicatesMarked, StepRunner& steps) {
   Impl& t = *impl_;
   const int j = t.find(key, hash);

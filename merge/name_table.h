@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -46,7 +47,7 @@ class NameTable {
   // to 513 bytes is an internal fault, raised before the table changes: the
   // store refuses it, and a lookup finds it nowhere (an empty one would match
   // an empty slot, which the scan refuses).
-  void checkAndRemember(std::string_view key, std::size_t hash, Pass passFlag, userlog::RecordBuffer& inputRecord,
+  void checkAndRemember(std::string_view key, std::uint64_t hash, Pass passFlag, userlog::RecordBuffer& inputRecord,
                         float& duplicatesMarked, StepRunner& steps) {
     // The first pass looks nothing up.
     if (passFlag == Pass::kFirst || lookUp(key, hash, inputRecord, duplicatesMarked, steps)) remember(key, hash, steps);
@@ -59,10 +60,10 @@ class NameTable {
 
  private:
   // Stores the key in the next slot (the store is the restart point).
-  void remember(std::string_view key, std::size_t hash, StepRunner& steps);
+  void remember(std::string_view key, std::uint64_t hash, StepRunner& steps);
   // The second pass: marks the record when the key is remembered. Returns
   // whether the key is to be remembered.
-  [[nodiscard]] bool lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
+  [[nodiscard]] bool lookUp(std::string_view key, std::uint64_t hash, userlog::RecordBuffer& inputRecord,
                             float& duplicatesMarked, StepRunner& steps);
 
   struct Impl;
