@@ -13,7 +13,7 @@ if(DORVANE_CROSS_SYSROOT)
   # every file it opens, so the target's C library loads its own locale
   # data (/usr/lib/locale/C.utf8, in the target's byte order) and gconv
   # modules, and the host's programs keep theirs.
-  set(dorvane_qemu_root "-L ${DORVANE_CROSS_SYSROOT}")
+  set(dorvane_qemu_root "-L '${DORVANE_CROSS_SYSROOT}'")
   set(dorvane_qemu_root_note "Its root is the build's sysroot.")
 else()
   # The target's C library and the libraries beside it are multiarch

@@ -8,7 +8,10 @@
 #   3. clang: the same suite built with clang, warnings as with GCC, in
 #      build-clang/;
 #   4. windows: the Windows cross build and its suite under wine in
-#      build-windows/, and the ZIP (tools/windows-test.sh).
+#      build-windows/, and the ZIP (tools/windows-test.sh);
+#   5. arm64, armhf, s390x: the Linux cross builds and their suites under
+#      qemu in build-arm64/, build-armhf/, build-s390x/, and the two ARM
+#      packages checked by lintian (tools/cross-test.sh).
 # Installs whatever of the test packages is missing first. JOBS sets the
 # parallel jobs (default: all cores); BUILD_DIR puts the release build
 # elsewhere.
@@ -41,4 +44,6 @@ cmake --workflow --preset clang
 
 step "the Windows cross build, its suite under wine and the ZIP (build-windows/)"
 bash tools/windows-test.sh
+step "the arm64, armhf and s390x cross builds, their suites under qemu and the ARM packages"
+bash tools/cross-test.sh
 step "all passed"
