@@ -3,7 +3,8 @@
 // the block that holds the first NUL, whose bytes behind it are masked off.
 // On x86 a block is sixteen bytes tested at once, elsewhere one word. The
 // same answer as the first NUL by memchr and hashNameKey of the key (the
-// plain form, which a test compares both forms with on every target).
+// plain form, which a test compares each compiled form with on every
+// target).
 #pragma once
 
 #include <bit>
