@@ -95,6 +95,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "DORVANE developers <dorvane@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A Linux cross build packages for its target (arm64, armhf, ...), not for
+# this machine's architecture.
+if(DORVANE_DEB_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${DORVANE_DEB_ARCHITECTURE})
+endif()
 # The package's run-time dependencies come from the binary itself when the
 # Debian tool for that is installed; otherwise the C++ runtime is named.
 find_program(DORVANE_DPKG_SHLIBDEPS dpkg-shlibdeps)

@@ -60,10 +60,10 @@ std::string progress(const std::string& file, std::size_t number) {
 }
 
 // `text` written from column 1 over `row`: the rest of the row stays.
-std::string overwrite(std::string row, std::string_view text) {
-  row = paddedRow(row);
-  row.replace(0, text.size(), text);
-  return row;
+std::string overwrite(std::string_view row, std::string_view text) {
+  std::string written = paddedRow(row);
+  written.replace(0, text.size(), text);
+  return written;
 }
 
 struct Expected {

@@ -5,6 +5,7 @@
 string(REPLACE "," ";" programs "${PROGRAMS}")
 foreach(program IN LISTS programs)
   get_filename_component(name "${program}" NAME_WE)
+  string(REGEX REPLACE "-under-qemu$" "" name "${name}")  # a cross build's wrapper
   execute_process(COMMAND ${program} -runs=0 ${CORPUS}/${name}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)

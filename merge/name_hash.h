@@ -20,10 +20,12 @@ namespace dorvane::merge {
 class NameHash {
  public:
   void fold(std::uint64_t word) noexcept { h_ = (h_ ^ word) * kMultiplier; }
-  [[nodiscard]] std::size_t finish(std::size_t size) const noexcept {
+  // Sixty-four bits on every target: the index takes its tag from the high
+  // half, which a 32-bit size_t would drop.
+  [[nodiscard]] std::uint64_t finish(std::size_t size) const noexcept {
     std::uint64_t h = (std::rotl(h_, 32) ^ static_cast<std::uint64_t>(size)) * kMultiplier;
     h ^= h >> 32;
-    return static_cast<std::size_t>(h);
+    return h;
   }
 
  private:
@@ -49,7 +51,7 @@ class NameHash {
   }
 }
 
-[[nodiscard]] inline std::size_t hashNameKey(std::string_view key) noexcept {
+[[nodiscard]] inline std::uint64_t hashNameKey(std::string_view key) noexcept {
   NameHash hash;
   std::size_t at = 0;
   for (; at + sizeof(std::uint64_t) <= key.size(); at += sizeof(std::uint64_t)) hash.fold(loadWord(key.data() + at));

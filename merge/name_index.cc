@@ -13,18 +13,18 @@ void NameIndex::checkRecordable(std::string_view key, int slot) const {
   if (slot <= lastSlot_ || slot > kMaxSlot || key.size() > 0xFFFF) throw RunError(codes::kFirstInternal);
 }
 
-void NameIndex::record(Bucket& empty, std::string_view key, std::size_t hash, int slot) noexcept {
+void NameIndex::record(Bucket& empty, std::string_view key, std::uint64_t hash, int slot) noexcept {
   empty = Bucket{key.data(), tagOf(hash), static_cast<std::uint16_t>(key.size()), static_cast<std::uint16_t>(slot)};
   lastSlot_ = slot;
 }
 
-void NameIndex::insert(std::string_view key, std::size_t hash, int slot) {
+void NameIndex::insert(std::string_view key, std::uint64_t hash, int slot) {
   checkRecordable(key, slot);
   const Probe found = probe(key, hash);
   if (found.slot == 0) record(buckets_[found.bucket], key, hash, slot);
 }
 
-void NameIndex::insertAt(std::size_t emptyBucket, std::string_view key, std::size_t hash, int slot) {
+void NameIndex::insertAt(std::size_t emptyBucket, std::string_view key, std::uint64_t hash, int slot) {
   checkRecordable(key, slot);
   record(buckets_[emptyBucket & kMask], key, hash, slot);
 }

@@ -35,11 +35,11 @@ class NameIndex {
   // The high half of a key's hash, kept in its bucket to tell most other
   // keys apart without comparing their bytes; the low bits choose the
   // bucket where the key's search begins.
-  [[nodiscard]] static std::uint32_t tagOf(std::size_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32); }
-  [[nodiscard]] static std::size_t bucketOf(std::size_t hash) noexcept { return hash & kMask; }
+  [[nodiscard]] static std::uint32_t tagOf(std::uint64_t hash) noexcept { return static_cast<std::uint32_t>(hash >> 32); }
+  [[nodiscard]] static std::size_t bucketOf(std::uint64_t hash) noexcept { return hash & kMask; }
 
   // The search for `key`, whose hashNameKey is `hash`.
-  [[nodiscard]] Probe probe(std::string_view key, std::size_t hash) const noexcept {
+  [[nodiscard]] Probe probe(std::string_view key, std::uint64_t hash) const noexcept {
     const std::uint32_t tag = tagOf(hash);
     for (std::size_t i = bucketOf(hash);; i = (i + 1) & kMask) {
       const Bucket& b = buckets_[i];
@@ -47,16 +47,16 @@ class NameIndex {
     }
   }
   // The slot recorded for `key`, 0 when none.
-  [[nodiscard]] int find(std::string_view key, std::size_t hash) const noexcept { return probe(key, hash).slot; }
+  [[nodiscard]] int find(std::string_view key, std::uint64_t hash) const noexcept { return probe(key, hash).slot; }
   // Records `slot` for `key` unless a slot is already recorded for it: that
   // one is earlier in slot order and stays the answer. `key` must be the
   // slot's own copy: the index keeps pointing at it until clear(). Slots
   // come in rising order between clears.
-  void insert(std::string_view key, std::size_t hash, int slot);
+  void insert(std::string_view key, std::uint64_t hash, int slot);
   // insert() of a key that a probe for it found nowhere, with nothing
   // inserted or cleared since: the key goes into `emptyBucket`, where that
   // probe ended, so that a new key is searched for once, not twice.
-  void insertAt(std::size_t emptyBucket, std::string_view key, std::size_t hash, int slot);
+  void insertAt(std::size_t emptyBucket, std::string_view key, std::uint64_t hash, int slot);
   void clear() noexcept;
 
  private:
@@ -87,7 +87,7 @@ class NameIndex {
   }
   // Raises an internal failure unless `slot` may be recorded for `key` now.
   void checkRecordable(std::string_view key, int slot) const;
-  void record(Bucket& empty, std::string_view key, std::size_t hash, int slot) noexcept;
+  void record(Bucket& empty, std::string_view key, std::uint64_t hash, int slot) noexcept;
 
   std::array<Bucket, kBucketCount> buckets_{};
   int lastSlot_ = 0;  // the slot recorded last since the clear

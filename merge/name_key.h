@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "userlog/user_log_record.h"
@@ -26,7 +27,7 @@ class NameKeyBuffer {
   NameKeyBuffer& operator=(const NameKeyBuffer&) = delete;
 
   [[nodiscard]] std::string_view view() const { return {data_, size_}; }
-  [[nodiscard]] std::size_t hash() const { return hash_; }
+  [[nodiscard]] std::uint64_t hash() const { return hash_; }
 
  private:
   friend void recordNameKeyInto(const userlog::RecordBuffer& record, NameKeyBuffer& key);
@@ -34,7 +35,7 @@ class NameKeyBuffer {
   std::array<char, kMaxNameKeySize> copy_{};
   const char* data_ = copy_.data();
   std::size_t size_ = 0;
-  std::size_t hash_ = 0;
+  std::uint64_t hash_ = 0;
 };
 
 // The record's bytes up to and including its first NUL; a record without a

@@ -89,33 +89,72 @@ TEST(RecordNameKey, MemoryExhaustedRaisesCode7AndLeavesTheKey) {
   EXPECT_EQ(recordNameKey(makeRecord("CAROL")), "CAROL\0"s);  // the failure was one allocation only
 }
 
-// The one-pass scan against memchr and the plain hash: every place of the
-// first NUL (none included), and records of random bytes.
+// Every form of the one-pass scan that this target compiles: the one the
+// merge uses, and the word-at-a-time form (compiled everywhere, the scan of
+// targets without SSE2, and the one that reads words in either byte order).
+struct ScanForm {
+  const char* name;
+  ScannedNameKey (*scan)(const userlog::RecordBuffer&) noexcept;
+};
+constexpr ScanForm kScanForms[] = {
+    {"scanNameKey", scanNameKey},
+    {"scanNameKeyByWords", scanNameKeyByWords},
+};
+
+// Each form against memchr and the plain hash: every place of the first NUL
+// (none included), and records of random bytes.
 TEST(NameKeyScan, AgreesWithThePlainSearchAndHash) {
-  std::mt19937 random(20261225);
-  const auto noisy = [&random] {
-    userlog::RecordBuffer record{};
-    for (auto& byte : record) byte = static_cast<std::uint8_t>(1 + random() % 255);
-    return record;
-  };
-  for (std::size_t nul = 0; nul <= userlog::kRecordSize; ++nul) {
-    SCOPED_TRACE(nul);
-    userlog::RecordBuffer record = noisy();
-    if (nul < userlog::kRecordSize) record[nul] = 0x00;
-    if (nul + 3 < userlog::kRecordSize) record[nul + 3] = 0x00;  // a second NUL behind the first
-    const ScannedNameKey fast = scanNameKey(record);
-    const ScannedNameKey plain = scanNameKeyReference(record);
-    EXPECT_EQ(fast.size, nul + 1);
-    EXPECT_EQ(fast.size, plain.size);
-    EXPECT_EQ(fast.hash, plain.hash);
+  for (const ScanForm& form : kScanForms) {
+    SCOPED_TRACE(form.name);
+    std::mt19937 random(20261225);
+    const auto noisy = [&random] {
+      userlog::RecordBuffer record{};
+      for (auto& byte : record) byte = static_cast<std::uint8_t>(1 + random() % 255);
+      return record;
+    };
+    for (std::size_t nul = 0; nul <= userlog::kRecordSize; ++nul) {
+      SCOPED_TRACE(nul);
+      userlog::RecordBuffer record = noisy();
+      if (nul < userlog::kRecordSize) record[nul] = 0x00;
+      if (nul + 3 < userlog::kRecordSize) record[nul + 3] = 0x00;  // a second NUL behind the first
+      const ScannedNameKey fast = form.scan(record);
+      const ScannedNameKey plain = scanNameKeyReference(record);
+      EXPECT_EQ(fast.size, nul + 1);
+      EXPECT_EQ(fast.size, plain.size);
+      EXPECT_EQ(fast.hash, plain.hash);
+    }
+    for (int i = 0; i < 2000; ++i) {
+      userlog::RecordBuffer record{};
+      for (auto& byte : record) byte = static_cast<std::uint8_t>(random() % 4 == 0 ? 0 : random());
+      const ScannedNameKey fast = form.scan(record);
+      const ScannedNameKey plain = scanNameKeyReference(record);
+      ASSERT_EQ(fast.size, plain.size) << "record " << i;
+      ASSERT_EQ(fast.hash, plain.hash) << "record " << i;
+    }
   }
-  for (int i = 0; i < 2000; ++i) {
+}
+
+// The hash is the same number on every target, whatever its byte order and
+// its size_t: words are read as little-endian ones, and all 64 bits are
+// kept (the index's tag is the high half). Keys of one word and less, of
+// more than one, and with bytes above 0x7F (a sign that must not spread).
+TEST(NameKeyScan, TheHashIsTheSameOnEveryTarget) {
+  const struct {
+    std::string key;
+    std::uint64_t hash;
+  } kCases[] = {
+      {"\0"s, 18086994624849858071U},
+      {"ALICE\0"s, 5460505323935481035U},
+      {"ABCDEFG\0"s, 18313783132531432795U},
+      {"A LONGER NAME THAN SIXTEEN\0"s, 8727543527753482264U},
+      {"M\x9ALLER \xE1\xFF\x80\0"s, 14963730523363612108U},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(hashNameKey(c.key), c.hash);
     userlog::RecordBuffer record{};
-    for (auto& byte : record) byte = static_cast<std::uint8_t>(random() % 4 == 0 ? 0 : random());
-    const ScannedNameKey fast = scanNameKey(record);
-    const ScannedNameKey plain = scanNameKeyReference(record);
-    ASSERT_EQ(fast.size, plain.size) << "record " << i;
-    ASSERT_EQ(fast.hash, plain.hash) << "record " << i;
+    std::memcpy(record.data(), c.key.data(), c.key.size());
+    for (const ScanForm& form : kScanForms) EXPECT_EQ(form.scan(record).hash, c.hash) << form.name;
   }
 }
 

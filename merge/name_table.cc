@@ -26,7 +26,7 @@ struct NameTable::Impl {
   // The first slot in 1..nameCount that equals `key`, or nameCount + 1. A
   // key that the index finds nowhere leaves in `bucket` where its search
   // ended, which its store may use while nothing else changes the index.
-  [[nodiscard]] int find(std::string_view key, std::size_t hash, std::size_t& bucket) const {
+  [[nodiscard]] int find(std::string_view key, std::uint64_t hash, std::size_t& bucket) const {
     if (indexed) {
       const NameIndex::Probe probe = index.probe(key, hash);
       if (probe.slot != 0) return probe.slot;
@@ -57,7 +57,7 @@ struct NameTable::Impl {
   // The rest of the store, which cannot fail once prepared: the copy goes
   // into slot `target` and the index, into `bucket` unless it is
   // kAnyBucket.
-  void store(std::string_view key, std::size_t hash, int target, std::size_t bucket) {
+  void store(std::string_view key, std::uint64_t hash, int target, std::size_t bucket) {
     const std::string_view copy = pool.store(key);
     at(target) = copy;
     nameCount = target;
@@ -79,7 +79,7 @@ struct NameTable::Impl {
   // that can fail in it comes first, and when nothing can, it needs none.
   // `bucket` is where the lookup's search ended, or kAnyBucket; after a
   // reset it no longer holds.
-  void remember(std::string_view key, std::size_t hash, std::size_t bucket, StepRunner& steps) {
+  void remember(std::string_view key, std::uint64_t hash, std::size_t bucket, StepRunner& steps) {
     int target = nameCount + 1;
     if (!storeCannotFail(key.size())) [[unlikely]] {
       const std::uint64_t raisedIn = generation;
@@ -138,11 +138,11 @@ NameTable::~NameTable() = default;
 
 void NameTable::resetNameTable() noexcept { impl_->reset(); }
 
-void NameTable::remember(std::string_view key, std::size_t hash, std::size_t bucket, StepRunner& steps) {
+void NameTable::remember(std::string_view key, std::uint64_t hash, std::size_t bucket, StepRunner& steps) {
   impl_->remember(key, hash, bucket, steps);
 }
 
-NameTable::StoreAt NameTable::lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
+NameTable::StoreAt NameTable::lookUp(std::string_view key, std::uint64_t hash, userlog::RecordBuffer& inputRecord,
                                      float& duplicatesMarked, StepRunner& steps) {
   Impl& t = *impl_;
   StoreAt at;

@@ -49,7 +49,7 @@ class NameTable {
   // to 513 bytes is an internal fault, raised before the table changes: the
   // store refuses it, and a lookup finds it nowhere (an empty one would match
   // an empty slot, which the scan refuses).
-  void checkAndRemember(std::string_view key, std::size_t hash, Pass passFlag, userlog::RecordBuffer& inputRecord,
+  void checkAndRemember(std::string_view key, std::uint64_t hash, Pass passFlag, userlog::RecordBuffer& inputRecord,
                         float& duplicatesMarked, StepRunner& steps) {
     // The first pass looks nothing up and stores every key. A key that the
     // second pass finds nowhere is stored where the index's search for it
@@ -75,10 +75,10 @@ class NameTable {
   };
 
   // Stores the key in the next slot (the store is the restart point).
-  void remember(std::string_view key, std::size_t hash, std::size_t bucket, StepRunner& steps);
+  void remember(std::string_view key, std::uint64_t hash, std::size_t bucket, StepRunner& steps);
   // The second pass: marks the record when the key is remembered; says
   // whether the key is to be remembered, and where.
-  [[nodiscard]] StoreAt lookUp(std::string_view key, std::size_t hash, userlog::RecordBuffer& inputRecord,
+  [[nodiscard]] StoreAt lookUp(std::string_view key, std::uint64_t hash, userlog::RecordBuffer& inputRecord,
                                float& duplicatesMarked, StepRunner& steps);
 
   struct Impl;

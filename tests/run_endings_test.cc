@@ -33,6 +33,14 @@ class RunEndings : public ::testing::Test {
 // (The address sanitizer reserves terabytes of address space at start, so
 // no limit of it can be tried in that build.)
 TEST_F(RunEndings, MemoryExhaustedFromTheStartNeverAborts) {
+  if (!binaryEmulator().empty()) {
+    // An address-space limit binds the emulator, not the program: qemu
+    // reserves the guest's whole address space at start and dies of the
+    // limit before the program runs, and it keeps the guest's own limits
+    // from itself. The in-process tests of exhausted memory (the name
+    // table's, the error trap's) run under the emulator instead.
+    GTEST_SKIP() << "an address-space limit cannot reach a program under " << binaryEmulator();
+  }
   log("A.BBS", {"ALICE", "BOB"});
   log("B.BBS", {"BOB", "CAROL"});
   // From 4 MiB up in steps of 64 KiB, to 9 MiB and at least until a run

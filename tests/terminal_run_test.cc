@@ -233,7 +233,7 @@ TEST_F(TerminalRun, ASignalRestoresTheTerminalAndEndsAsTheSignalWould) {
   auto pane = start("A.BBS B.BBS");
   ASSERT_TRUE(pane->waitForText("Overwrite USERLOG.BBS? (y/n)")) << pane->text();
   const std::string shell = pane->paneFormat("#{pane_pid}");
-  ASSERT_EQ(std::system(("pkill -TERM -P " + shell + " -x dorvane").c_str()), 0);
+  ASSERT_EQ(std::system(("pkill -TERM -P " + shell + " -x " + binaryProcessName()).c_str()), 0);
   ASSERT_TRUE(pane->waitForText("[done]")) << pane->text();
   EXPECT_EQ(exitStatus(), "143") << "ended by SIGTERM";
   EXPECT_EQ(readFile(dir_ / "USERLOG.BBS"), "old");

@@ -80,7 +80,7 @@ TEST(BigSampleLogs, WritesBothLogsWithTheirNamesInOrder) {
   const std::vector<std::string> second = namesIn(directory / kSecondSampleName);
   ASSERT_EQ(first.size(), 1000U);
   ASSERT_EQ(second.size(), 1000U);
-  for (std::uint64_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], bigSampleName(i));
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], bigSampleName(i));
   const std::set<std::string> firstNames(first.begin(), first.end());
   EXPECT_EQ(firstNames.size(), 1000U);
   const auto shared =

@@ -9,7 +9,10 @@
 #      build-clang/;
 #   4. windows: the Windows cross build and its suite under wine in
 #      build-windows/, and the ZIP (tools/windows-test.sh);
-#   5. clang-tidy: the checks of .clang-tidy on the program's own sources
+#   5. arm64, armhf, s390x: the Linux cross builds and their suites under
+#      qemu in build-arm64/, build-armhf/, build-s390x/, and the two ARM
+#      packages checked by lintian (tools/cross-test.sh);
+#   6. clang-tidy: the checks of .clang-tidy on the program's own sources
 #      (not the tests), from the debug preset's compile_commands.json in
 #      build-debug/ (configured only, not built).
 # Installs whatever of the test packages is missing first. JOBS sets the
@@ -66,6 +69,9 @@ quietly clang cmake --workflow --preset clang
 
 step "Windows build, its suite under wine, the ZIP (build-windows/)"
 quietly windows bash tools/windows-test.sh
+
+step "arm64, armhf and s390x under qemu, the ARM packages"
+quietly cross bash tools/cross-test.sh
 
 # clang-tidy on the program's sources, tests left out; any finding fails.
 clang_tidy() {

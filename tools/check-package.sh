@@ -10,7 +10,9 @@ if ! command -v lintian >/dev/null 2>&1; then
 fi
 cmake --build "$build" --target package
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-deb="$build/dorvane_${version}_$(dpkg --print-architecture).deb"
+# A cross build's package is its target's (cmake/linux-cross.cmake).
+arch=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+deb="$build/dorvane_${version}_${arch:-$(dpkg --print-architecture)}.deb"
 [ -f "$deb" ] || { echo "check-package.sh: no package at $deb" >&2; exit 1; }
 # lintian warns when run as root, which CI is; its findings are what count.
 lintian --fail-on error --info "$deb" 2> >(grep -v 'running with root privileges' >&2)

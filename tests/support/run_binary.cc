@@ -15,6 +15,8 @@
 namespace dorvane::testing {
 
 std::string binaryPath() { return DORVANE_BINARY; }
+std::string binaryEmulator() { return DORVANE_BINARY_EMULATOR; }
+std::string binaryProcessName() { return binaryEmulator().empty() ? "dorvane" : binaryEmulator(); }
 
 void sleepMilliseconds(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 

@@ -69,6 +69,14 @@ class RunningBinary {
 // The path of the binary under test.
 [[nodiscard]] std::string binaryPath();
 
+// The name of the binary's process, as pkill matches it: the emulator's in
+// a cross build, whose binary runs under qemu.
+[[nodiscard]] std::string binaryProcessName();
+
+// The emulator that runs the binary in a cross build (qemu-aarch64, ...),
+// empty where it runs natively.
+[[nodiscard]] std::string binaryEmulator();
+
 void sleepMilliseconds(int milliseconds);
 
 // Waits until `condition` holds, checking every millisecond, at most

@@ -1,8 +1,8 @@
 #!/bin/sh
 # install_deps_test.sh SCRIPT [README]
 #
-# Runs the dependency installer against stand-ins for dpkg-query, apt-get, id
-# and sudo on a PATH that has nothing else of the package tools, and checks
+# Runs the dependency installer against stand-ins for dpkg, dpkg-query,
+# apt-get, id and sudo on a PATH that has nothing else of the package tools, and checks
 # what it asks apt-get to do, what it says and how it exits. Given the
 # README, checks that its installation section names every package.
 set -u
@@ -26,22 +26,32 @@ for dir in /usr/local/bin /usr/bin /bin; do
   for tool in "$dir"/*; do
     name=${tool##*/}
     case "$name" in
-      dpkg-query | apt-get | sudo | id) continue ;;
+      dpkg | dpkg-query | apt-get | sudo | id) continue ;;
     esac
     [ -e "$base/$name" ] || ln -s "$tool" "$base/$name"
   done
 done
 
 # The stand-ins keep their state in $STATE: "installed" lists the installed
-# packages, "calls" logs every apt-get call, "uid" is what id -u says, and
+# packages, "architectures" dpkg's foreign architectures, "calls" logs every
+# apt-get call and every architecture added, "uid" is what id -u says, and
 # "apt_fails" (when present) names the apt-get step that fails.
 stubs="$work/stubs"
 mkdir "$stubs"
 cat >"$stubs/dpkg-query" <<'EOF'
 #!/bin/sh
 for last in "$@"; do :; done
-grep -qx -- "$last" "$STATE/installed" && printf 'ii ' && exit 0
+grep -qx -- "$last" "$STATE/installed" && printf 'ii |all\n' && exit 0
 exit 1
+EOF
+cat >"$stubs/dpkg" <<'EOF'
+#!/bin/sh
+case "$1" in
+  --print-architecture) echo amd64 ;;
+  --print-foreign-architectures) cat "$STATE/architectures" ;;
+  --add-architecture) echo "dpkg $*" >>"$STATE/calls"; echo "$2" >>"$STATE/architectures" ;;
+  *) exit 2 ;;
+esac
 EOF
 cat >"$stubs/apt-get" <<'EOF'
 #!/bin/sh
@@ -84,6 +94,7 @@ new_case() {
   mkdir "$STATE"
   : >"$STATE/installed"
   : >"$STATE/calls"
+  printf '%s\n' arm64 armhf s390x >"$STATE/architectures"
   echo 0 >"$STATE/uid"
   with_sudo=no
 }
@@ -120,7 +131,7 @@ installed_by_apt() {
 case_name=lists
 [ "$(printf '%s\n' "$build_only" | sort | tr '\n' ' ')" = "cmake g++ libncurses-dev pkg-config " ] ||
   fail "--build lists: $build_only"
-for p in cmake g++ libgtest-dev googletest tmux mandoc lintian; do
+for p in cmake g++ libgtest-dev googletest tmux mandoc lintian g++-aarch64-linux-gnu qemu-user libgtest-dev:armhf; do
   printf '%s\n' "$everything" | grep -qx -- "$p" || fail "the full list lacks $p"
 done
 
@@ -149,6 +160,27 @@ expect_status 0
 [ "$(installed_by_apt | tr '\n' ' ')" = "cmake g++ libncurses-dev pkg-config " ] ||
   fail "apt-get installed: $(installed_by_apt | tr '\n' ' ')"
 
+# The cross builds' architectures that dpkg lacks are added, then the
+# package lists updated, also when every package is there; --build needs
+# none of them.
+new_case architectures_added
+printf '%s\n' "$everything" >"$STATE/installed"
+echo armhf >"$STATE/architectures"
+run
+expect_status 0
+expect_said "adding the architecture s390x"
+[ "$(grep -c '^dpkg --add-architecture' "$STATE/calls")" -eq 2 ] &&
+  grep -qx 'dpkg --add-architecture arm64' "$STATE/calls" && grep -qx 'dpkg --add-architecture s390x' "$STATE/calls" ||
+  fail "architectures added: $(cat "$STATE/calls")"
+tail -n 1 "$STATE/calls" | grep -q ' update$' || fail "no update after them: $(cat "$STATE/calls")"
+[ -z "$(installed_by_apt)" ] || fail "apt-get installed: $(installed_by_apt | tr '\n' ' ')"
+new_case build_needs_no_architecture
+printf '%s\n' "$everything" >"$STATE/installed"
+: >"$STATE/architectures"
+run --build
+expect_status 0
+expect_no_apt
+
 # Not root and no sudo: a clear failure naming what to install, no apt-get.
 new_case not_root_no_sudo
 echo 1000 >"$STATE/uid"
@@ -157,6 +189,14 @@ run --build
 expect_status 1
 expect_said "not root and no sudo"
 expect_said "apt-get install cmake"
+expect_no_apt
+new_case not_root_no_sudo_architectures
+echo 1000 >"$STATE/uid"
+printf '%s\n' "$everything" >"$STATE/installed"
+: >"$STATE/architectures"
+run
+expect_status 1
+expect_said "dpkg lacks the architectures: arm64 armhf s390x"
 expect_no_apt
 
 # Not root with sudo: apt-get runs through sudo, which may not ask for a
