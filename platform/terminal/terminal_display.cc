@@ -273,14 +273,15 @@ void TerminalDisplay::appendMoveTo(int row, int column) {
   terminalColumn_ = column;
 }
 
-// Every designed end leaves the cursor below all that was written; only the
-// break key, which can come at any write, leaves it inside the text. There
-// the end puts it at the start of the row below the last one used, as an
-// ending signal does, so that the shell's next line overwrites nothing.
-// True when that row is below the terminal's last one: the caller scrolls.
+// Every designed end leaves the cursor at the start of a row below all that
+// was written; only the break key, which can come at any write, leaves it
+// elsewhere (inside the progress row, after a question). There the end puts
+// it at the start of the row below the last one used, as an ending signal
+// does, so that the shell's next line starts on a row of its own. True when
+// that row is below the terminal's last one: the caller scrolls.
 bool TerminalDisplay::placeBelowText(const ScreenGrid& grid, int& row, int& column) const {
   const int lastRowUsed = std::min(lastUsedRow(grid), terminalRows_);
-  if (row > lastRowUsed) return false;
+  if (row > lastRowUsed && column == 1) return false;
   column = 1;
   if (lastRowUsed < terminalRows_) {
     row = lastRowUsed + 1;

@@ -168,7 +168,9 @@ TEST_F(TerminalDisplayTest, FinishLeavesTheTerminalAsFound) {
   grid_.cursorRow = 2;
   grid_.cursorColumn = 0;
   display_->finish(grid_);
-  EXPECT_EQ(sent_->take(), kHide + "\x1b[2;80H\x1b[0m\x1b[97m\x1b[41mz\x1b[2;1H\x1b[0m\x1b[?7h" + kShow);
+  // The cursor stood before the text of the last row: the end leaves it on
+  // a row of its own below, scrolled up from the terminal's last row.
+  EXPECT_EQ(sent_->take(), kHide + "\x1b[2;80H\x1b[0m\x1b[97m\x1b[41mz\x1b[2;1H\x1b[0m\r\n\x1b[?7h" + kShow);
   put(1, 1, 'q');
   display_->update(grid_);
   display_->flush(grid_);

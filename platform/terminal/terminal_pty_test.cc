@@ -428,16 +428,16 @@ TEST_F(PtyTest, ControllingTerminalIsDrawnOnAndStandardOutputStaysEmpty) {
     const char* locale;
     int columns;
     std::string start;  // of what the terminal receives
-    std::string end;  // the rows below the last one used in the terminal's colours, then the cursor
+    std::string end;  // the rows below the last one used in the terminal's colours, the cursor at their start
   } kCases[] = {
       {"xterm", "xterm-256color", nullptr, "C.UTF-8", 80,
        "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[m\x1b[37m\x1b[40mé",
-       "\x1b[3;1H\x1b(B\x1b[m\x1b[J\x1b[2;4H\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
+       "\x1b[3;1H\x1b(B\x1b[m\x1b[J\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
       {"NO_COLOR", "xterm-256color", "1", "C.UTF-8", 80,
        "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[mé",
-       "\x1b[3;1H\x1b(B\x1b[m\x1b[J\x1b[2;4H\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
+       "\x1b[3;1H\x1b(B\x1b[m\x1b[J\x1b(B\x1b[m\x1b[?7h\x1b[?12l\x1b[?25h"},
       {"vt100", "vt100", nullptr, "C.UTF-8", 80, "\x1b[?7l\x1b[m\x0f\x1b[H\x1b[J\x1b[1;1H\x1b[m\x0fé",
-       "\x1b[3;1H\x1b[m\x0f\x1b[J\x1b[2;4H\x1b[m\x0f\x1b[?7h"},
+       "\x1b[3;1H\x1b[m\x0f\x1b[J\x1b[m\x0f\x1b[?7h"},
       {"C locale", "xterm-256color", nullptr, "C", 80,
        "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[m\x1b[37m\x1b[40m?", "\x1b[?25h"},
       {"dumb", "dumb", nullptr, "C.UTF-8", 80, "é\r\n  k\r\n", "é\r\n  k\r\n"},
