@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -29,7 +30,7 @@ TEST(NameHash, NumberedNamesSpreadOverTheBucketsWithTagsOfTheirOwn) {
     for (int n = 0; n < kNames; ++n) {
       char name[64];
       const int length = std::snprintf(name, sizeof name, format, n);
-      const std::size_t hash = hashNameKey({name, static_cast<std::size_t>(length) + 1});
+      const std::uint64_t hash = hashNameKey({name, static_cast<std::size_t>(length) + 1});
       buckets.insert(NameIndex::bucketOf(hash));
       tags.insert(NameIndex::tagOf(hash));
     }

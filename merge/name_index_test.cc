@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,11 +18,11 @@ using namespace std::string_literals;
 // that wraps from the last bucket to the first, share tags or not, and one
 // key comes twice (its first slot stays the answer).
 TEST(NameIndex, InsertingWhereTheSearchEndedAnswersAsThePlainInsert) {
-  constexpr std::size_t kLast = NameIndex::kBucketCount - 1;
-  constexpr std::size_t kOtherTag = std::size_t{1} << 32;
+  constexpr std::uint64_t kLast = NameIndex::kBucketCount - 1;
+  constexpr std::uint64_t kOtherTag = std::uint64_t{1} << 32;
   struct Key {
     std::string bytes;
-    std::size_t hash;
+    std::uint64_t hash;
   };
   const std::vector<Key> keys = {
       {"ALICE\0"s, kLast},

@@ -78,7 +78,9 @@ TEST(MemoryDisplayTest, BlankScreenGivesNoText) {
   grid.at(25, 1).character = 0;
   EXPECT_EQ(screenText(grid), "");
   grid.at(25, 1).character = '.';
-  EXPECT_EQ(screenText(grid), std::string(24, '\n') + ".\n");
+  std::string expected(24, '\n');
+  expected += ".\n";
+  EXPECT_EQ(screenText(grid), expected);
 }
 
 // What an ending signal puts out with no terminal, in a child that traces
