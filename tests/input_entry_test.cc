@@ -22,11 +22,7 @@ namespace fs = std::filesystem;
 class InputEntry : public ::testing::Test {
  protected:
   BinaryRun runOf(std::vector<std::string> arguments, std::optional<std::string> keys = std::nullopt) {
-    BinaryRun run;
-    run.arguments = std::move(arguments);
-    run.workingDirectory = dir_.path();
-    run.keys = std::move(keys);
-    return run;
+    return runIn(dir_.path(), std::move(arguments), std::move(keys));
   }
   void log(std::string_view name, const std::vector<std::string>& names) { writeFile(dir_ / name, userLog(names)); }
   [[nodiscard]] std::vector<std::string> entries() const {

@@ -25,10 +25,7 @@ constexpr std::uintmax_t kFourGigabytes = std::uintmax_t{1} << 32;
 class LargeInput : public ::testing::Test {
  protected:
   BinaryResult dorvane(std::vector<std::string> arguments, std::optional<std::string> keys = std::nullopt) {
-    BinaryRun run;
-    run.arguments = std::move(arguments);
-    run.workingDirectory = dir_.path();
-    run.keys = std::move(keys);
+    BinaryRun run = runIn(dir_.path(), std::move(arguments), std::move(keys));
     run.timeoutSeconds = 600;  // 2 GiB written, under an emulator too
     BinaryResult result = runBinary(run);
     EXPECT_FALSE(result.timedOut);

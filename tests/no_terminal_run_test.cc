@@ -17,10 +17,7 @@ using platform::ScratchDirectory;
 class NoTerminalRun : public ::testing::Test {
  protected:
   BinaryResult dorvane(std::vector<std::string> arguments, std::optional<std::string> keys = std::nullopt) {
-    BinaryRun run;
-    run.arguments = std::move(arguments);
-    run.workingDirectory = dir_.path();
-    run.keys = std::move(keys);
+    BinaryRun run = runIn(dir_.path(), std::move(arguments), std::move(keys));
     run.fileSizeLimit = fileSizeLimit_;
     BinaryResult result = runBinary(run);
     EXPECT_FALSE(result.timedOut);

@@ -26,11 +26,7 @@ constexpr uid_t kPlainUser = 65534;
 class OutputSafety : public ::testing::Test {
  protected:
   BinaryRun runOf(std::vector<std::string> arguments, std::optional<std::string> keys = std::nullopt) {
-    BinaryRun run;
-    run.arguments = std::move(arguments);
-    run.workingDirectory = dir_.path();
-    run.keys = std::move(keys);
-    return run;
+    return runIn(dir_.path(), std::move(arguments), std::move(keys));
   }
   BinaryResult dorvane(std::vector<std::string> arguments, std::optional<std::string> keys = std::nullopt) {
     BinaryResult result = runBinary(runOf(std::move(arguments), std::move(keys)));

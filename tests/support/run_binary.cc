@@ -139,4 +139,13 @@ BinaryResult RunningBinary::finish() {
 
 BinaryResult runBinary(const BinaryRun& run) { return RunningBinary(run).finish(); }
 
+BinaryRun runIn(const std::filesystem::path& directory, std::vector<std::string> arguments,
+                std::optional<std::string> keys) {
+  BinaryRun run;
+  run.arguments = std::move(arguments);
+  run.workingDirectory = directory;
+  run.keys = std::move(keys);
+  return run;
+}
+
 }  // namespace dorvane::testing

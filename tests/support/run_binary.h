@@ -66,6 +66,11 @@ class RunningBinary {
 
 [[nodiscard]] BinaryResult runBinary(const BinaryRun& run);
 
+// A run of the binary with `arguments` in `directory`, its keys `keys`
+// (nullopt: /dev/null); the rest as BinaryRun has it.
+[[nodiscard]] BinaryRun runIn(const std::filesystem::path& directory, std::vector<std::string> arguments,
+                              std::optional<std::string> keys = std::nullopt);
+
 // The path of the binary under test.
 [[nodiscard]] std::string binaryPath();
 
