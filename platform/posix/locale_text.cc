@@ -21,16 +21,24 @@ std::optional<std::string> encodedInCodeset(std::uint8_t code) {
   return std::string(bytes, length);
 }
 
-// True when `a` and `b` cut into pieces of the same kinds and byte counts.
-bool sameCuts(std::string_view a, std::string_view b) {
+// True when `a` and `b` cut into as many pieces, each `same` as the other's.
+template <class Same>
+bool piecewiseSame(std::string_view a, std::string_view b, Same same) {
   LocalePieces left(a);
   LocalePieces right(b);
   for (;;) {
     const std::optional<LocalePiece> l = left.next();
     const std::optional<LocalePiece> r = right.next();
     if (!l || !r) return !l && !r;
-    if (l->kind != r->kind || l->bytes.size() != r->bytes.size()) return false;
+    if (!same(*l, *r)) return false;
   }
+}
+
+// True when `a` and `b` cut into pieces of the same kinds and byte counts.
+bool sameCuts(std::string_view a, std::string_view b) {
+  return piecewiseSame(a, b, [](const LocalePiece& l, const LocalePiece& r) {
+    return l.kind == r.kind && l.bytes.size() == r.bytes.size();
+  });
 }
 
 }  // namespace
@@ -76,14 +84,7 @@ bool samePieceIgnoringCase(const LocalePiece& a, const LocalePiece& b) noexcept 
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) noexcept {
-  LocalePieces left(a);
-  LocalePieces right(b);
-  for (;;) {
-    const std::optional<LocalePiece> l = left.next();
-    const std::optional<LocalePiece> r = right.next();
-    if (!l || !r) return !l && !r;
-    if (!samePieceIgnoringCase(*l, *r)) return false;
-  }
+  return piecewiseSame(a, b, samePieceIgnoringCase);
 }
 
 std::string hostSpellingOf(std::string_view shown, std::string_view typed) {
