@@ -116,7 +116,7 @@ class Console {
   // row's own writes.
   [[gnu::noinline]] void writeRecordNumberText(std::int64_t record);
   template <std::size_t Size, class MakeField>
-  [[gnu::noinline]] void writeNameFieldText(MakeField& makeField) {
+  [[gnu::noinline]] void writeNameFieldText(MakeField makeField) {
     putBlank();  // its break check came first
     std::array<char, Size> field;
     makeField(field.data());
