@@ -71,7 +71,7 @@ class Console {
   template <std::size_t Size, class MakeField>
   void writeNameField(MakeField&& makeField) {
     actOnBreakIfPressed();
-    if (progressRow_.writeBlankAndField<Size>(grid_, cursor_, attribute_, makeField)) return;
+    if (progressRow_.writeBlankAndField<Size>(grid_, cursor_, makeField)) return;
     writeNameFieldText<Size>(makeField);
   }
 
