@@ -115,6 +115,9 @@ class Console {
   // before does not stand: kept out of the caller's loop, which runs the
   // row's own writes.
   [[gnu::noinline]] void writeRecordNumberText(std::int64_t record);
+  // The maker is copied: taken by reference, the caller's closure would
+  // have to stand in memory at every record, also when the row's own write
+  // runs.
   template <std::size_t Size, class MakeField>
   [[gnu::noinline]] void writeNameFieldText(MakeField makeField) {
     putBlank();  // its break check came first
