@@ -152,6 +152,7 @@ void Console::setColours(int foreground, int background) {
   }
   int value = foreground % 16 + 16 * (background % 8);
   if (foreground >= 16) value += kBlinkBit;
+  if (value != attribute_) progressRow_.forget();
   attribute_ = static_cast<std::uint8_t>(value);
 }
 
@@ -179,7 +180,7 @@ void Console::writeNumber(std::int64_t value) {
 // the two texts' break checks, so one check stands for both.
 void Console::writeRecordNumber(std::int64_t record) {
   actOnBreakIfPressed();
-  if (!progressRow_.carryNumber(grid_, cursor_, attribute_, record)) writeRecordNumberText(record);
+  if (!progressRow_.carryNumber(grid_, cursor_, record)) writeRecordNumberText(record);
 }
 
 void Console::writeRecordNumberText(std::int64_t record) {

@@ -71,7 +71,7 @@ class Console {
   template <std::size_t Size, class MakeField>
   void writeNameField(MakeField&& makeField) {
     actOnBreakIfPressed();
-    if (progressRow_.writeBlankAndField<Size>(grid_, cursor_, attribute_, makeField)) return;
+    if (progressRow_.writeBlankAndField<Size>(grid_, cursor_, makeField)) return;
     writeNameFieldText<Size>(makeField);
   }
 
@@ -115,8 +115,11 @@ class Console {
   // before does not stand: kept out of the caller's loop, which runs the
   // row's own writes.
   [[gnu::noinline]] void writeRecordNumberText(std::int64_t record);
+  // The maker is copied: taken by reference, the caller's closure would
+  // have to stand in memory at every record, also when the row's own write
+  // runs.
   template <std::size_t Size, class MakeField>
-  [[gnu::noinline]] void writeNameFieldText(MakeField& makeField) {
+  [[gnu::noinline]] void writeNameFieldText(MakeField makeField) {
     putBlank();  // its break check came first
     std::array<char, Size> field;
     makeField(field.data());

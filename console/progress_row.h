@@ -7,10 +7,12 @@
 // grid's generation is the one its own last write left there: any other
 // write to the screen (text, a scroll, a clear) moves the generation on and
 // so ends it, without anyone telling the row, and so does a display taking
-// the grid's change marks; until then the row is still marked as changed
-// from the row's own last plain write, so its later writes need no mark. The
-// console's plain writes of the same items are the reference that its tests
-// compare it with.
+// the grid's change marks; a change of the writer's colours ends it too
+// (the console tells the row, whose own writes are in the colours it was
+// written in). Until then the row is still marked as changed from the row's
+// own last plain write, so its later writes need no mark. The console's
+// plain writes of the same items are the reference that its tests compare
+// it with.
 #pragma once
 
 #include <array>
@@ -33,14 +35,12 @@ class ProgressRow {
   static constexpr int kLastColumnBehindNumber = 1 + static_cast<int>(kRecordWord.size()) + 17;
 
   // Carries the number on where the row stands, when the cursor is at the
-  // row's start, writes in the row's colours and `record` is one more than
-  // the number shown; the cursor then moves behind the number's trailing
-  // blank. False, with nothing changed, when the number is to be written as
-  // text (a number with more digits included).
-  [[nodiscard]] bool carryNumber(platform::ScreenGrid& grid, CursorPlace& cursor, std::uint8_t attribute,
-                                 std::int64_t record) noexcept {
-    if (grid.generation() != standsAt_ || !samePlace(cursor, rowStart_) || attribute != attribute_.value ||
-        record != record_ + 1) {
+  // row's start and `record` is one more than the number shown; the cursor
+  // then moves behind the number's trailing blank. False, with nothing
+  // changed, when the number is to be written as text (a number with more
+  // digits included).
+  [[nodiscard]] bool carryNumber(platform::ScreenGrid& grid, CursorPlace& cursor, std::int64_t record) noexcept {
+    if (grid.generation() != standsAt_ || !samePlace(cursor, rowStart_) || record != record_ + 1) {
       return false;
     }
     if (!carryOneInDigits(CellDigits{digitsEnd_, digitCount_}, digitCount_)) return false;
@@ -55,19 +55,19 @@ class ProgressRow {
   // and stayed on the row.
   void noteNumber(platform::ScreenGrid& grid, CursorPlace cursor, std::uint8_t attribute, std::int64_t record,
                   std::size_t digitCount) noexcept;
+  // The row stands only in its own colours: a change of the writer's
+  // colours ends it.
+  void forget() noexcept { standsAt_ = 0; }
 
   // The blank and the field of `Size` bytes that makeField(destination)
   // puts into the `Size` bytes it is handed (it may fail, but only before it
   // writes any of them), written behind the number where the row stands,
-  // when the cursor is right behind it, writes in the row's colours and
-  // stays on the row. The cursor moves on as with plain writes: behind the
-  // blank, then behind the field. False, with nothing done, otherwise.
+  // when the cursor is right behind it and stays on the row. The cursor
+  // moves on as with plain writes: behind the blank, then behind the field.
+  // False, with nothing done, otherwise.
   template <std::size_t Size, class MakeField>
-  bool writeBlankAndField(platform::ScreenGrid& grid, CursorPlace& cursor, std::uint8_t attribute,
-                          MakeField& makeField) {
-    if (grid.generation() != standsAt_ || !samePlace(cursor, behindNumber_) || attribute != attribute_.value) {
-      return false;
-    }
+  bool writeBlankAndField(platform::ScreenGrid& grid, CursorPlace& cursor, MakeField& makeField) {
+    if (grid.generation() != standsAt_ || !samePlace(cursor, behindNumber_)) return false;
     if constexpr (kLastColumnBehindNumber + 1 + static_cast<int>(Size) > platform::kScreenColumns) {
       if (behindNumber_.column + 1 + static_cast<int>(Size) > platform::kScreenColumns) return false;
     }
@@ -78,7 +78,7 @@ class ProgressRow {
     try {
       makeField(blankAndField.data() + 1);
     } catch (...) {
-      *blank_ = platform::Cell{' ', attribute};
+      *blank_ = platform::Cell{' ', attribute_.value};
       ++cursor.column;
       throw;
     }

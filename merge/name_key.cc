@@ -7,7 +7,10 @@
 
 namespace dorvane::merge {
 
-void recordNameKeyInto(const userlog::RecordBuffer& record, NameKeyBuffer& key) {
+// Kept out of line: inlined into the source pass, the scan's loop and its
+// hash constant hold registers that the rest of the pass's loop needs
+// (callgrind counts 1 to 3 fewer instructions per record this way).
+[[gnu::noinline]] void recordNameKeyInto(const userlog::RecordBuffer& record, NameKeyBuffer& key) {
   checkAllocation(MemoryPoint::kNameKey);
   const ScannedNameKey scanned = scanNameKey(record);
   const auto* bytes = reinterpret_cast<const char*>(record.data());
