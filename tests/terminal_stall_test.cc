@@ -75,6 +75,23 @@ struct StallRun {
   int status = -1;
 };
 
+// In a forked child: the merge of FIRST.BBS and SECOND.BBS in `dir`, its
+// standard streams on /dev/null, so that the terminal it was given as its
+// controlling one (`slave`, closed here) is its only screen.
+[[noreturn]] void execMergeOnTerminal(const std::filesystem::path& dir, int slave) {
+  const int null = ::open("/dev/null", O_RDWR);
+  ::dup2(null, STDIN_FILENO);
+  ::dup2(null, STDOUT_FILENO);
+  ::dup2(null, STDERR_FILENO);
+  ::close(slave);
+  if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  ::setenv("TERM", "xterm-256color", 1);
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  const std::string binary = binaryPath();
+  ::execl(binary.c_str(), binary.c_str(), "FIRST.BBS", "SECOND.BBS", static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
 // Starts the merge of FIRST.BBS and SECOND.BBS in `dir` on a new 80 x 25
 // pseudo-terminal, whose queue is full from the start when `stalled`.
 // Gives the child and the terminal's other side.
@@ -91,18 +108,8 @@ std::pair<pid_t, int> startOnTerminal(const std::filesystem::path& dir, bool sta
   if (child == 0) {
     ::setsid();
     ::ioctl(slave, TIOCSCTTY, 0);
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
     ::close(master);
-    ::close(slave);
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::setenv("TERM", "xterm-256color", 1);
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    const std::string binary = binaryPath();
-    ::execl(binary.c_str(), binary.c_str(), "FIRST.BBS", "SECOND.BBS", static_cast<char*>(nullptr));
-    ::_exit(127);
+    execMergeOnTerminal(dir, slave);
   }
   ::close(slave);
   return {child, master};
@@ -284,17 +291,7 @@ Job startJob(const std::filesystem::path& dir, JobSetting setting) {
       ::tcsetpgrp(slave, ::getpid());
       ::signal(SIGTTOU, SIG_DFL);
       ::signal(SIGHUP, setting.ignoreHangup ? SIG_IGN : SIG_DFL);
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, STDIN_FILENO);
-      ::dup2(null, STDOUT_FILENO);
-      ::dup2(null, STDERR_FILENO);
-      ::close(slave);
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::setenv("TERM", "xterm-256color", 1);
-      ::setenv("LC_ALL", "C.UTF-8", 1);
-      const std::string binary = binaryPath();
-      ::execl(binary.c_str(), binary.c_str(), "FIRST.BBS", "SECOND.BBS", static_cast<char*>(nullptr));
-      ::_exit(127);
+      execMergeOnTerminal(dir, slave);
     }
     ::setpgid(run, run);
     if (::write(report[1], &run, sizeof run) != sizeof run) ::_exit(125);
