@@ -60,16 +60,6 @@ TEST_F(InputEntry, ADirectoryIsNotAnInput) {
 }
 
 #ifndef _WIN32
-// The wrapper that runs the binary under strace with `inject` (its -e
-// argument). A sanitizer's leak check cannot run under ptrace and is left out.
-std::vector<std::string> underStrace(const std::string& inject) {
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  const std::string options = std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
-  return {"strace", "-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=" + options, "-e", inject};
-}
-
-bool straceWorks() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
-
 // The first input is renamed while the run deletes the old output on Y
 // (held up there): its pass finds it gone, and the run ends with the
 // file-not-found code. No file is created under the input's name.

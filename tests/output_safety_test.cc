@@ -50,14 +50,6 @@ class OutputSafety : public ::testing::Test {
   ScratchDirectory dir_;
 };
 
-// The wrapper that runs the binary under strace with `inject` (its -e
-// argument). A sanitizer's leak check cannot run under ptrace and is left out.
-std::vector<std::string> underStrace(const std::string& inject) {
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  const std::string options = std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
-  return {"strace", "-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=" + options, "-e", inject};
-}
-
 const std::vector<std::string> kQuestion = {"ERROR: USERLOG.BBS IS FOUND.", "", "Overwrite USERLOG.BBS? (y/n) Yes"};
 
 TEST_F(OutputSafety, YesDeletesOnlyTheEntryFoundAndALinkAsALink) {
@@ -165,7 +157,7 @@ TEST_F(OutputSafety, ASecondRunCannotDeleteTheOutputOfARunningMerge) {
 // system without locks still merges (over an old output, after Y), a lock
 // held elsewhere is refused with 70 and the old output stays.
 TEST_F(OutputSafety, AFileSystemWithoutLocksStillMerges) {
-  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+  if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
   constexpr struct {
     const char* error;
     bool merges;
@@ -198,7 +190,7 @@ TEST_F(OutputSafety, AFileSystemWithoutLocksStillMerges) {
 // and writes its merge under the name. The second run's lock is then on a
 // dead file, and its Y must not delete the first run's output.
 TEST_F(OutputSafety, ALockTakenLateNeverDeletesTheOutputPutInPlaceMeanwhile) {
-  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+  if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
   log("A.BBS", {"ALICE"});
   log("B.BBS", {"BOB"});
   writeFile(dir_ / "USERLOG.BBS", "old");
@@ -220,7 +212,7 @@ TEST_F(OutputSafety, ALockTakenLateNeverDeletesTheOutputPutInPlaceMeanwhile) {
 // the same link meanwhile is refused with 70, and the first run's merge is
 // what stays.
 TEST_F(OutputSafety, YesOnALinkedOutputTakesTheLockOfTheFileItLeadsTo) {
-  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+  if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
   log("A.BBS", {"ALICE"});
   log("B.BBS", {"BOB"});
   log("C.BBS", {"CAROL"});
@@ -244,7 +236,7 @@ TEST_F(OutputSafety, YesOnALinkedOutputTakesTheLockOfTheFileItLeadsTo) {
 // The first run then finds at its end that USERLOG.BBS is not the file it
 // wrote, and reports it instead of its totals.
 TEST_F(OutputSafety, ARunWhoseOutputWasTakenWithoutLocksReportsIt) {
-  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace cannot trace here";
+  if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
   std::vector<std::string> names;
   for (int i = 0; i < 40000; ++i) names.push_back("USER" + std::to_string(i % 5000));
   log("A.BBS", names);

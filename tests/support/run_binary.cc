@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -147,5 +148,13 @@ BinaryRun runIn(const std::filesystem::path& directory, std::vector<std::string>
   run.keys = std::move(keys);
   return run;
 }
+
+std::vector<std::string> underStrace(const std::string& inject) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+  return {"strace", "-f", "-qq", "-o", "/dev/null", "-E", "ASAN_OPTIONS=" + options, "-e", inject};
+}
+
+bool straceWorks() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
 
 }  // namespace dorvane::testing

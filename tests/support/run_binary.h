@@ -71,6 +71,13 @@ class RunningBinary {
 [[nodiscard]] BinaryRun runIn(const std::filesystem::path& directory, std::vector<std::string> arguments,
                               std::optional<std::string> keys = std::nullopt);
 
+// The words that run the binary under strace with `inject` (its -e
+// argument), for BinaryRun::wrapper; a sanitizer's leak check, which cannot
+// run under ptrace, is left out.
+[[nodiscard]] std::vector<std::string> underStrace(const std::string& inject);
+// True where strace can trace a process here.
+[[nodiscard]] bool straceWorks();
+
 // The path of the binary under test.
 [[nodiscard]] std::string binaryPath();
 
