@@ -24,7 +24,7 @@ void MemoryDisplay::sendNew(const std::string& text) {
 
 void MemoryDisplay::sendFinishedRows(const ScreenGrid& grid) {
   if (finished_) return;
-  if (!terminal_.mayBeForeground()) return;  // asked again at the next row
+  if (!terminal_.inForeground()) return;  // asked again at the next row
   sentUpToRow_ = grid.cursorRow;
   std::string text;
   for (int row = 1; row < grid.cursorRow; ++row) {

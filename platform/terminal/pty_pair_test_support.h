@@ -56,7 +56,6 @@ class ForegroundSetByTest final : public TerminalHandle {
     wasForeground_ = foreground;
     return foreground;
   }
-  bool mayBeForeground() override { return inForeground(); }
   bool takeRedraw() override { return session_.takeRedraw() || std::exchange(redraw_, false); }
   void requestRedraw() override { session_.requestRedraw(); }
   [[nodiscard]] unsigned returnsToForeground() const override { return returns_ + session_.returnsToForeground(); }

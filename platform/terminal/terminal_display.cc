@@ -79,32 +79,25 @@ void TerminalDisplay::update(ScreenGrid& grid) {
     if (!deadlineTells_ || nextFrame_->passed()) setUpdateMayAct(true);
     return;
   }
-  if (!terminal_.inForeground()) {
-    // The terminal is the shell's (or gone): the frame waits, asked again a
-    // frame later.
-    waitAFrame();
-    return;
-  }
-  if (terminal_.takeRedraw()) startOver();
-  if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return;
-  if (!output_->ready()) {
-    // The terminal has not taken the last frame: try again a frame later,
-    // so that the frame rate follows what the link carries.
-    waitAFrame();
-    return;
-  }
-  drawFrame(grid, false);
+  // A terminal that is the shell's (or gone), or that has not taken the
+  // last frame, is tried again a frame later, so that the frame rate
+  // follows what the link carries.
+  if (!drawChanges(grid)) waitAFrame();
 }
 
+// A terminal that takes nothing is not waited for: the caller flushes
+// again while it waits for a key.
 void TerminalDisplay::flush(ScreenGrid& grid) {
-  if (finished_ || lost_) return;
-  if (!terminal_.inForeground()) return;
+  if (!finished_ && !lost_) (void)drawChanges(grid);
+}
+
+bool TerminalDisplay::drawChanges(ScreenGrid& grid) {
+  if (!terminal_.inForeground()) return false;
   if (terminal_.takeRedraw()) startOver();
-  if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return;
-  // A terminal that takes nothing is not waited for: the caller flushes
-  // again while it waits for a key.
-  if (!output_->ready()) return;
+  if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return true;
+  if (!output_->ready()) return false;
   drawFrame(grid, false);
+  return true;
 }
 
 void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
@@ -176,8 +169,12 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
   }
   try {
     if (!frame_.empty()) output_->send(frame_);
-  } catch (...) {
-    loseTerminal(std::current_exception());
+  } catch (const std::system_error& error) {
+    // No frame follows a refused one. A terminal that is gone (hung up, its
+    // other side closed) lets the run go on as with no terminal.
+    stopFrames();
+    if (error.code().value() != EIO && error.code().value() != ENXIO) throw;
+    terminal_.terminalLost();
     return;
   }
   grid.clearChanged();
@@ -192,18 +189,10 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
   }
 }
 
-void TerminalDisplay::loseTerminal(const std::exception_ptr& failure) {
+void TerminalDisplay::stopFrames() noexcept {
   lost_ = true;
   nextFrame_->announceTo(nullptr);
   setUpdateMayAct(false);
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::system_error& error) {
-    // A terminal that is gone (hung up, its other side closed): the run
-    // goes on as with no terminal.
-    if (error.code().value() != EIO && error.code().value() != ENXIO) throw;
-    terminal_.terminalLost();
-  }
 }
 
 void TerminalDisplay::appendCells(ScreenGrid& grid, bool& cursorHidden) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +64,9 @@ class TerminalDisplay final : public Display {
   void finish(ScreenGrid& grid) noexcept override;
 
  private:
+  // A frame of what changed, when the run holds the terminal and the
+  // terminal has taken the last one; false when either refused.
+  [[nodiscard]] bool drawChanges(ScreenGrid& grid);
   void drawFrame(ScreenGrid& grid, bool last);
   // The next frame clears the terminal and draws every cell, at the size
   // the terminal has now.
@@ -84,8 +86,8 @@ class TerminalDisplay final : public Display {
   // The next frame a frame time from now: update() is passed over until
   // the deadline has passed, where it tells.
   void waitAFrame() noexcept;
-  // A frame refused: raised, unless the terminal is gone.
-  void loseTerminal(const std::exception_ptr& failure);
+  // No frame goes out any more.
+  void stopFrames() noexcept;
 
   std::unique_ptr<TerminalOutput> output_;
   int rows_;          // of the grid, fixed for the run
@@ -107,7 +109,7 @@ class TerminalDisplay final : public Display {
   int shownLastUsedRow_ = 0;  // where the screen's text ends, for a signal ending
   bool resetArmed_ = false;
   bool finished_ = false;
-  bool lost_ = false;  // a write failed: the terminal is gone
+  bool lost_ = false;  // a frame was refused
   std::string frame_;
 };
 

@@ -23,9 +23,6 @@ class TerminalHandle {
   // stop, raw mode again), then asks the terminal. True while the run is in
   // its foreground; false in the background and once the terminal is gone.
   [[nodiscard]] virtual bool inForeground() { return true; }
-  // The last answer of inForeground(), asked again only when the session
-  // has news: for the keyboard's looks.
-  [[nodiscard]] virtual bool mayBeForeground() { return inForeground(); }
   // True once after each return to the foreground, resize or
   // requestRedraw() since the last call: the whole screen is owed.
   [[nodiscard]] virtual bool takeRedraw() { return false; }
@@ -38,8 +35,8 @@ class TerminalHandle {
   // (colours, autowrap, the cursor shown) and then `place` (the cursor where
   // the screen leaves it), or `placeBelow` after an ending signal (the start
   // of the row below the screen). Replaces the last one.
-  virtual void keepScreenReset(std::string_view /*look*/, std::string_view /*place*/,
-                               std::string_view /*placeBelow*/) {}
+  virtual void keepScreenReset(std::string_view /*look*/, std::string_view /*place*/, std::string_view /*placeBelow*/) {
+  }
   // The display is done with the screen: it has put it back itself, or
   // (`writeReset`) the kept reset is written now. No reset is left after.
   virtual void releaseScreen(bool /*writeReset*/) {}

@@ -29,7 +29,7 @@ void TerminalKeyboard::look() {
 
 void TerminalKeyboard::takeArrived() {
   // A quiet point of the session first: a stop or a continue it owes.
-  const bool foreground = terminal_.mayBeForeground();
+  const bool foreground = terminal_.inForeground();
   if (seenReturns_ != terminal_.returnsToForeground()) {
     // Back in the foreground: what was left unread belongs to the run now.
     seenReturns_ = terminal_.returnsToForeground();
@@ -66,7 +66,7 @@ bool TerminalKeyboard::inputEnded() { return !keyPending() && reader_.ended(); }
 
 void TerminalKeyboard::waitForInput(int maxMilliseconds) {
   if (keyPending() || reader_.ended()) return;
-  if (!terminal_.mayBeForeground()) {
+  if (!terminal_.inForeground()) {
     // Nothing to read in the background: a plain wait, which a signal ends.
     ::poll(nullptr, 0, std::max(maxMilliseconds, 0));
   } else {

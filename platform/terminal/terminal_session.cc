@@ -127,11 +127,11 @@ void putKeysBack() noexcept {
   ::fcntl(gState.keysFd, F_SETOWN, gState.keysOwner);
 }
 
-// The terminal as found, for an ending: the screen and the modes in the
-// foreground only, since in the background they are the shell's.
-// Async-signal-safe.
-void putBack(Form form) noexcept {
-  if (foregroundOf(gState.fd)) {
+// The terminal as found: the screen and the modes in the foreground only,
+// since in the background they are the shell's. Async-signal-safe.
+void putBack(Form form, bool foreground) noexcept {
+  if (foreground) {
+    const TtouHeld held;
     writeReset(form);
     if (gState.modesArmed != 0) ::tcsetattr(gState.fd, TCSANOW, &gState.saved);
   }
@@ -150,13 +150,13 @@ void onEnding(int sig) {
       writeOnce(gState.traceFd, gState.traceText->data(), gState.traceText->size());
     }
   }
-  putBack(kBelow);
+  putBack(kBelow, foregroundOf(gState.fd));
   errno = savedErrno;
   restoreDefaultAction(sig);
   std::raise(sig);  // delivered as the handler returns, with the default action
 }
 
-void onExit() { putBack(kHere); }
+void onExit() { putBack(kHere, foregroundOf(gState.fd)); }
 
 void onStop(int sig) {
   gState.stopOwed = sig;
@@ -410,15 +410,10 @@ void TerminalSession::finish() noexcept {
   gState.traceArmed = 0;
   gState.keyboardAttention.store(nullptr);
   gOwned.frame.reset();  // the last timer lets go of the signal
-  putKeysBack();
+  // The screen's reset, when its display has left it here.
+  putBack(kHere, fd_ >= 0 && !gone_ && foregroundOf(fd_));
   gOwned.keys.restore();
   if (fd_ >= 0) {
-    // The screen's reset, when its display has left it here.
-    const bool foreground = !gone_ && foregroundOf(fd_);
-    if (foreground) writeReset(kHere);
-    if (foreground && gState.modesArmed != 0) setModes(gState.saved);
-    gState.resetArmed = 0;
-    gState.modesArmed = 0;
     for (ScopedSignalAction& action : gOwned.stops) action.restore();
     gOwned.resume.restore();
     gOwned.resize.restore();
@@ -490,12 +485,6 @@ bool TerminalSession::inForeground() {
   resumed_ = false;
   foreground_ = now;
   return now;
-}
-
-bool TerminalSession::mayBeForeground() {
-  attend();
-  if (resumed_) return inForeground();
-  return foreground_ && !gone_;
 }
 
 bool TerminalSession::takeRedraw() {

@@ -74,7 +74,6 @@ class TerminalSession final : public TerminalHandle {
 
   // The handle.
   [[nodiscard]] bool inForeground() override;
-  [[nodiscard]] bool mayBeForeground() override;
   [[nodiscard]] bool takeRedraw() override;
   void requestRedraw() override { redrawOwed_ = true; }
   [[nodiscard]] unsigned returnsToForeground() const override { return returns_; }
