@@ -94,7 +94,8 @@ void TerminalDisplay::flush(ScreenGrid& grid) {
 bool TerminalDisplay::drawChanges(ScreenGrid& grid) {
   if (!terminal_.inForeground()) return false;
   if (terminal_.takeRedraw()) startOver();
-  if (!firstFrame_ && !grid.anyChanged() && !cursorMoved(grid)) return true;
+  const bool cursorMoved = cursorPlace(grid) != std::pair{shownCursorRow_, shownCursorColumn_};
+  if (!firstFrame_ && !grid.anyChanged() && !cursorMoved) return true;
   if (!output_->ready()) return false;
   drawFrame(grid, false);
   return true;
@@ -133,10 +134,6 @@ std::pair<int, int> TerminalDisplay::cursorPlace(const ScreenGrid& grid) const {
   const int row = std::clamp(grid.cursorRow, 1, std::min(grid.rows(), terminalRows_));
   const int column = std::clamp(grid.cursorColumn, 1, columns_);
   return {row, column};
-}
-
-bool TerminalDisplay::cursorMoved(const ScreenGrid& grid) const {
-  return cursorPlace(grid) != std::pair{shownCursorRow_, shownCursorColumn_};
 }
 
 void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {

@@ -80,7 +80,6 @@ class TerminalDisplay final : public Display {
   void appendDefaultColoursBelow(const ScreenGrid& grid);
   void appendColours(std::uint8_t attribute);
   void armReset();
-  [[nodiscard]] bool cursorMoved(const ScreenGrid& grid) const;
   [[nodiscard]] std::pair<int, int> cursorPlace(const ScreenGrid& grid) const;
   void takeSize(TerminalSize size);
   // The next frame a frame time from now: update() is passed over until

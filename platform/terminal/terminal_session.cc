@@ -59,7 +59,6 @@ struct HandlerState {
   volatile std::sig_atomic_t traceArmed = 0;
   // Recorded by job control's handlers for the next quiet point.
   volatile std::sig_atomic_t stopOwed = 0;  // the stop signal
-  volatile std::sig_atomic_t continued = 0;
   volatile std::sig_atomic_t continues = 0;
   volatile std::sig_atomic_t resizes = 0;
   std::atomic<std::atomic<bool>*> keyboardAttention{nullptr};
@@ -165,7 +164,6 @@ void onStop(int sig) {
 
 void onContinue(int /*sig*/) {
   gState.stopOwed = 0;  // a continue before the stop cancels it
-  gState.continued = 1;
   gState.continues = gState.continues + 1;
   raiseFlag(gState.keyboardAttention);
 }
@@ -203,6 +201,7 @@ struct Dispositions {
   bool maskChanged = false;
   bool exitHookRegistered = false;
   // The trace's own copies, while armed.
+  GlyphTable traceGlyphs;
   GlyphOf traceGlyphOf;
   std::string traceText;
 };
@@ -308,6 +307,7 @@ TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), keysFd_(fd), own
   }
   raw_ = rawModes(found);
   seenResizes_ = static_cast<unsigned>(gState.resizes);
+  seenContinues_ = static_cast<unsigned>(gState.continues);
   // The signals the session relies on come through while it holds the
   // terminal, whatever the parent blocked; finish() puts the mask back.
   sigset_t relied;
@@ -376,8 +376,8 @@ std::atomic<bool>* TerminalSession::keyArrivals() noexcept {
 
 void TerminalSession::traceSignalsTo(int fd, int rows, const GlyphTable& glyphs) {
   gState.traceArmed = 0;
-  traceGlyphs_ = std::make_unique<GlyphTable>(glyphs);
-  gOwned.traceGlyphOf = [table = traceGlyphs_.get()](std::uint8_t code) { return (*table)[code]; };
+  gOwned.traceGlyphs = glyphs;
+  gOwned.traceGlyphOf = [](std::uint8_t code) { return gOwned.traceGlyphs[code]; };
   std::size_t longest = 1;
   for (int code = 0; code < 256; ++code) longest = std::max(longest, glyphs[static_cast<std::uint8_t>(code)].size());
   gOwned.traceText.reserve(static_cast<std::size_t>(rows) * (kScreenColumns * longest + 1));
@@ -422,7 +422,6 @@ void TerminalSession::finish() noexcept {
   if (gOwned.maskChanged) ::sigprocmask(SIG_SETMASK, &maskFound_, nullptr);
   gOwned.maskChanged = false;
   gState.stopOwed = 0;
-  gState.continued = 0;
 }
 
 bool TerminalSession::askTerminal() noexcept {
@@ -439,8 +438,8 @@ void TerminalSession::setModes(const termios& modes) noexcept {
 }
 
 void TerminalSession::attend() noexcept {
-  if (gState.continued != 0) {
-    gState.continued = 0;
+  if (const unsigned continues = static_cast<unsigned>(gState.continues); continues != seenContinues_) {
+    seenContinues_ = continues;
     resumed_ = true;
   }
   if (const int sig = gState.stopOwed; sig != 0 && !finished_) stopNow(sig);

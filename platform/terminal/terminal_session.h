@@ -105,9 +105,9 @@ class TerminalSession final : public TerminalHandle {
   bool gone_ = false;
   unsigned returns_ = 0;
   unsigned seenResizes_ = 0;
+  unsigned seenContinues_ = 0;
   termios raw_{};
   sigset_t maskFound_{};
-  std::unique_ptr<GlyphTable> traceGlyphs_;  // the trace's own copy, while armed
 };
 
 }  // namespace dorvane::platform
