@@ -32,24 +32,17 @@ std::unique_ptr<Display> openScreen(TerminalSession& session, TerminalCapabiliti
                                            std::move(look), session);
 }
 
-std::unique_ptr<Display> openText(TerminalSession& session) {
-  return std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(session.descriptor(), false),
-                                         GlyphTable::forLocale(), true, session);
-}
-
 }  // namespace
 
 std::unique_ptr<FileSystem> makeRealFileSystem() { return makePosixFileSystem(); }
 
-// With a controlling terminal, the screen and the keys are the terminal's
-// (never standard input or output): the display draws on it with the
-// sequences of its terminfo entry, or, where it cannot address the cursor
-// or is narrower than 80 columns, writes the screen's text to it at the
-// end. Without one, keys are standard input's bytes as they are and the
-// screen's text goes to standard error at the end. Glyphs follow the
-// codeset of the LC_CTYPE locale, which the caller has set. The resources
-// are the terminal session: its modes, job control and signal dispositions
-// (without a terminal, standard input's key notice and the signal trace).
+// The controlling terminal's screen and keys, never standard input's or
+// output's: the display draws with the sequences of the terminal's terminfo
+// entry or, where it cannot address the cursor or is narrower than 80
+// columns, writes the screen's text to it. Glyphs follow the codeset of the
+// LC_CTYPE locale, which the caller has set. The resources are the terminal
+// session: its modes, job control and signal dispositions (without a
+// terminal, standard input's key notice and the signal trace).
 RealConsole openRealConsole() {
   RealConsole console;
   // Never blocking: no stop, signal or spell in the background can leave
@@ -74,7 +67,8 @@ RealConsole openRealConsole() {
   std::optional<TerminalCapabilities> capabilities = capabilitiesFromEnvironment();
   if (capabilities && size.columns >= kScreenColumns) console.display = openScreen(*session, *capabilities, size);
   if (console.display) return console;
-  console.display = openText(*session);
+  console.display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(tty, false),
+                                                    GlyphTable::forLocale(), true, *session);
   if (!capabilities) return console;
   // Narrow now: the text, and the full screen once the window is wide enough.
   const int rows = console.display->rows();

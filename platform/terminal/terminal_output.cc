@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace dorvane::platform {
 
@@ -67,13 +68,9 @@ TerminalWriter::~TerminalWriter() {
 
 void TerminalWriter::push() {
   // A signal (a stop, say) interrupting the write may want the run at its
-  // next quiet point first; the rest goes out later.
-  try {
-    kept_.erase(0, writeWhatItTakes(fd_, kept_));
-  } catch (...) {
-    kept_.clear();
-    throw;
-  }
+  // next quiet point first: the rest waits. After an error nothing is kept.
+  const std::string bytes = std::exchange(kept_, {});
+  kept_ = bytes.substr(writeWhatItTakes(fd_, bytes));
 }
 
 void TerminalWriter::send(std::string_view bytes) {
