@@ -73,10 +73,12 @@ RealConsole openRealConsole() {
   // Narrow now: the text, and the full screen once the window is wide enough.
   const int rows = console.display->rows();
   console.display = std::make_unique<WideningDisplay>(
-      std::move(console.display), [tty] { return readTerminalSize(tty).columns >= kScreenColumns; },
+      std::move(console.display),
       // The session outlives the displays: the console declares it before them.
-      [session = session.get(), tty, rows, caps = *std::move(capabilities)] {
-        std::unique_ptr<Display> screen = openScreen(*session, caps, {rows, readTerminalSize(tty).columns});
+      [session = session.get(), tty, rows, caps = *std::move(capabilities)]() -> std::unique_ptr<Display> {
+        const int columns = readTerminalSize(tty).columns;
+        if (columns < kScreenColumns) return nullptr;
+        std::unique_ptr<Display> screen = openScreen(*session, caps, {rows, columns});
         // Drawn at the terminal's own size from the first frame.
         session->requestRedraw();
         return screen;
