@@ -64,9 +64,7 @@ bool namesUtf8(std::string_view codeset) {
 const GlyphTable& GlyphTable::utf8() {
   static const GlyphTable table = [] {
     GlyphTable t;
-    for (int code = 0; code < 256; ++code) {
-      t.glyphs_[static_cast<std::size_t>(code)] = std::string(cp437Glyph(static_cast<std::uint8_t>(code)));
-    }
+    for (std::size_t code = 0; code < 256; ++code) t.glyphs_[code] = cp437Glyph(static_cast<std::uint8_t>(code));
     return t;
   }();
   return table;
@@ -78,12 +76,12 @@ GlyphTable GlyphTable::forCodeset(std::string_view codeset) {
   const std::string target = std::string(codeset) + "//TRANSLIT";
   const iconv_t convert = ::iconv_open(target.c_str(), "UTF-8");
   const iconv_t back = ::iconv_open("UTF-8", std::string(codeset).c_str());
-  for (int code = 0; code < 256; ++code) {
+  for (std::size_t code = 0; code < 256; ++code) {
     const std::string_view unicode = cp437Glyph(static_cast<std::uint8_t>(code));
     // ASCII is the same in every codeset the terminal may use.
     std::string glyph = unicode.size() == 1 ? std::string(unicode) : convertGlyph(convert, unicode);
     if (glyph.empty() || holdsControlByte(glyph) || characterCount(glyph, back) != 1) glyph = kUnknownGlyph;
-    table.glyphs_[static_cast<std::size_t>(code)] = std::move(glyph);
+    table.glyphs_[code] = std::move(glyph);
   }
   if (convert != kNoConversion) ::iconv_close(convert);
   if (back != kNoConversion) ::iconv_close(back);

@@ -23,7 +23,7 @@ void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
   // read returns at once; an end or a hang-up shows as readable too.
   pollfd p{fd_, POLLIN, 0};
   const int ready = ::poll(&p, 1, 0);
-  // A file gives no signal: it is looked at again until its end.
+  // Unsignalled (a file), or the poll failed: looked at again next time.
   checkAgain_ = arrivals_ == nullptr || ready < 0;
   if (ready <= 0) return;
   if ((p.revents & POLLNVAL) != 0) {
