@@ -20,27 +20,20 @@ void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
   // Cleared before looking, so that input arriving meanwhile sets it again.
   if (arrivals_ != nullptr) arrivals_->store(false, std::memory_order_relaxed);
   // Asked first, so that even a blocking descriptor is read only when the
-  // read returns at once; an end or a hang-up shows as readable too.
+  // read returns at once; an end, a hang-up or a closed descriptor shows as
+  // readable too, and its read ends the input.
   pollfd p{fd_, POLLIN, 0};
   const int ready = ::poll(&p, 1, 0);
   // Unsignalled (a file), or the poll failed: looked at again next time.
   checkAgain_ = arrivals_ == nullptr || ready < 0;
   if (ready <= 0) return;
-  if ((p.revents & POLLNVAL) != 0) {
-    ended_ = true;
-    return;
-  }
   std::array<std::uint8_t, 4096> buffer{};
   const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
-  if (n > 0) {
-    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
-    // More may wait: behind a full chunk, or a terminal's next line.
-    checkAgain_ = true;
-  } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-    checkAgain_ = true;
-  } else {
-    ended_ = true;
-  }
+  if (n > 0) bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+  // Looked at again after bytes, behind which more may wait (a full chunk, a
+  // terminal's next line), and after an interrupted read; else the input ends.
+  checkAgain_ = n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK));
+  ended_ = !checkAgain_;
 }
 
 void InputReader::waitForInput(int maxMilliseconds) {
