@@ -9,15 +9,14 @@
 #include "app/program.h"
 #include "app/run_driver.h"
 #include "merge/name_table.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/terminal/console_host.h"
+#include "platform/real_host.h"
 
 int main(int argc, char** argv) {
   try {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    auto fileSystem = dorvane::platform::makePosixFileSystem();
-    dorvane::platform::ConsoleHost consoleHost = dorvane::platform::openConsoleHost();
-    dorvane::platform::Host host{*fileSystem, *consoleHost.display, *consoleHost.keyboard};
+    auto fileSystem = dorvane::platform::makeRealFileSystem();
+    dorvane::platform::RealConsole console = dorvane::platform::openRealConsole();
+    dorvane::platform::Host host{*fileSystem, *console.display, *console.keyboard};
     return dorvane::app::runProgram(dorvane::app::joinArgumentsAsTail(arguments), host,
                                     dorvane::merge::NameLookup::kLinearScan);
   } catch (const std::exception&) {

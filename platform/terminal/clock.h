@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 namespace dorvane::platform {
@@ -11,6 +12,10 @@ namespace dorvane::platform {
 using Clock = std::function<std::int64_t()>;
 
 // The host's coarse monotonic clock, read without entering the kernel.
-[[nodiscard]] std::int64_t monotonicMilliseconds() noexcept;
+[[nodiscard]] inline std::int64_t monotonicMilliseconds() noexcept {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
 
 }  // namespace dorvane::platform

@@ -12,6 +12,8 @@ namespace dorvane::platform {
 namespace {
 
 constexpr std::string_view kUnknownGlyph = "?";
+// What iconv_open gives where the host cannot convert.
+const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
 
 // A byte that a terminal would take as a control code, not as a glyph.
 bool holdsControlByte(std::string_view bytes) {
@@ -23,6 +25,7 @@ bool holdsControlByte(std::string_view bytes) {
 
 // One glyph converted by `convert`; empty when the codeset has no form of it.
 std::string convertGlyph(iconv_t convert, std::string_view glyph) {
+  if (convert == kNoConversion) return {};
   std::string in(glyph);
   std::array<char, 16> out{};
   char* inPointer = in.data();
@@ -40,7 +43,7 @@ std::string convertGlyph(iconv_t convert, std::string_view glyph) {
 // only when it is one character ("e" for e acute); "ae" or "<->" would shift
 // the rest of the row.
 std::size_t characterCount(std::string_view bytes, iconv_t toUtf8) {
-  if (toUtf8 == reinterpret_cast<iconv_t>(-1)) return bytes.size();
+  if (toUtf8 == kNoConversion) return bytes.size();
   const std::string utf8 = convertGlyph(toUtf8, bytes);
   if (utf8.empty()) return 0;
   return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
@@ -61,9 +64,7 @@ bool namesUtf8(std::string_view codeset) {
 const GlyphTable& GlyphTable::utf8() {
   static const GlyphTable table = [] {
     GlyphTable t;
-    for (int code = 0; code < 256; ++code) {
-      t.glyphs_[static_cast<std::size_t>(code)] = std::string(cp437Glyph(static_cast<std::uint8_t>(code)));
-    }
+    for (std::size_t code = 0; code < 256; ++code) t.glyphs_[code] = cp437Glyph(static_cast<std::uint8_t>(code));
     return t;
   }();
   return table;
@@ -75,19 +76,15 @@ GlyphTable GlyphTable::forCodeset(std::string_view codeset) {
   const std::string target = std::string(codeset) + "//TRANSLIT";
   const iconv_t convert = ::iconv_open(target.c_str(), "UTF-8");
   const iconv_t back = ::iconv_open("UTF-8", std::string(codeset).c_str());
-  for (int code = 0; code < 256; ++code) {
-    std::string glyph;
+  for (std::size_t code = 0; code < 256; ++code) {
     const std::string_view unicode = cp437Glyph(static_cast<std::uint8_t>(code));
-    if (unicode.size() == 1) {
-      glyph = std::string(unicode);  // ASCII is the same in every codeset the terminal may use
-    } else if (convert != reinterpret_cast<iconv_t>(-1)) {
-      glyph = convertGlyph(convert, unicode);
-    }
+    // ASCII is the same in every codeset the terminal may use.
+    std::string glyph = unicode.size() == 1 ? std::string(unicode) : convertGlyph(convert, unicode);
     if (glyph.empty() || holdsControlByte(glyph) || characterCount(glyph, back) != 1) glyph = kUnknownGlyph;
-    table.glyphs_[static_cast<std::size_t>(code)] = std::move(glyph);
+    table.glyphs_[code] = std::move(glyph);
   }
-  if (convert != reinterpret_cast<iconv_t>(-1)) ::iconv_close(convert);
-  if (back != reinterpret_cast<iconv_t>(-1)) ::iconv_close(back);
+  if (convert != kNoConversion) ::iconv_close(convert);
+  if (back != kNoConversion) ::iconv_close(back);
   return table;
 }
 

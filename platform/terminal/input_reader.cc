@@ -2,17 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 #include <array>
 #include <cerrno>
 
 namespace dorvane::platform {
-namespace {
-
-constexpr std::size_t kChunk = 4096;
-
-}  // namespace
 
 InputReader::InputReader(int fd, std::atomic<bool>* arrivals) : fd_(fd), arrivals_(arrivals) {
   if (::fcntl(fd_, F_GETFL) < 0) {
@@ -24,44 +18,22 @@ InputReader::InputReader(int fd, std::atomic<bool>* arrivals) : fd_(fd), arrival
 void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
   if (!mayHaveInput()) return;
   // Cleared before looking, so that input arriving meanwhile sets it again.
-  const bool signalled = arrivals_ != nullptr;
-  if (signalled) arrivals_->store(false, std::memory_order_relaxed);
-  checkAgain_ = !signalled;
-  int available = 0;
-  const bool counted = ::ioctl(fd_, FIONREAD, &available) == 0 && available > 0;
-  if (!counted) {
-    // Nothing counted (or no count for this kind of file): ask whether a
-    // read would return, which is how an end or a hang-up shows.
-    pollfd p{fd_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, 0);
-    if (ready < 0) {
-      checkAgain_ = true;
-      return;
-    }
-    if (ready == 0) return;
-    if ((p.revents & POLLNVAL) != 0) {
-      ended_ = true;
-      return;
-    }
-    available = static_cast<int>(kChunk);
-  }
-  std::array<std::uint8_t, kChunk> buffer{};
-  const std::size_t wanted =
-      static_cast<std::size_t>(available) < kChunk ? static_cast<std::size_t>(available) : kChunk;
-  const ssize_t n = ::read(fd_, buffer.data(), wanted);
-  if (n > 0) {
-    bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
-    // More may wait behind a full chunk, or in a file, which never signals.
-    const bool more = counted ? static_cast<std::size_t>(available) > static_cast<std::size_t>(n)
-                              : static_cast<std::size_t>(n) == kChunk;
-    checkAgain_ = !signalled || more;
-  } else if (n == 0) {
-    ended_ = true;
-  } else if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) {
-    checkAgain_ = true;
-  } else {
-    ended_ = true;
-  }
+  if (arrivals_ != nullptr) arrivals_->store(false, std::memory_order_relaxed);
+  // Asked first, so that even a blocking descriptor is read only when the
+  // read returns at once; an end, a hang-up or a closed descriptor shows as
+  // readable too, and its read ends the input.
+  pollfd p{fd_, POLLIN, 0};
+  const int ready = ::poll(&p, 1, 0);
+  // Unsignalled (a file), or the poll failed: looked at again next time.
+  checkAgain_ = arrivals_ == nullptr || ready < 0;
+  if (ready <= 0) return;
+  std::array<std::uint8_t, 4096> buffer{};
+  const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+  if (n > 0) bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+  // Looked at again after bytes, behind which more may wait (a full chunk, a
+  // terminal's next line), and after an interrupted read; else the input ends.
+  checkAgain_ = n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK));
+  ended_ = !checkAgain_;
 }
 
 void InputReader::waitForInput(int maxMilliseconds) {

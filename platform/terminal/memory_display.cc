@@ -50,12 +50,9 @@ void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   // On a terminal, the end shows in the foreground only.
   if (showWhileWaiting_) terminal_.waitForForeground();
   try {
+    // What follows the text sent; all of it, on a new line, if the screen changed above.
     const std::string text = screenText(grid, glyphs_);
-    if (text.compare(0, sent_.size(), sent_) == 0) {
-      output_->send(std::string_view(text).substr(sent_.size()));
-    } else {
-      output_->send("\n" + text);
-    }
+    output_->send(text.compare(0, sent_.size(), sent_) == 0 ? text.substr(sent_.size()) : "\n" + text);
   } catch (...) {
     // Standard error or the terminal is gone or full: the run ends all the same.
   }

@@ -36,9 +36,6 @@ class MemoryDisplay final : public Display {
         glyphs_(std::move(glyphs)),
         showWhileWaiting_(showWhileWaiting),
         terminal_(terminal) {}
-
-  MemoryDisplay(const MemoryDisplay&) = delete;
-  MemoryDisplay& operator=(const MemoryDisplay&) = delete;
   ~MemoryDisplay() override;
 
   [[nodiscard]] int rows() const override { return kRows; }

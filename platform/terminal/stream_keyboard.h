@@ -17,7 +17,6 @@ class StreamKeyboard final : public Keyboard {
   // Reads `fd`, whose arrival sets `arrivals` (nullptr: not signalled).
   StreamKeyboard(int fd, std::atomic<bool>* arrivals) : reader_(fd, arrivals) {}
 
-  // Costs no system call while nothing has arrived.
   [[nodiscard]] bool keyPending() override {
     if (keys_.empty()) takeArrived();
     if (keys_.empty() && reader_.ended()) setAttention(false);  // nothing can come any more

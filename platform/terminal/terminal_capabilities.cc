@@ -17,16 +17,11 @@ constexpr int kBlinkBit = 0x80;
 // Padding ("$<5>") asks a terminal for a delay that the display never needs:
 // frames are short and paced.
 std::string withoutPadding(std::string_view sequence) {
-  std::string out;
-  for (std::size_t i = 0; i < sequence.size(); ++i) {
-    if (sequence[i] == '$' && i + 1 < sequence.size() && sequence[i + 1] == '<') {
-      const std::size_t end = sequence.find('>', i + 2);
-      if (end != std::string_view::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out += sequence[i];
+  std::string out(sequence);
+  for (std::size_t start = out.find("$<"); start != std::string::npos; start = out.find("$<", start)) {
+    const std::size_t end = out.find('>', start + 2);
+    if (end == std::string::npos) break;
+    out.erase(start, end + 1 - start);
   }
   return out;
 }

@@ -9,12 +9,12 @@
 namespace dorvane::platform {
 
 struct TerminalCapabilities {
-  // Parametrised sequences in terminfo's notation; empty where the terminal
-  // lacks one.
+  // Each sequence is empty where the terminal lacks it. These take
+  // parameters, in terminfo's notation.
   std::string cursorAddress;  // to row, column counted from 0
   std::string setForeground;  // ANSI colour number
   std::string setBackground;
-  // Plain sequences; empty where the terminal lacks one.
+  // Plain sequences.
   std::string hideCursor;
   std::string showCursor;
   std::string autowrapOff;

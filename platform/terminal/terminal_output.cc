@@ -6,29 +6,39 @@
 #include <unistd.h>
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace dorvane::platform {
 
 namespace {
 
-bool writeAll(int fd, const char* bytes, std::size_t length) noexcept {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, bytes, length);
+[[noreturn]] void raiseWriteError(int error) {
+  throw std::system_error(error, std::generic_category(), "terminal write");
+}
+
+// Writes what `fd` takes now, and returns how much that was: it stops where
+// a non-blocking descriptor takes nothing more or a signal interrupts the
+// write, and throws when the host refuses.
+std::size_t writeWhatItTakes(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
-      bytes += n;
-      length -= static_cast<std::size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Someone made the descriptor non-blocking: wait until it takes more.
-      pollfd p{fd, POLLOUT, 0};
-      if (::poll(&p, 1, -1) < 0 && errno != EINTR) return false;
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
     } else {
-      if (n == 0) errno = EIO;
-      return false;
+      raiseWriteError(n == 0 ? EIO : errno);
     }
   }
-  return true;
+  return done;
+}
+
+// Waits until `fd` takes more, for at most `milliseconds` (-1: no limit) or
+// until a signal comes.
+void waitToWrite(int fd, int milliseconds) {
+  pollfd p{fd, POLLOUT, 0};
+  if (::poll(&p, 1, milliseconds) < 0 && errno != EINTR) raiseWriteError(errno);
 }
 
 }  // namespace
@@ -38,8 +48,10 @@ DescriptorOutput::~DescriptorOutput() {
 }
 
 void DescriptorOutput::send(std::string_view bytes) {
-  if (!writeAll(fd_, bytes.data(), bytes.size())) {
-    throw std::system_error(errno, std::generic_category(), "terminal write");
+  // Someone may have made the descriptor non-blocking: it is waited for.
+  for (std::size_t done = writeWhatItTakes(fd_, bytes); done < bytes.size();) {
+    waitToWrite(fd_, -1);
+    done += writeWhatItTakes(fd_, bytes.substr(done));
   }
 }
 
@@ -55,22 +67,10 @@ TerminalWriter::~TerminalWriter() {
 }
 
 void TerminalWriter::push() {
-  std::size_t done = 0;
-  while (done < kept_.size()) {
-    const ssize_t n = ::write(fd_, kept_.data() + done, kept_.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Taken up again later: a signal (a stop, say) may want the run at
-      // its next quiet point first.
-      break;
-    } else {
-      const int error = n == 0 ? EIO : errno;
-      kept_.clear();
-      throw std::system_error(error, std::generic_category(), "terminal write");
-    }
-  }
-  kept_.erase(0, done);
+  // A signal (a stop, say) interrupting the write may want the run at its
+  // next quiet point first: the rest waits. After an error nothing is kept.
+  const std::string bytes = std::exchange(kept_, {});
+  kept_ = bytes.substr(writeWhatItTakes(fd_, bytes));
 }
 
 void TerminalWriter::send(std::string_view bytes) {
@@ -88,13 +88,8 @@ bool TerminalWriter::ready() {
 }
 
 void TerminalWriter::drain(const std::function<void()>& whileWaiting) {
-  while (!kept_.empty()) {
-    push();
-    if (kept_.empty()) break;
-    pollfd p{fd_, POLLOUT, 0};
-    if (::poll(&p, 1, 100) < 0 && errno != EINTR) {
-      throw std::system_error(errno, std::generic_category(), "terminal write");
-    }
+  for (push(); !kept_.empty(); push()) {
+    waitToWrite(fd_, 100);
     if (whileWaiting) whileWaiting();
   }
 }

@@ -41,9 +41,7 @@ class DescriptorOutput final : public TerminalOutput {
 };
 
 // Frames to a terminal that may drain slowly or not at all (a slow serial
-// link, a window nobody reads): a descriptor of its own, opened non-blocking,
-// so that sending never waits. What the terminal does not take at once is
-// kept and goes out before anything else.
+// link, a window nobody reads): sending never waits.
 class TerminalWriter final : public TerminalOutput {
  public:
   // Bytes in the terminal's output queue above which it counts as behind.

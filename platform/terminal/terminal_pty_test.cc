@@ -19,7 +19,7 @@
 #include <regex>
 #include <string>
 
-#include "platform/terminal/console_host.h"
+#include "platform/real_host.h"
 #include "platform/terminal/pty_pair_test_support.h"
 #include "platform/terminal/terminal_display.h"
 #include "platform/terminal/terminal_keyboard.h"
@@ -363,7 +363,7 @@ ChildOutput runEntry(Setup setup) {
     ::dup2(out[1], STDOUT_FILENO);
     ::dup2(err[1], STDERR_FILENO);
     setup();
-    ConsoleHost host = openConsoleHost();
+    RealConsole host = openRealConsole();
     ScreenGrid grid(host.display->rows());
     grid.at(1, 1).character = 0x82;
     grid.at(2, 3).character = 'k';
@@ -376,7 +376,7 @@ ChildOutput runEntry(Setup setup) {
     // then the session, which hands the terminal back.
     host.keyboard.reset();
     host.display.reset();
-    host.session.reset();
+    host.resources.reset();
     ::_exit(ended ? 10 : 11);
   }
   ::close(out[1]);
@@ -428,7 +428,7 @@ TEST_F(PtyTest, ControllingTerminalIsDrawnOnAndStandardOutputStaysEmpty) {
     const char* locale;
     int columns;
     std::string start;  // of what the terminal receives
-    std::string end;  // the rows below the last one used in the terminal's colours, the cursor at their start
+    std::string end;    // the rows below the last one used in the terminal's colours, the cursor at their start
   } kCases[] = {
       {"xterm", "xterm-256color", nullptr, "C.UTF-8", 80,
        "\x1b[?7l\x1b[?25l\x1b(B\x1b[m\x1b[H\x1b[2J\x1b[1;1H\x1b(B\x1b[m\x1b[37m\x1b[40mé",

@@ -4,11 +4,10 @@
 
 namespace dorvane::platform {
 
-WideningDisplay::WideningDisplay(std::unique_ptr<Display> text, std::function<bool()> wideEnough,
-                                 std::function<std::unique_ptr<Display>()> openScreen, TerminalHandle& terminal)
+WideningDisplay::WideningDisplay(std::unique_ptr<Display> text, std::function<std::unique_ptr<Display>()> openScreen,
+                                 TerminalHandle& terminal)
     : shown_(std::move(text)),
       rows_(shown_->rows()),
-      wideEnough_(std::move(wideEnough)),
       openScreen_(std::move(openScreen)),
       terminal_(terminal),
       seenResizes_(terminal.resizes()) {}
@@ -20,13 +19,13 @@ void WideningDisplay::flush(ScreenGrid& grid) {
 
 void WideningDisplay::widenIfItFits() {
   seenResizes_ = terminal_.resizes();
-  if (widened_ || !wideEnough_()) return;
+  if (!openScreen_) return;  // widened already
   // The text shown so far stays above what the full screen clears; the
   // text display is dropped without its end, whose text the screen replaces.
   std::unique_ptr<Display> screen = openScreen_();
   if (!screen) return;
   shown_ = std::move(screen);
-  widened_ = true;
+  openScreen_ = nullptr;
 }
 
 }  // namespace dorvane::platform

@@ -15,11 +15,11 @@ namespace dorvane::platform {
 class WideningDisplay final : public Display {
  public:
   // `text` shows the screen while the terminal is narrow. After a resize,
-  // `wideEnough` tells whether the full screen fits now; `openScreen` then
-  // gives the display that draws it, for a grid of `text`'s rows.
-  // Resizes are counted by `terminal`.
-  WideningDisplay(std::unique_ptr<Display> text, std::function<bool()> wideEnough,
-                  std::function<std::unique_ptr<Display>()> openScreen, TerminalHandle& terminal);
+  // `openScreen` gives the display that draws the full screen, for a grid
+  // of `text`'s rows, or nothing while it does not fit. Resizes are counted
+  // by `terminal`.
+  WideningDisplay(std::unique_ptr<Display> text, std::function<std::unique_ptr<Display>()> openScreen,
+                  TerminalHandle& terminal);
 
   [[nodiscard]] int rows() const override { return rows_; }
   // One comparison while no resize has come.
@@ -35,11 +35,9 @@ class WideningDisplay final : public Display {
 
   std::unique_ptr<Display> shown_;
   int rows_;
-  std::function<bool()> wideEnough_;
   std::function<std::unique_ptr<Display>()> openScreen_;
   TerminalHandle& terminal_;
   unsigned seenResizes_;
-  bool widened_ = false;
 };
 
 }  // namespace dorvane::platform

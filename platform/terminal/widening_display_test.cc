@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-
 namespace dorvane::platform {
 namespace {
 
@@ -37,8 +36,9 @@ TEST(WideningDisplayTest, TheFullScreenComesOnceTheWindowIsWideEnough) {
   bool wide = false;
   int opened = 0;
   WideningDisplay display(
-      std::make_unique<NamedDisplay>("text", log), [&wide] { return wide; },
-      [&] {
+      std::make_unique<NamedDisplay>("text", log),
+      [&]() -> std::unique_ptr<Display> {
+        if (!wide) return nullptr;
         ++opened;
         return std::make_unique<NamedDisplay>("screen", log);
       },
