@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -19,118 +20,95 @@ constexpr std::uint8_t kCtrlAtScan = 3;  // Ctrl+@ sends NUL
 constexpr std::uint8_t kShiftTabScan = 15;
 constexpr std::size_t kMaxParameterBytes = 16;  // no key sends more
 
-// The keys that come as sequences, and their PC scan codes alone and with
-// Shift, Ctrl and Alt (Shift leaves the cursor and editing keys as they are).
-enum class NamedKey { kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete };
-
-struct ScanCodes {
-  std::uint8_t plain, shift, ctrl, alt;
+// A key that comes as a sequence.
+struct SequenceKey {
+  char letter;      // that names it in ESC [ x and ESC O x, or 0
+  int number;       // n of ESC [ n ~, or 0
+  int otherNumber;  // that some terminals send instead, or 0
+  // The PC scan codes alone and with Shift, Ctrl and Alt (Shift leaves the
+  // cursor and editing keys as they are).
+  std::array<std::uint8_t, 4> scanCodes;
 };
 
-constexpr std::array<ScanCodes, 10> kEditingScans = {{
-    {72, 72, 141, 152},  // up
-    {80, 80, 145, 160},  // down
-    {75, 75, 115, 155},  // left
-    {77, 77, 116, 157},  // right
-    {71, 71, 119, 151},  // home
-    {79, 79, 117, 159},  // end
-    {73, 73, 132, 153},  // page up
-    {81, 81, 118, 161},  // page down
-    {82, 82, 146, 162},  // insert
-    {83, 83, 147, 163},  // delete
+constexpr std::array<SequenceKey, 22> kSequenceKeys = {{
+    {'A', 0, 0, {72, 72, 141, 152}},   // up
+    {'B', 0, 0, {80, 80, 145, 160}},   // down
+    {'C', 0, 0, {77, 77, 116, 157}},   // right
+    {'D', 0, 0, {75, 75, 115, 155}},   // left
+    {'H', 1, 7, {71, 71, 119, 151}},   // home
+    {'F', 4, 8, {79, 79, 117, 159}},   // end
+    {0, 5, 0, {73, 73, 132, 153}},     // page up
+    {0, 6, 0, {81, 81, 118, 161}},     // page down
+    {0, 2, 0, {82, 82, 146, 162}},     // insert
+    {0, 3, 0, {83, 83, 147, 163}},     // delete
+    {'P', 11, 0, {59, 84, 94, 104}},   // F1
+    {'Q', 12, 0, {60, 85, 95, 105}},   // F2
+    {'R', 13, 0, {61, 86, 96, 106}},   // F3
+    {'S', 14, 0, {62, 87, 97, 107}},   // F4
+    {0, 15, 0, {63, 88, 98, 108}},     // F5
+    {0, 17, 0, {64, 89, 99, 109}},     // F6
+    {0, 18, 0, {65, 90, 100, 110}},    // F7
+    {0, 19, 0, {66, 91, 101, 111}},    // F8
+    {0, 20, 0, {67, 92, 102, 112}},    // F9
+    {0, 21, 0, {68, 93, 103, 113}},    // F10
+    {0, 23, 0, {133, 135, 137, 139}},  // F11
+    {0, 24, 0, {134, 136, 138, 140}},  // F12
 }};
 
-constexpr ScanCodes functionScans(int number) {
-  if (number <= 10) {
-    const auto i = static_cast<std::uint8_t>(number - 1);
-    return {static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i), static_cast<std::uint8_t>(94 + i),
-            static_cast<std::uint8_t>(104 + i)};
+const SequenceKey* keyByLetter(char letter) {
+  for (const SequenceKey& key : kSequenceKeys) {
+    if (key.letter == letter) return &key;
   }
-  return number == 11 ? ScanCodes{133, 135, 137, 139} : ScanCodes{134, 136, 138, 140};
+  return nullptr;
 }
 
-// The scan code of a key under the
-// xterm modifier parameter: 1 none, 2 Shift, 3 Alt, 5 Ctrl. Other
-// combinations have no PC key.
-std::optional<std::uint8_t> scanOf(const ScanCodes& scans, int modifier) {
-  switch (modifier) {
-    case 1:
-      return scans.plain;
-    case 2:
-      return scans.shift;
-    case 3:
-      return scans.alt;
-    case 5:
-      return scans.ctrl;
-    default:
-      return std::nullopt;
+const SequenceKey* keyByNumber(int number) {
+  for (const SequenceKey& key : kSequenceKeys) {
+    if (number > 0 && (key.number == number || key.otherNumber == number)) return &key;
   }
+  return nullptr;
 }
 
-ScanCodes scansOf(NamedKey key) { return kEditingScans[static_cast<std::size_t>(key)]; }
+// The xterm modifier parameter of each column of scan codes: 1 none,
+// 2 Shift, 5 Ctrl, 3 Alt. Other combinations have no PC key.
+constexpr std::array<int, 4> kColumnModifiers = {1, 2, 5, 3};
 
-// Alt with a letter or digit: the scan code of that key.
+std::optional<std::uint8_t> scanOf(const SequenceKey* key, int modifier) {
+  const auto column = std::ranges::find(kColumnModifiers, modifier);
+  if (key == nullptr || column == kColumnModifiers.end()) return std::nullopt;
+  return key->scanCodes[static_cast<std::size_t>(column - kColumnModifiers.begin())];
+}
+
+// Alt with a letter, a digit, - or =: the scan code of that key.
 std::optional<std::uint8_t> altScan(std::uint8_t byte) {
-  static constexpr std::string_view kTopRow = "qwertyuiop";    // 16-25
-  static constexpr std::string_view kMiddleRow = "asdfghjkl";  // 30-38
-  static constexpr std::string_view kBottomRow = "zxcvbnm";    // 44-50
+  struct Row {
+    std::string_view keys;
+    std::size_t firstScan;  // of its first key with Alt
+  };
+  static constexpr std::array<Row, 4> kRows = {
+      {{"1234567890-=", 120}, {"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}}};
   const char c = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
-  if (auto i = kTopRow.find(c); i != std::string_view::npos) return static_cast<std::uint8_t>(16 + i);
-  if (auto i = kMiddleRow.find(c); i != std::string_view::npos) return static_cast<std::uint8_t>(30 + i);
-  if (auto i = kBottomRow.find(c); i != std::string_view::npos) return static_cast<std::uint8_t>(44 + i);
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
+  for (const Row& row : kRows) {
+    if (auto i = row.keys.find(c); i != std::string_view::npos) return static_cast<std::uint8_t>(row.firstScan + i);
+  }
   return std::nullopt;
 }
 
-// Numeric parameters separated by ";"; nothing for any other form (private
-// markers, intermediates), which no key sends.
+// Numeric parameters separated by ";", an empty one 0; nothing for any other
+// form (private markers, intermediates), which no key sends.
 std::optional<std::vector<int>> numericParameters(std::string_view text) {
   std::vector<int> values;
-  std::size_t start = 0;
   while (true) {
-    const std::size_t end = std::min(text.find(';', start), text.size());
+    const std::string_view field = text.substr(0, text.find(';'));
     int value = 0;
-    if (end > start) {
-      const auto [ptr, error] = std::from_chars(text.data() + start, text.data() + end, value);
-      if (error != std::errc{} || ptr != text.data() + end) return std::nullopt;
+    if (!field.empty()) {
+      const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+      if (error != std::errc{} || end != field.data() + field.size()) return std::nullopt;
     }
     values.push_back(value);
-    if (end == text.size()) return values;
-    start = end + 1;
+    if (field.size() == text.size()) return values;
+    text.remove_prefix(field.size() + 1);
   }
-}
-
-std::optional<NamedKey> letterKey(char final) {
-  switch (final) {
-    case 'A':
-      return NamedKey::kUp;
-    case 'B':
-      return NamedKey::kDown;
-    case 'C':
-      return NamedKey::kRight;
-    case 'D':
-      return NamedKey::kLeft;
-    case 'H':
-      return NamedKey::kHome;
-    case 'F':
-      return NamedKey::kEnd;
-    default:
-      return std::nullopt;
-  }
-}
-
-// Function keys F1-F4 by their letter (SS3 P-S, and CSI P-S with modifiers).
-int letterFunction(char final) { return final >= 'P' && final <= 'S' ? final - 'P' + 1 : 0; }
-
-// The key a CSI or SS3 sequence names by its final letter: a cursor or
-// editing key, or F1-F4.
-std::optional<ScanCodes> letterScans(char final) {
-  if (auto key = letterKey(final)) return scansOf(*key);
-  if (int function = letterFunction(final); function > 0) return functionScans(function);
-  return std::nullopt;
 }
 
 }  // namespace
@@ -142,14 +120,13 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, std::int64_t now) {
 }
 
 void KeyDecoder::expire(std::int64_t now) {
-  if (!holding() || now < deadline_) return;
-  if (state_ == State::kEscape) emitCharacter(kEscape);
-  // A sequence cut off before its final byte is dropped whole.
-  state_ = State::kGround;
+  // Past the wait, what is held is settled as at the end of the input.
+  if (holding() && now >= deadline_) endOfInput();
 }
 
 void KeyDecoder::endOfInput() {
   if (state_ == State::kEscape) emitCharacter(kEscape);
+  // A sequence cut off before its final byte is dropped whole.
   state_ = State::kGround;
 }
 
@@ -227,12 +204,9 @@ void KeyDecoder::escape(std::uint8_t byte) {
   if (byte == '[' || byte == 'O') {
     state_ = byte == '[' ? State::kCsi : State::kSs3;
     parameters_.clear();
-    overlong_ = false;
-  } else if (byte == kEscape) {
-    // The first ESC stood alone; the second may start a sequence.
-    emitCharacter(kEscape);
   } else if (byte < 0x20 || byte >= 0x7F) {
-    // ESC, then a control key or a character: two keys.
+    // ESC, then a control key or a character: two keys. A second ESC may
+    // start a sequence of its own.
     emitCharacter(kEscape);
     state_ = State::kGround;
     ground(byte);
@@ -245,42 +219,25 @@ void KeyDecoder::escape(std::uint8_t byte) {
 
 void KeyDecoder::sequence(std::uint8_t byte) {
   if (byte >= 0x20 && byte <= 0x3F) {
-    // Parameter and intermediate bytes, up to the final byte.
+    // Parameter and intermediate bytes, up to the final byte. One byte more
+    // than any key sends is kept, only to mark the sequence as too long.
     deadline_ = now_ + kSequenceWaitMilliseconds;
-    if (parameters_.size() < kMaxParameterBytes) {
-      parameters_ += static_cast<char>(byte);
-    } else {
-      overlong_ = true;
-    }
+    if (parameters_.size() <= kMaxParameterBytes) parameters_ += static_cast<char>(byte);
     return;
   }
   const State kind = state_;
   state_ = State::kGround;
-  if (byte >= 0x40 && byte <= 0x7E) {
-    if (overlong_) return;
-    if (kind == State::kCsi) {
-      finishCsi(static_cast<char>(byte));
-    } else {
-      finishSs3(static_cast<char>(byte));
-    }
-    return;
-  }
-  // A control byte or a character breaks the sequence off: the sequence is
-  // dropped, and the byte counts on its own.
-  ground(byte);
-}
-
-void KeyDecoder::linuxFunction(std::uint8_t byte) {
-  state_ = State::kGround;
-  if (byte >= 'A' && byte <= 'E') {
-    emitScan(functionScans(byte - 'A' + 1).plain);
-  } else if (byte < 0x40 || byte > 0x7E) {
+  if (byte < 0x40 || byte > 0x7E) {
+    // A control byte or a character breaks the sequence off: the sequence is
+    // dropped, and the byte counts on its own.
     ground(byte);
+  } else if (parameters_.size() <= kMaxParameterBytes) {
+    finish(kind, static_cast<char>(byte));
   }
 }
 
-void KeyDecoder::finishCsi(char final) {
-  if (final == '[' && parameters_.empty()) {
+void KeyDecoder::finish(State kind, char final) {
+  if (kind == State::kCsi && final == '[' && parameters_.empty()) {
     // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
     state_ = State::kLinuxFunction;
     deadline_ = now_ + kSequenceWaitMilliseconds;
@@ -288,74 +245,30 @@ void KeyDecoder::finishCsi(char final) {
   }
   const auto values = numericParameters(parameters_);
   if (!values) return;
-  const int first = (*values)[0] == 0 ? 1 : (*values)[0];
-  const int modifier = values->size() > 1 && (*values)[1] != 0 ? (*values)[1] : 1;
-  std::optional<ScanCodes> scans;
-  if (final == '~') {
-    switch (first) {
-      case 1:
-      case 7:
-        scans = scansOf(NamedKey::kHome);
-        break;
-      case 2:
-        scans = scansOf(NamedKey::kInsert);
-        break;
-      case 3:
-        scans = scansOf(NamedKey::kDelete);
-        break;
-      case 4:
-      case 8:
-        scans = scansOf(NamedKey::kEnd);
-        break;
-      case 5:
-        scans = scansOf(NamedKey::kPageUp);
-        break;
-      case 6:
-        scans = scansOf(NamedKey::kPageDown);
-        break;
-      case 11:
-      case 12:
-      case 13:
-      case 14:
-      case 15:
-        scans = functionScans(first - 10);
-        break;
-      case 17:
-      case 18:
-      case 19:
-      case 20:
-      case 21:
-        scans = functionScans(first - 11);
-        break;
-      case 23:
-      case 24:
-        scans = functionScans(first - 12);
-        break;
-      default:
-        break;
-    }
-  } else if (final == 'Z') {
+  // A parameter left out or 0 is 1.
+  const auto parameter = [&values](std::size_t i) {
+    return i < values->size() && (*values)[i] != 0 ? (*values)[i] : 1;
+  };
+  // CSI carries the modifier second; some terminals put one in SS3 too, as
+  // its last parameter.
+  const int modifier = parameter(kind == State::kCsi ? 1 : values->size() - 1);
+  if (kind == State::kCsi && final == 'Z') {
     if (modifier == 1) emitScan(kShiftTabScan);
-    return;
+  } else if (kind == State::kSs3 && final == 'M') {
+    if (modifier == 1) emitCharacter(kEnter);  // keypad Enter
   } else {
-    scans = letterScans(final);
+    const SequenceKey* key = kind == State::kCsi && final == '~' ? keyByNumber(parameter(0)) : keyByLetter(final);
+    if (auto scan = scanOf(key, modifier)) emitScan(*scan);
   }
-  if (!scans) return;
-  if (auto scan = scanOf(*scans, modifier)) emitScan(*scan);
 }
 
-void KeyDecoder::finishSs3(char final) {
-  // Some terminals put a modifier digit before the final byte.
-  const auto values = numericParameters(parameters_);
-  if (!values) return;
-  const int modifier = values->back() == 0 ? 1 : values->back();
-  if (final == 'M') {
-    if (modifier == 1) emitCharacter(kEnter);  // keypad Enter
-    return;
+void KeyDecoder::linuxFunction(std::uint8_t byte) {
+  state_ = State::kGround;
+  if (byte >= 'A' && byte <= 'E') {
+    emitScan(keyByNumber(11 + (byte - 'A'))->scanCodes[0]);  // F1 is ESC [ 11 ~
+  } else if (byte < 0x40 || byte > 0x7E) {
+    ground(byte);
   }
-  const std::optional<ScanCodes> scans = letterScans(final);
-  if (!scans) return;
-  if (auto scan = scanOf(*scans, modifier)) emitScan(*scan);
 }
 
 }  // namespace dorvane::platform

@@ -49,8 +49,7 @@ class KeyDecoder {
   void sequence(std::uint8_t byte);
   void linuxFunction(std::uint8_t byte);
   void utf8(std::uint8_t byte);
-  void finishCsi(char final);
-  void finishSs3(char final);
+  void finish(State kind, char final);
   void emitScan(std::uint8_t scanCode) { keys_.push_back(KeyPress{0, scanCode}); }
   void emitCharacter(std::uint8_t code) { keys_.push_back(KeyPress{code, 0}); }
 
@@ -58,7 +57,6 @@ class KeyDecoder {
   std::int64_t now_ = 0;
   std::int64_t deadline_ = 0;
   std::string parameters_;  // of the sequence being read
-  bool overlong_ = false;   // more parameter bytes than any key sends
   char32_t codePoint_ = 0;  // of the UTF-8 character being read
   int continuations_ = 0;
   std::uint8_t nextLowest_ = 0x80;  // the range of its next byte

@@ -63,9 +63,20 @@ TEST(KeyDecoderTest, DecodesWholeReads) {
       {"\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~", {scan(71), scan(82), scan(83), scan(79), scan(73), scan(81)}},
       {"\x1bOP\x1bOQ\x1bOR\x1bOS", {scan(59), scan(60), scan(61), scan(62)}},
       {"\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~", {scan(63), scan(64), scan(68), scan(133), scan(134)}},
-      {"\x1b[[A\x1b[[E", {scan(59), scan(63)}},
+      // The Linux console's F1-F5; other letters there are dropped, other
+      // bytes count on their own.
+      {"\x1b[[A\x1b[[E\x1b[[Fx\x1b[[1", {scan(59), scan(63), ch('x'), ch('1')}},
       {"\x1b[1;5A\x1b[1;3D\x1b[1;2P\x1b[24;5~", {scan(141), scan(155), scan(84), scan(138)}},
       {"\x1b[Z", {scan(15)}},
+      // Left-out parameters are 1; CSI takes its modifier second, SS3 last.
+      {"\x1b[~\x1b[;5~\x1b[1;5;2A\x1bO5A\x1bO2;5A\x1bO2P",
+       {scan(71), scan(119), scan(141), scan(141), scan(141), scan(84)}},
+      {"\x1b[7~\x1b[8~\x1b[16~\x1b[22~x", {scan(71), scan(79), ch('x')}},
+      // Keypad Enter comes only as SS3 M, Shift+Tab only as CSI Z, and
+      // neither with a modifier.
+      {"\x1bOM\x1bO2M\x1b[M\x1bOZ\x1b[1;2Z\x1bO~\x1bO3~x", {ch(13), ch('x')}},
+      // Sixteen parameter bytes are the most a key sends.
+      {"\x1b[0000000000000003~\x1b[00000000000000003~z", {scan(83), ch('z')}},
       {"\x1b"
        "a"
        "\x1b"
