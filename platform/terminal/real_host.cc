@@ -28,7 +28,7 @@ std::unique_ptr<Display> openScreen(TerminalSession& session, TerminalCapabiliti
   if (frames < 0) return nullptr;
   const int tty = session.descriptor();
   TerminalLook look{std::move(capabilities), GlyphTable::forLocale(), [tty] { return readTerminalSize(tty); }};
-  return std::make_unique<TerminalDisplay>(std::make_unique<TerminalWriter>(frames), size, session.frameTimer(),
+  return std::make_unique<TerminalDisplay>(std::make_unique<TerminalWriter>(frames), size, monotonicMilliseconds,
                                            std::move(look), session);
 }
 

@@ -30,22 +30,16 @@ TerminalSize readTerminalSize(int fd) noexcept {
 
 TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock,
                                  TerminalLook look, TerminalHandle& terminal)
-    : TerminalDisplay(std::move(output), size, std::make_unique<ClockDeadline>(std::move(clock)), std::move(look),
-                      terminal) {}
-
-TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size,
-                                 std::unique_ptr<FrameDeadline> nextFrame, TerminalLook look, TerminalHandle& terminal)
     : output_(std::move(output)),
       rows_(size.rows > 0 ? size.rows : kScreenRows),
-      nextFrame_(std::move(nextFrame)),
+      clock_(std::move(clock)),
       look_(std::move(look)),
       terminal_(terminal) {
   takeSize(size);
-  nextFrame_->announceTo(&updateMayActFlag());
 }
 
 // A reset left kept is written by the session as it finishes.
-TerminalDisplay::~TerminalDisplay() { nextFrame_->announceTo(nullptr); }
+TerminalDisplay::~TerminalDisplay() { terminal_.stopFrameTimer(); }
 
 void TerminalDisplay::takeSize(TerminalSize size) {
   terminalRows_ = size.rows > 0 ? size.rows : kScreenRows;
@@ -62,21 +56,26 @@ void TerminalDisplay::startOver() {
 void TerminalDisplay::waitAFrame() noexcept {
   // Cleared before the timer runs: its signal sets it again.
   setUpdateMayAct(false);
-  deadlineTells_ = nextFrame_->start(kFrameMilliseconds);
+  frameDue_ = clock_() + kFrameMilliseconds;
+  timerPaces_ = terminal_.startFrameTimer(kFrameMilliseconds, &updateMayActFlag());
   // A whole screen owed is tried at every quiet point, as a first frame is.
-  if (!deadlineTells_ || firstFrame_) setUpdateMayAct(true);
+  if (!timerPaces_ || firstFrame_) setUpdateMayAct(true);
+}
+
+bool TerminalDisplay::frameDue() const {
+  return terminal_.frameTimerPassed() || (!timerPaces_ && clock_() >= frameDue_);
 }
 
 void TerminalDisplay::update(ScreenGrid& grid) {
   if (finished_ || lost_) return setUpdateMayAct(false);
-  // The deadline first: during fast output it is the one test that fails.
-  if (!firstFrame_ && !nextFrame_->passed()) {
+  // The frame time first: during fast output it is the one test that fails.
+  if (!firstFrame_ && !frameDue()) {
     // A redraw asked for, a return to the foreground and the changes are
     // all looked at once a frame is due: until then, the console passes
     // update() over. Asked again after clearing, so that a passing in
     // between is not lost.
     setUpdateMayAct(false);
-    if (!deadlineTells_ || nextFrame_->passed()) setUpdateMayAct(true);
+    if (!timerPaces_ || frameDue()) setUpdateMayAct(true);
     return;
   }
   // A terminal that is the shell's (or gone), or that has not taken the
@@ -104,7 +103,7 @@ bool TerminalDisplay::drawChanges(ScreenGrid& grid) {
 void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
   if (finished_) return;
   finished_ = true;
-  nextFrame_->announceTo(nullptr);
+  terminal_.stopFrameTimer();
   setUpdateMayAct(false);
   // The final screen is shown in the foreground only: a run that ends in
   // the background waits stopped until it is brought back.
@@ -188,7 +187,7 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
 
 void TerminalDisplay::stopFrames() noexcept {
   lost_ = true;
-  nextFrame_->announceTo(nullptr);
+  terminal_.stopFrameTimer();
   setUpdateMayAct(false);
 }
 

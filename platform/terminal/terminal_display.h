@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/terminal/frame_deadline.h"
+#include "platform/terminal/clock.h"
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_handle.h"
@@ -39,21 +39,19 @@ struct TerminalLook {
 
 class TerminalDisplay final : public Display {
  public:
-  // Sends frames to `output`, paced by `clock`, on the terminal of
-  // `terminal`, which keeps the reset of colours, autowrap and cursor for a
-  // stop and the endings.
+  // Sends frames to `output` on the terminal of `terminal`, which keeps the
+  // reset of colours, autowrap and cursor for a stop and the endings. The
+  // frames are paced by the terminal's frame timer, or by `clock` where it
+  // has none.
   TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, Clock clock, TerminalLook look = {},
                   TerminalHandle& terminal = terminalWithoutSession());
-  // The same, paced by `nextFrame` (its session's frameTimer() on the real host).
-  TerminalDisplay(std::unique_ptr<TerminalOutput> output, TerminalSize size, std::unique_ptr<FrameDeadline> nextFrame,
-                  TerminalLook look = {}, TerminalHandle& terminal = terminalWithoutSession());
   ~TerminalDisplay() override;
 
   [[nodiscard]] int rows() const override { return rows_; }
   // A frame when one is due and the terminal has taken the last; otherwise
   // the changes wait for a later frame. After a resume or a resize the
   // whole screen is drawn again. Between frames, updateMayAct() is clear
-  // until the frame deadline has passed, where the deadline says so.
+  // until the next frame is due, where the frame timer tells.
   void update(ScreenGrid& grid) override;
   // The same without waiting for the frame time.
   void flush(ScreenGrid& grid) override;
@@ -83,8 +81,10 @@ class TerminalDisplay final : public Display {
   [[nodiscard]] std::pair<int, int> cursorPlace(const ScreenGrid& grid) const;
   void takeSize(TerminalSize size);
   // The next frame a frame time from now: update() is passed over until
-  // the deadline has passed, where it tells.
+  // then, where the frame timer tells when.
   void waitAFrame() noexcept;
+  // True once the frame time has passed, by the timer or else the clock.
+  [[nodiscard]] bool frameDue() const;
   // No frame goes out any more.
   void stopFrames() noexcept;
 
@@ -93,8 +93,9 @@ class TerminalDisplay final : public Display {
   int terminalRows_;  // of the terminal now
   int terminalColumns_;
   int columns_;  // the grid columns that fit on the terminal
-  std::unique_ptr<FrameDeadline> nextFrame_;
-  bool deadlineTells_ = false;  // the deadline sets updateMayAct() once it has passed
+  Clock clock_;
+  std::int64_t frameDue_ = 0;  // where the clock paces the frames
+  bool timerPaces_ = false;    // the frame timer sets updateMayAct() once the frame is due
   TerminalLook look_;
   TerminalHandle& terminal_;
 

@@ -38,12 +38,30 @@ class TestTerminal final : public TerminalHandle {
   void requestRedraw() override { redraw = true; }
   [[nodiscard]] unsigned returnsToForeground() const override { return returns; }
   void terminalLost() override { lost = true; }
+  // The frame timer, where the test gives one (`timer`): a start tells that
+  // its passing will set the flag, unless the timer is refused, as the
+  // host's can be; pass() lets the frame time pass as its signal does.
+  bool startFrameTimer(std::int64_t /*milliseconds*/, std::atomic<bool>* flag) override {
+    due = false;
+    timerFlag = flag;
+    return timer && !timerRefused;
+  }
+  [[nodiscard]] bool frameTimerPassed() const override { return due; }
+  void stopFrameTimer() override { timerFlag = nullptr; }
+  void pass() {
+    due = true;
+    if (timerFlag != nullptr) timerFlag->store(true);
+  }
 
   bool foreground = true;
   bool wasForeground = true;
   bool redraw = false;
   bool lost = false;
   unsigned returns = 0;
+  bool timer = false;
+  bool timerRefused = false;
+  bool due = false;
+  std::atomic<bool>* timerFlag = nullptr;
 };
 
 std::size_t count(const std::string& text, const std::string& part) {
@@ -364,30 +382,7 @@ TEST(TerminalDisplayLastCellTest, TheBottomRightCellIsPaintedWithoutScrolling) {
   }
 }
 
-// A frame deadline that the test lets pass, setting the flag it was given
-// as the timer's signal does; start() tells that it will, except when the
-// timer is refused, as the host's does.
-class WordDeadline final : public FrameDeadline {
- public:
-  bool start(std::int64_t /*milliseconds*/) noexcept override {
-    due = false;
-    return !timerRefused;
-  }
-  [[nodiscard]] bool passed() const noexcept override { return due; }
-  void announceTo(std::atomic<bool>* flag) noexcept override { flag_ = flag; }
-  void pass() {
-    due = true;
-    if (flag_ != nullptr) flag_->store(true);
-  }
-
-  bool due = false;
-  bool timerRefused = false;
-
- private:
-  std::atomic<bool>* flag_ = nullptr;
-};
-
-// The console's test in front of update() follows the frame deadline once
+// The console's test in front of update() follows the frame timer once
 // the first frame is drawn: every quiet point it lets through is one
 // where update() may act, and at every other one update() has nothing to do.
 class UpdateWordTest : public ::testing::Test {
@@ -395,10 +390,9 @@ class UpdateWordTest : public ::testing::Test {
   UpdateWordTest() : grid_(2) {
     auto output = std::make_unique<StalledOutput>();
     sent_ = output.get();
-    auto deadline = std::make_unique<WordDeadline>();
-    deadline_ = deadline.get();
-    display_ = std::make_unique<TerminalDisplay>(std::move(output), TerminalSize{2, 80}, std::move(deadline),
-                                                 TerminalLook{}, terminal_);
+    terminal_.timer = true;
+    display_ = std::make_unique<TerminalDisplay>(
+        std::move(output), TerminalSize{2, 80}, [] { return std::int64_t{0}; }, TerminalLook{}, terminal_);
   }
 
   void put(int column, std::uint8_t character) {
@@ -411,12 +405,12 @@ class UpdateWordTest : public ::testing::Test {
     const bool mayAct = display_->updateMayAct();
     const std::string before = sent_->text;
     const bool changed = grid_.anyChanged();
-    const bool due = deadline_->due;
+    const bool due = terminal_.due;
     display_->update(grid_);
     if (!mayAct) {
       EXPECT_EQ(sent_->text, before) << "update() passed over would have drawn";
       EXPECT_EQ(grid_.anyChanged(), changed);
-      EXPECT_EQ(deadline_->due, due) << "update() passed over would have started the deadline";
+      EXPECT_EQ(terminal_.due, due) << "update() passed over would have started the frame timer";
     }
     return mayAct;
   }
@@ -425,7 +419,6 @@ class UpdateWordTest : public ::testing::Test {
   TestTerminal terminal_;
   ScreenGrid grid_;
   StalledOutput* sent_ = nullptr;
-  WordDeadline* deadline_ = nullptr;
   std::unique_ptr<TerminalDisplay> display_;
 };
 
@@ -435,20 +428,20 @@ TEST_F(UpdateWordTest, TheDisplayIsAskedExactlyWhileItsUpdateMayAct) {
 
   put(1, 'a');
   EXPECT_FALSE(quietPoint()) << "no frame due";
-  deadline_->pass();
+  terminal_.pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take(), kHide + "a\x1b[1;1H" + kShow);
-  deadline_->pass();
+  terminal_.pass();
   EXPECT_TRUE(quietPoint()) << "with nothing to draw, the due frame is asked again";
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take(), "");
 
   // A redraw asked for (Ctrl+L, a resize, a resume) waits for the frame.
-  deadline_->start(kFrameMilliseconds);
+  terminal_.due = false;  // a frame started
   terminal_.requestRedraw();
   (void)quietPoint();  // the frame is not due after all
   EXPECT_FALSE(quietPoint());
-  deadline_->pass();
+  terminal_.pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take().rfind(kFirstFrameStart, 0), 0U);
 
@@ -456,35 +449,35 @@ TEST_F(UpdateWordTest, TheDisplayIsAskedExactlyWhileItsUpdateMayAct) {
   terminal_.foreground = false;
   put(2, 'b');
   for (int i = 0; i < 2; ++i) {
-    deadline_->pass();
+    terminal_.pass();
     EXPECT_TRUE(quietPoint());
     EXPECT_FALSE(quietPoint());
   }
   EXPECT_EQ(take(), "");
   terminal_.foreground = true;
   EXPECT_FALSE(quietPoint());
-  deadline_->pass();
+  terminal_.pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take().rfind(kFirstFrameStart, 0), 0U) << "the return draws the whole screen";
 
   // A terminal behind: the same.
   sent_->taking = false;
   put(3, 'c');
-  deadline_->pass();
+  terminal_.pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_FALSE(quietPoint());
   sent_->taking = true;
-  deadline_->pass();
+  terminal_.pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take(), kHide + "\x1b[1;3Hc\x1b[1;1H" + kShow);
   // A whole redraw the terminal could not take yet is tried at every quiet
   // point, as a first frame is.
   sent_->taking = false;
   terminal_.requestRedraw();
-  deadline_->pass();
+  terminal_.pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_TRUE(quietPoint());
-  EXPECT_FALSE(deadline_->due);
+  EXPECT_FALSE(terminal_.due);
   sent_->taking = true;
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take().rfind(kFirstFrameStart, 0), 0U);
@@ -499,8 +492,8 @@ TEST_F(UpdateWordTest, TheDisplayIsAskedExactlyWhileItsUpdateMayAct) {
   EXPECT_EQ(take().rfind(kFirstFrameStart, 0), 0U);
   EXPECT_FALSE(quietPoint());
 
-  // With no timer this time, the deadline is asked at every quiet point.
-  deadline_->timerRefused = true;
+  // With the timer refused this time, the clock is asked at every quiet point.
+  terminal_.timerRefused = true;
   put(4, 'd');
   display_->flush(grid_);
   take();
@@ -508,14 +501,14 @@ TEST_F(UpdateWordTest, TheDisplayIsAskedExactlyWhileItsUpdateMayAct) {
   EXPECT_TRUE(quietPoint());
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take(), "");
-  deadline_->timerRefused = false;
-  deadline_->pass();
+  terminal_.timerRefused = false;
+  terminal_.pass();
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take(), kHide + "\x1b[1;5He\x1b[1;1H" + kShow);
 
   display_->finish(grid_);
   take();
-  deadline_->pass();
+  terminal_.pass();
   put(6, 'f');
   EXPECT_FALSE(quietPoint()) << "nothing after the end";
 }
@@ -523,7 +516,9 @@ TEST_F(UpdateWordTest, TheDisplayIsAskedExactlyWhileItsUpdateMayAct) {
 class RefusingOutput final : public TerminalOutput {
  public:
   explicit RefusingOutput(int error) : error_(error) {}
-  void send(std::string_view /*bytes*/) override { throw std::system_error(error_, std::generic_category(), "refused"); }
+  void send(std::string_view /*bytes*/) override {
+    throw std::system_error(error_, std::generic_category(), "refused");
+  }
 
  private:
   int error_;
@@ -561,7 +556,7 @@ TEST(TerminalDisplayFailureTest, RefusedFrameIsRaisedOnceUnlessTheTerminalIsGone
 // The host's frame timer: a change held back during fast output is drawn at
 // the first quiet point after the frame time, never before it, and the
 // console's test lets update() through only once the timer's signal has
-// come; the timer's signal is handed back when the display goes.
+// come; the timer's signal is handed back when the session finishes.
 TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
   using namespace std::chrono;
   struct sigaction before {};
@@ -571,7 +566,7 @@ TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
     ScreenGrid grid(2);
     auto output = std::make_unique<StringOutput>();
     StringOutput& sent = *output;
-    TerminalDisplay display(std::move(output), {2, 80}, session->frameTimer());
+    TerminalDisplay display(std::move(output), {2, 80}, monotonicMilliseconds, TerminalLook{}, *session);
     EXPECT_TRUE(display.updateMayAct()) << "the first frame";
     const auto started = steady_clock::now();
     display.flush(grid);
@@ -604,22 +599,25 @@ TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
 // where the clock decides instead, the timer says it must be asked.
 TEST(FrameTimerTest, ItsFlagIsSetWheneverItHasPassed) {
   std::unique_ptr<TerminalSession> session = TerminalSession::withoutTerminal(-1);
-  std::unique_ptr<FrameDeadline> timer = session->frameTimer();
   std::atomic<bool> flag{false};
-  timer->announceTo(&flag);
-  EXPECT_TRUE(timer->passed()) << "before the first start";
-  EXPECT_TRUE(timer->start(60'000)) << "its passing sets the flag";
-  EXPECT_FALSE(timer->passed());
+  EXPECT_TRUE(session->frameTimerPassed()) << "before the first start";
+  EXPECT_TRUE(session->startFrameTimer(60'000, &flag)) << "its passing sets the flag";
+  EXPECT_FALSE(session->frameTimerPassed());
   ASSERT_EQ(::raise(SIGRTMIN), 0);
-  EXPECT_TRUE(timer->passed());
+  EXPECT_TRUE(session->frameTimerPassed());
   EXPECT_TRUE(flag.load()) << "its signal came";
-  EXPECT_FALSE(timer->start(0)) << "no timer: the clock decides at every question";
-  EXPECT_TRUE(timer->passed());
-  timer->announceTo(nullptr);
+  EXPECT_FALSE(session->startFrameTimer(0, &flag)) << "no wait: no timer, the clock decides";
+  EXPECT_TRUE(session->frameTimerPassed());
   flag = false;
-  EXPECT_FALSE(timer->start(60'000)) << "no flag to set";
+  EXPECT_FALSE(session->startFrameTimer(60'000, nullptr)) << "no flag to set";
   ASSERT_EQ(::raise(SIGRTMIN), 0);
   EXPECT_FALSE(flag.load());
+  ASSERT_TRUE(session->startFrameTimer(60'000, &flag));
+  session->stopFrameTimer();
+  ASSERT_EQ(::raise(SIGRTMIN), 0);
+  EXPECT_FALSE(flag.load()) << "stopped: no flag set any more";
+  session->finish();
+  EXPECT_FALSE(session->startFrameTimer(60'000, &flag)) << "no timer after the session";
 }
 
 // Frames to a terminal that stops reading: sending never waits, what the

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/screen_grid.h"
@@ -46,6 +47,17 @@ class TerminalHandle {
   // For a run that ends in the background: waits stopped until it is in the
   // foreground again; returns at once where nothing can stop it.
   virtual void waitForForeground() {}
+
+  // The frame timer, where the session has one: starts a wait of
+  // `milliseconds` whose passing sets `due` from the timer's signal, and
+  // tells whether it will; false where no timer runs (the display then
+  // reads its clock). The signal only sets flags: no system call or clock
+  // read while output runs.
+  virtual bool startFrameTimer(std::int64_t /*milliseconds*/, std::atomic<bool>* /*due*/) { return false; }
+  // True once the last wait started has passed, by the timer.
+  [[nodiscard]] virtual bool frameTimerPassed() const { return false; }
+  // No flag is set by the timer any more.
+  virtual void stopFrameTimer() {}
 
   // The keyboard's attention flag, set by the session whenever it has news
   // for it (keys arrived, a resume, a stop owed); nullptr: none any more.

@@ -101,28 +101,23 @@ TEST_F(PtyTest, RawModeIsSetAndPutBack) {
 }
 
 // The frame timer's signal is the session's: set with its first timer and
-// back as found once the session has finished and its last timer has gone;
-// a timer that outlives the session still lands on the handler.
-TEST_F(PtyTest, TheFrameTimersSignalIsTheSessionsUntilItsLastTimerGoes) {
-  const auto passesSoon = [](FrameDeadline& timer) {
-    timer.start(1);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!timer.passed() && std::chrono::steady_clock::now() < giveUp) ::poll(nullptr, 0, 1);
-    return timer.passed();
-  };
+// back as found once the session has finished.
+TEST_F(PtyTest, TheFrameTimersSignalIsTheSessionsWhileItHoldsTheTerminal) {
   struct sigaction before {};
   ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &before), 0);
-  std::unique_ptr<FrameDeadline> timer;
   {
     TerminalSession session(slave_, false);
-    timer = session.frameTimer();
+    std::atomic<bool> due{false};
+    ASSERT_TRUE(session.startFrameTimer(1, &due));
     struct sigaction during {};
     ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &during), 0);
     EXPECT_NE(during.sa_handler, before.sa_handler);
-    EXPECT_TRUE(passesSoon(*timer));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!due.load() && std::chrono::steady_clock::now() < giveUp) ::poll(nullptr, 0, 1);
+    EXPECT_TRUE(due.load());
+    EXPECT_TRUE(session.frameTimerPassed());
+    ASSERT_TRUE(session.startFrameTimer(60'000, &due));
   }
-  EXPECT_TRUE(passesSoon(*timer)) << "the timer's signal still has its handler";
-  timer.reset();
   struct sigaction after {};
   ASSERT_EQ(::sigaction(SIGRTMIN, nullptr, &after), 0);
   EXPECT_EQ(after.sa_handler, before.sa_handler);

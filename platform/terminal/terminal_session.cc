@@ -197,7 +197,9 @@ struct Dispositions {
   ScopedSignalAction resize;
   ScopedSignalAction keys;
   ScopedSignalAction pipe;  // ignored, and kept so (see finish())
-  std::shared_ptr<ScopedSignalAction> frame;
+  ScopedSignalAction frame;
+  timer_t frameTimer{};
+  bool frameTimerMade = false;
   bool maskChanged = false;
   bool exitHookRegistered = false;
   // The trace's own copies, while armed.
@@ -226,57 +228,17 @@ ScopedSignalAction watchStop(int sig) noexcept {
   return ScopedSignalAction(sig, onStop, ScopedSignalAction::Over::kDefaultOnly, nullptr, false);
 }
 
-// A one-shot host timer whose signal only sets flags: no clock read and no
-// system call while output runs, one timer start per frame. It keeps its
-// share of the signal's handler while it lives, so that no timer signal
-// comes after the handler.
-class SignalDeadline final : public FrameDeadline {
- public:
-  explicit SignalDeadline(std::shared_ptr<ScopedSignalAction> signal) noexcept : signal_(std::move(signal)) {}
-  SignalDeadline(const SignalDeadline&) = delete;
-  SignalDeadline& operator=(const SignalDeadline&) = delete;
-  ~SignalDeadline() override {
-    if (created_) ::timer_delete(timer_);
-    gState.frameFlag.store(nullptr);
-    gState.framePassed = 1;
-  }
-
-  // False when the host refuses the timer or the signal.
-  bool open() noexcept {
-    sigevent event{};
-    event.sigev_notify = SIGEV_SIGNAL;
-    event.sigev_signo = SIGRTMIN;
-    created_ = signal_->installed() && ::timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
-    gState.framePassed = 1;
-    return created_;
-  }
-
-  bool start(std::int64_t milliseconds) noexcept override {
-    gState.framePassed = 0;
-    itimerspec wait{};
-    wait.it_value.tv_sec = static_cast<time_t>(milliseconds / 1000);
-    wait.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1'000'000L;
-    fallbackDue_ = 0;
-    if (milliseconds > 0 && ::timer_settime(timer_, 0, &wait, nullptr) == 0) {
-      return gState.frameFlag.load(std::memory_order_relaxed) != nullptr;
-    }
-    // No timer this time: the clock decides, asked at every question.
-    fallbackDue_ = monotonicMilliseconds() + milliseconds;
-    return false;
-  }
-
-  [[nodiscard]] bool passed() const noexcept override {
-    return gState.framePassed != 0 || (fallbackDue_ != 0 && monotonicMilliseconds() >= fallbackDue_);
-  }
-
-  void announceTo(std::atomic<bool>* flag) noexcept override { gState.frameFlag.store(flag); }
-
- private:
-  std::shared_ptr<ScopedSignalAction> signal_;
-  timer_t timer_{};
-  bool created_ = false;
-  std::int64_t fallbackDue_ = 0;  // 0: the timer runs
-};
+// The frame timer, one-shot, made at its first start: false when the host
+// refuses the timer or its signal.
+bool haveFrameTimer() noexcept {
+  if (gOwned.frameTimerMade) return true;
+  if (!gOwned.frame.installed()) gOwned.frame = ScopedSignalAction(SIGRTMIN, onFrameTimer);
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = SIGRTMIN;
+  gOwned.frameTimerMade = gOwned.frame.installed() && ::timer_create(CLOCK_MONOTONIC, &event, &gOwned.frameTimer) == 0;
+  return gOwned.frameTimerMade;
+}
 
 }  // namespace
 
@@ -397,19 +359,16 @@ void TerminalSession::traceSignalsTo(int fd, int rows, const GlyphTable& glyphs)
 
 void TerminalSession::showGrid(ScreenGrid* grid) { gState.shownGrid.store(grid, std::memory_order_relaxed); }
 
-std::unique_ptr<FrameDeadline> TerminalSession::frameTimer() {
-  if (!gOwned.frame) gOwned.frame = std::make_shared<ScopedSignalAction>(SIGRTMIN, onFrameTimer);
-  auto timer = std::make_unique<SignalDeadline>(gOwned.frame);
-  if (timer->open()) return timer;
-  return std::make_unique<ClockDeadline>(monotonicMilliseconds);
-}
-
 void TerminalSession::finish() noexcept {
   if (finished_) return;
   finished_ = true;
   gState.traceArmed = 0;
   gState.keyboardAttention.store(nullptr);
-  gOwned.frame.reset();  // the last timer lets go of the signal
+  if (gOwned.frameTimerMade) ::timer_delete(gOwned.frameTimer);
+  gOwned.frameTimerMade = false;
+  gOwned.frame.restore();
+  gState.frameFlag.store(nullptr);
+  gState.framePassed = 1;
   // The screen's reset, when its display has left it here.
   putBack(kHere, fd_ >= 0 && !gone_ && foregroundOf(fd_));
   gOwned.keys.restore();
@@ -535,6 +494,20 @@ void TerminalSession::waitForForeground() {
     if (gState.continues == before) return;
   }
 }
+
+bool TerminalSession::startFrameTimer(std::int64_t milliseconds, std::atomic<bool>* due) {
+  gState.frameFlag.store(due);
+  gState.framePassed = milliseconds > 0 ? 0 : 1;
+  if (finished_ || due == nullptr || milliseconds <= 0 || !haveFrameTimer()) return false;
+  itimerspec wait{};
+  wait.it_value.tv_sec = static_cast<time_t>(milliseconds / 1000);
+  wait.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1'000'000L;
+  return ::timer_settime(gOwned.frameTimer, 0, &wait, nullptr) == 0;
+}
+
+bool TerminalSession::frameTimerPassed() const { return gState.framePassed != 0; }
+
+void TerminalSession::stopFrameTimer() { gState.frameFlag.store(nullptr); }
 
 void TerminalSession::callOnNews(std::atomic<bool>* attention) { gState.keyboardAttention.store(attention); }
 

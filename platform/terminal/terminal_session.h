@@ -20,7 +20,6 @@
 #include <atomic>
 #include <memory>
 
-#include "platform/terminal/frame_deadline.h"
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/terminal_handle.h"
 
@@ -55,10 +54,6 @@ class TerminalSession final : public TerminalHandle {
   // room for its text.
   void traceSignalsTo(int fd, int rows, const GlyphTable& glyphs);
 
-  // The timer that paces a display's frames, whose signal only sets the
-  // display's flag; the monotonic clock where the host refuses a timer.
-  [[nodiscard]] std::unique_ptr<FrameDeadline> frameTimer();
-
   // The terminal as it was found (the screen's reset and its modes, in the
   // foreground only), the key notice's flags, the signal mask and every
   // disposition the session set back as they were, except SIGPIPE: once the
@@ -82,6 +77,9 @@ class TerminalSession final : public TerminalHandle {
   void releaseScreen(bool putBackNow) override;
   void terminalLost() override;
   void waitForForeground() override;
+  bool startFrameTimer(std::int64_t milliseconds, std::atomic<bool>* due) override;
+  [[nodiscard]] bool frameTimerPassed() const override;
+  void stopFrameTimer() override;
   void callOnNews(std::atomic<bool>* attention) override;
   void showGrid(ScreenGrid* grid) override;
 
