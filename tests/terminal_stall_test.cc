@@ -77,15 +77,16 @@ struct StallRun {
 
 // In a forked child: the merge of FIRST.BBS and SECOND.BBS in `dir`, its
 // standard streams on /dev/null, so that the terminal it was given as its
-// controlling one (`slave`, closed here) is its only screen.
-[[noreturn]] void execMergeOnTerminal(const std::filesystem::path& dir, int slave) {
+// controlling one (`slave`, closed here) is its only screen, of type `term`.
+[[noreturn]] void execMergeOnTerminal(const std::filesystem::path& dir, int slave,
+                                      const char* term = "xterm-256color") {
   const int null = ::open("/dev/null", O_RDWR);
   ::dup2(null, STDIN_FILENO);
   ::dup2(null, STDOUT_FILENO);
   ::dup2(null, STDERR_FILENO);
   ::close(slave);
   if (::chdir(dir.c_str()) != 0) ::_exit(126);
-  ::setenv("TERM", "xterm-256color", 1);
+  ::setenv("TERM", term, 1);
   ::setenv("LC_ALL", "C.UTF-8", 1);
   const std::string binary = binaryPath();
   ::execl(binary.c_str(), binary.c_str(), "FIRST.BBS", "SECOND.BBS", static_cast<char*>(nullptr));
@@ -262,7 +263,12 @@ struct Job {
 struct JobSetting {
   bool stalled = false;       // the terminal's output stopped (as Ctrl+S does) and its queue full
   bool ignoreHangup = false;  // started as nohup starts it
+  const char* term = "xterm-256color";
 };
+
+// The terminal types the run meets: one it draws on, and one that cannot
+// address the cursor, which gets the screen's text.
+constexpr const char* kTerminalTypes[] = {"xterm-256color", "dumb"};
 
 Job startJob(const std::filesystem::path& dir, JobSetting setting) {
   std::filesystem::remove(dir / "USERLOG.BBS");
@@ -291,7 +297,7 @@ Job startJob(const std::filesystem::path& dir, JobSetting setting) {
       ::tcsetpgrp(slave, ::getpid());
       ::signal(SIGTTOU, SIG_DFL);
       ::signal(SIGHUP, setting.ignoreHangup ? SIG_IGN : SIG_DFL);
-      execMergeOnTerminal(dir, slave);
+      execMergeOnTerminal(dir, slave, setting.term);
     }
     ::setpgid(run, run);
     if (::write(report[1], &run, sizeof run) != sizeof run) ::_exit(125);
@@ -335,10 +341,8 @@ int endedWith(pid_t shell) {
 // stop from the keyboard or from outside still stops the run at once with
 // the shell's modes back, a continue lets it go on, and SIGTERM ends it at
 // once: nothing the run does for them waits for the terminal.
-TEST(TerminalStall, StopsAndEndingsActAtOnceOnAStalledTerminal) {
-  ScratchDirectory dir;
-  writeInputs(dir.path(), 4'000'000);
-  const Job job = startJob(dir.path(), {.stalled = true});
+void stopAndEndOnAStalledTerminal(const std::filesystem::path& dir, const char* term) {
+  const Job job = startJob(dir, {.stalled = true, .term = term});
   ASSERT_GT(job.run, 0);
   std::error_code error;
   const auto output = dir / "USERLOG.BBS";
@@ -373,15 +377,18 @@ TEST(TerminalStall, StopsAndEndingsActAtOnceOnAStalledTerminal) {
   ::close(job.master);
 }
 
-// A run started as nohup starts it, whose terminal goes away (its window
-// closed, the link dropped), goes on as with no terminal and finishes its
-// merge: the whole output, exit status 0.
-TEST(TerminalStall, ARunWhoseTerminalGoesAwayFinishesItsMerge) {
+TEST(TerminalStall, StopsAndEndingsActAtOnceOnAStalledTerminal) {
   ScratchDirectory dir;
-  constexpr long kRecords = 300'000;
-  writeInputs(dir.path(), kRecords);
-  const std::uintmax_t outputBytes = 2 * static_cast<std::uintmax_t>(kRecords) * kRecord;
-  const Job job = startJob(dir.path(), {.ignoreHangup = true});
+  writeInputs(dir.path(), 4'000'000);
+  for (const char* term : kTerminalTypes) {
+    SCOPED_TRACE(term);
+    stopAndEndOnAStalledTerminal(dir.path(), term);
+  }
+}
+
+void finishWithoutTheTerminal(const std::filesystem::path& dir, long records, const char* term) {
+  const std::uintmax_t outputBytes = 2 * static_cast<std::uintmax_t>(records) * kRecord;
+  const Job job = startJob(dir, {.ignoreHangup = true, .term = term});
   ASSERT_GT(job.run, 0);
   std::error_code error;
   const auto output = dir / "USERLOG.BBS";
@@ -400,6 +407,19 @@ TEST(TerminalStall, ARunWhoseTerminalGoesAwayFinishesItsMerge) {
   }
   EXPECT_EQ(status, 0);
   EXPECT_EQ(std::filesystem::file_size(output, error), outputBytes);
+}
+
+// A run started as nohup starts it, whose terminal goes away (its window
+// closed, the link dropped), goes on as with no terminal and finishes its
+// merge: the whole output, exit status 0.
+TEST(TerminalStall, ARunWhoseTerminalGoesAwayFinishesItsMerge) {
+  ScratchDirectory dir;
+  constexpr long kRecords = 300'000;
+  writeInputs(dir.path(), kRecords);
+  for (const char* term : kTerminalTypes) {
+    SCOPED_TRACE(term);
+    finishWithoutTheTerminal(dir.path(), kRecords, term);
+  }
 }
 
 }  // namespace

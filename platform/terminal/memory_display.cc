@@ -1,5 +1,8 @@
 #include "platform/terminal/memory_display.h"
 
+#include <cerrno>
+#include <system_error>
+
 namespace dorvane::platform {
 namespace {
 
@@ -17,13 +20,24 @@ void MemoryDisplay::sendNew(const std::string& text) {
   // What went out is never taken back: when the screen has changed above
   // it (a scroll), the rest waits for the end.
   if (text.size() <= sent_.size() || text.compare(0, sent_.size(), sent_) != 0) return;
-  if (!terminal_.inForeground()) return;
-  output_->send(std::string_view(text).substr(sent_.size()));
+  // Nothing waits for a terminal that has not taken the last text: what is
+  // new goes out with the next.
+  if (!terminal_.inForeground() || !output_->ready()) return;
+  try {
+    output_->send(std::string_view(text).substr(sent_.size()));
+  } catch (const std::system_error& error) {
+    // A terminal that is gone (hung up, its other side closed): the run
+    // goes on as with no terminal.
+    if (error.code().value() != EIO && error.code().value() != ENXIO) throw;
+    lost_ = true;
+    terminal_.terminalLost();
+    return;
+  }
   sent_ = text;
 }
 
 void MemoryDisplay::sendFinishedRows(const ScreenGrid& grid) {
-  if (finished_) return;
+  if (finished_ || lost_) return;
   if (!terminal_.inForeground()) return;  // asked again at the next row
   sentUpToRow_ = grid.cursorRow;
   std::string text;
@@ -36,7 +50,7 @@ void MemoryDisplay::sendFinishedRows(const ScreenGrid& grid) {
 
 void MemoryDisplay::flush(ScreenGrid& grid) {
   if (!showWhileWaiting_) terminal_.showGrid(&grid);
-  if (!showWhileWaiting_ || finished_) return;
+  if (!showWhileWaiting_ || finished_ || lost_) return;
   sendNew(textBeforeCursor(grid, glyphOf(glyphs_)));
 }
 
@@ -49,10 +63,13 @@ void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   setUpdateMayAct(true);
   // On a terminal, the end shows in the foreground only.
   if (showWhileWaiting_) terminal_.waitForForeground();
+  if (lost_) return;
   try {
     // What follows the text sent; all of it, on a new line, if the screen changed above.
     const std::string text = screenText(grid, glyphs_);
     output_->send(text.compare(0, sent_.size(), sent_) == 0 ? text.substr(sent_.size()) : "\n" + text);
+    // Waiting for the terminal is a quiet point too: Ctrl+Z still stops.
+    output_->drain([this] { (void)terminal_.inForeground(); });
   } catch (...) {
     // Standard error or the terminal is gone or full: the run ends all the same.
   }

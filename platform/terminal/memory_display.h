@@ -27,9 +27,10 @@ class MemoryDisplay final : public Display {
   // terminal itself. On a terminal (`showWhileWaiting`) each row goes out as
   // soon as the cursor leaves it, and the text written so far before the
   // program waits for a key, so that the operator sees the run go on and
-  // the question; the end then adds only what follows. Nothing goes out
-  // while the run is in the background of `terminal`, which also puts the
-  // text out on an ending signal where it traces them.
+  // the question; the end then adds only what follows. Nothing waits for a
+  // terminal that takes nothing (only the end does, at quiet points), and
+  // nothing goes out while the run is in the background of `terminal`, which
+  // also puts the text out on an ending signal where it traces them.
   explicit MemoryDisplay(std::unique_ptr<TerminalOutput> output, GlyphTable glyphs = GlyphTable::utf8(),
                          bool showWhileWaiting = false, TerminalHandle& terminal = terminalWithoutSession())
       : output_(std::move(output)),
@@ -68,6 +69,7 @@ class MemoryDisplay final : public Display {
   std::string sent_;     // the text put out so far
   int sentUpToRow_ = 1;  // the cursor's row when rows were last sent
   bool finished_ = false;
+  bool lost_ = false;  // the terminal is gone
 };
 
 }  // namespace dorvane::platform

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <sys/wait.h>
@@ -71,6 +74,60 @@ TEST(MemoryDisplayTest, OnATerminalRowsShowAsTheyFinishAndTheQuestionWhileAKeyIs
   display.finish(grid);
   EXPECT_EQ(sent.take(), "Yes\né\n");
   EXPECT_EQ(sent.sends(), 4);
+}
+
+// An output on a terminal: it takes nothing while `taking` is clear, and
+// refuses every send with `refusal` once that is set.
+class TerminalLikeOutput final : public TerminalOutput {
+ public:
+  void send(std::string_view bytes) override {
+    if (refusal != 0) throw std::system_error(refusal, std::generic_category(), "refused");
+    text.append(bytes);
+  }
+  bool ready() override { return taking; }
+  void drain(const std::function<void()>& /*whileWaiting*/) override { ++drains; }
+
+  std::string text;
+  bool taking = true;
+  int refusal = 0;
+  int drains = 0;
+};
+
+struct LosableTerminal final : TerminalHandle {
+  void terminalLost() override { lost = true; }
+  bool lost = false;
+};
+
+// On a terminal, nothing waits for a terminal that takes nothing: the text
+// goes out with the next that it takes, and only the end drains it. A
+// terminal that is gone lets the run go on, with nothing more sent.
+TEST(MemoryDisplayTest, OnATerminalNothingWaitsAndAGoneTerminalLetsTheRunGoOn) {
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone);
+    ScreenGrid grid(MemoryDisplay::kRows);
+    put(grid, 1, 1, "BANNER");
+    grid.cursorRow = 3;
+    auto output = std::make_unique<TerminalLikeOutput>();
+    TerminalLikeOutput& sent = *output;
+    LosableTerminal terminal;
+    MemoryDisplay display(std::move(output), GlyphTable::utf8(), true, terminal);
+    sent.taking = false;
+    display.update(grid);
+    display.flush(grid);
+    EXPECT_EQ(sent.text, "") << "the terminal has not taken the last text";
+    sent.taking = true;
+    display.flush(grid);
+    EXPECT_EQ(sent.text, "BANNER\n\n") << "what waited, with the next";
+    sent.refusal = gone ? EIO : 0;
+    put(grid, 3, 1, "Done");
+    grid.cursorRow = 4;
+    EXPECT_NO_THROW(display.update(grid));
+    EXPECT_EQ(terminal.lost, gone);
+    sent.refusal = 0;
+    display.finish(grid);
+    EXPECT_EQ(sent.text, gone ? "BANNER\n\n" : "BANNER\n\nDone\n");
+    EXPECT_EQ(sent.drains, gone ? 0 : 1);
+  }
 }
 
 TEST(MemoryDisplayTest, BlankScreenGivesNoText) {

@@ -67,8 +67,13 @@ RealConsole openRealConsole() {
   std::optional<TerminalCapabilities> capabilities = capabilitiesFromEnvironment();
   if (capabilities && size.columns >= kScreenColumns) console.display = openScreen(*session, *capabilities, size);
   if (console.display) return console;
-  console.display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(tty, false),
-                                                    GlyphTable::forLocale(), true, *session);
+  // The text on a descriptor of its own too, so that it never waits for
+  // the terminal.
+  const int text = openTerminal(O_WRONLY);
+  console.display = std::make_unique<MemoryDisplay>(
+      text >= 0 ? std::unique_ptr<TerminalOutput>(std::make_unique<TerminalWriter>(text))
+                : std::make_unique<DescriptorOutput>(tty, false),
+      GlyphTable::forLocale(), true, *session);
   if (!capabilities) return console;
   // Narrow now: the text, and the full screen once the window is wide enough.
   const int rows = console.display->rows();
