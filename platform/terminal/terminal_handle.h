@@ -1,8 +1,9 @@
 // What a display or keyboard on a terminal may ask of the terminal's
 // session: whether the run holds the terminal, whether the whole screen is
-// owed again, where the screen's reset is kept. They change no mode,
-// disposition or process state themselves. The defaults are those of a
-// terminal with no session (a test's): always in the foreground, nothing owed.
+// owed again, where the screen's reset is kept, when the next frame is due.
+// They change no mode, disposition or process state themselves. The
+// defaults are those of a terminal with no session (a test's): always in
+// the foreground, nothing owed, no frame timer.
 #pragma once
 
 #include <atomic>
