@@ -110,7 +110,6 @@ void TerminalDisplay::finish(ScreenGrid& grid) noexcept {
   terminal_.waitForForeground();
   // A resize just before the end still gets the whole screen at its size.
   if (terminal_.takeRedraw()) startOver();
-  setUpdateMayAct(false);
   if (!lost_) {
     try {
       // Waiting for the terminal is a quiet point too: Ctrl+Z still stops.

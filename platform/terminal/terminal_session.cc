@@ -95,23 +95,18 @@ void writeOnce(int fd, const char* bytes, std::size_t length) noexcept {
   }
 }
 
-// With SIGTTOU held back, a terminal the shell has just taken back never
-// stops the run inside a call.
-class TtouHeld {
- public:
-  TtouHeld() noexcept {
-    sigset_t ttou;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    ::sigprocmask(SIG_BLOCK, &ttou, &before_);
-  }
-  TtouHeld(const TtouHeld&) = delete;
-  TtouHeld& operator=(const TtouHeld&) = delete;
-  ~TtouHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-
- private:
-  sigset_t before_{};
-};
+// Runs `call` with SIGTTOU held back, so that a terminal the shell has just
+// taken back never stops the run inside it. Async-signal-safe.
+template <class Call>
+void withTtouHeld(Call call) noexcept {
+  sigset_t ttou;
+  sigset_t before;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &ttou, &before);
+  call();
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
 
 void writeReset(Form form) noexcept {
   if (gState.resetArmed == 0) return;
@@ -130,9 +125,10 @@ void putKeysBack() noexcept {
 // since in the background they are the shell's. Async-signal-safe.
 void putBack(Form form, bool foreground) noexcept {
   if (foreground) {
-    const TtouHeld held;
-    writeReset(form);
-    if (gState.modesArmed != 0) ::tcsetattr(gState.fd, TCSANOW, &gState.saved);
+    withTtouHeld([form] {
+      writeReset(form);
+      if (gState.modesArmed != 0) ::tcsetattr(gState.fd, TCSANOW, &gState.saved);
+    });
   }
   gState.resetArmed = 0;
   gState.modesArmed = 0;
@@ -392,8 +388,7 @@ bool TerminalSession::askTerminal() noexcept {
 }
 
 void TerminalSession::setModes(const termios& modes) noexcept {
-  const TtouHeld held;
-  ::tcsetattr(fd_, TCSANOW, &modes);
+  withTtouHeld([&] { ::tcsetattr(fd_, TCSANOW, &modes); });
 }
 
 void TerminalSession::attend() noexcept {
@@ -411,10 +406,7 @@ void TerminalSession::stopNow(int sig) noexcept {
   const bool foreground = foregroundOf(fd_);
   termios now{};
   const bool stillRaw = ::tcgetattr(fd_, &now) == 0 && now.c_lflag == raw_.c_lflag && now.c_iflag == raw_.c_iflag;
-  {
-    const TtouHeld held;
-    writeReset(foreground ? kHere : kLookOnly);
-  }
+  withTtouHeld([foreground] { writeReset(foreground ? kHere : kLookOnly); });
   if (gState.modesArmed != 0 && (foreground || stillRaw)) setModes(gState.saved);
   // The stop itself, by the signal's default action, which was the one
   // found; a continue that came meanwhile has cancelled it.
