@@ -8,8 +8,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
-#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/terminal/clock.h"
@@ -24,8 +22,7 @@ class TerminalKeyboard final : public Keyboard {
   // Reads `fd`, whose arrival sets `arrivals` (nullptr: not signalled), on
   // the terminal of `terminal`, which sets its modes and must outlive the
   // keyboard.
-  TerminalKeyboard(int fd, std::atomic<bool>* arrivals, TerminalHandle& terminal,
-                   Clock clock = monotonicMilliseconds);
+  TerminalKeyboard(int fd, std::atomic<bool>* arrivals, TerminalHandle& terminal, Clock clock = monotonicMilliseconds);
   ~TerminalKeyboard() override { terminal_.callOnNews(nullptr); }
 
   [[nodiscard]] bool keyPending() override {
@@ -59,7 +56,6 @@ class TerminalKeyboard final : public Keyboard {
   Clock clock_;
   InputReader reader_;
   KeyDecoder decoder_;
-  std::vector<std::uint8_t> bytes_;
   unsigned seenReturns_ = 0;  // returns to the foreground already taken in
 };
 
