@@ -15,10 +15,6 @@
 
 namespace dorvane::platform {
 
-// The grid's text (as platform/screen_text.h gives it) in the glyphs
-// of `glyphs`.
-[[nodiscard]] std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs);
-
 class MemoryDisplay final : public Display {
  public:
   static constexpr int kRows = kScreenRows;
