@@ -32,13 +32,6 @@ std::string expand(const std::string& sequence, int first, int second = 0) {
   return out == nullptr ? std::string() : withoutPadding(out);
 }
 
-std::string stringCapability(const char* name) {
-  char* value = ::tigetstr(name);
-  // tigetstr gives (char*)-1 for a name that is not a string capability.
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
-}
-
 // The string capabilities taken from a terminfo entry, by their terminfo
 // names.
 struct StringCapability {
@@ -77,14 +70,11 @@ std::string TerminalCapabilities::attributes(int attribute) const {
   const int background = (attribute >> 4) & 0x07;
   std::string out = resetAttributes;
   if (colours >= 8) {
+    const bool bright = foreground >= 8;
+    // Eight colours: the bright half is the bold form of the dark one.
+    if (bright && colours < 16) out += bold;
     const int ansi = kAnsiOfPc[static_cast<std::size_t>(foreground & 7)];
-    if (foreground >= 8 && colours >= 16) {
-      out += expand(setForeground, ansi + 8);
-    } else {
-      // Eight colours: the bright half is the bold form of the dark one.
-      if (foreground >= 8) out += bold;
-      out += expand(setForeground, ansi);
-    }
+    out += expand(setForeground, bright && colours >= 16 ? ansi + 8 : ansi);
     out += expand(setBackground, kAnsiOfPc[static_cast<std::size_t>(background)]);
   } else if (background != 0) {
     out += reverse;
@@ -122,9 +112,11 @@ std::optional<TerminalCapabilities> loadCapabilities(const char* term, bool noCo
   TERMINAL* entry = cur_term;
   TerminalCapabilities c;
   for (const StringCapability& capability : kStringCapabilities) {
-    std::string value = stringCapability(capability.name);
+    const char* value = ::tigetstr(capability.name);
+    // tigetstr gives (char*)-1 for a name that is not a string capability.
+    const std::string_view text = value == nullptr || value == reinterpret_cast<char*>(-1) ? "" : value;
     // A parametrised sequence loses its padding once expanded.
-    c.*capability.field = capability.parametrised ? std::move(value) : withoutPadding(value);
+    c.*capability.field = capability.parametrised ? std::string(text) : withoutPadding(text);
   }
   const bool cannotAddress = c.cursorAddress.empty() || ::tigetflag("hc") > 0;
   const int colours = ::tigetnum("colors");
