@@ -113,7 +113,6 @@ void KeyDecoder::feed(std::span<const std::uint8_t> bytes, std::int64_t now) {
 }
 
 void KeyDecoder::expire(std::int64_t now) {
-  // Past the wait, what is held is settled as at the end of the input.
   if (holding() && now >= deadline_) endOfInput();
 }
 
@@ -159,33 +158,30 @@ void KeyDecoder::ground(std::uint8_t byte) {
   } else if (byte < 0x80) {
     emitCharacter(byte);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
-    // The lead byte of a UTF-8 character: 2, 3 or 4 bytes long. After some
-    // leads the next byte has a narrower range, so that no character comes
-    // from an overlong form, a surrogate or a code beyond U+10FFFF.
+    // The lead byte of a UTF-8 character: 2, 3 or 4 bytes long.
     continuations_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
-    codePoint_ = static_cast<char32_t>(byte & (byte < 0xE0 ? 0x1F : byte < 0xF0 ? 0x0F : 0x07));
-    nextLowest_ = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
-    nextHighest_ = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
+    codePoint_ = static_cast<char32_t>(byte & (0x3F >> continuations_));
+    leastCodePoint_ = byte < 0xE0 ? 0x80 : byte < 0xF0 ? 0x800 : 0x10000;
     state_ = State::kUtf8;
   }
   // Any other byte above 127 cannot start a character: dropped.
 }
 
 void KeyDecoder::utf8(std::uint8_t byte) {
-  if (byte < nextLowest_ || byte > nextHighest_) {
-    // A cut-off or malformed character is dropped; the byte starts
-    // something new (a continuation byte is dropped too).
+  if ((byte & 0xC0) != 0x80) {
+    // A cut-off character is dropped; the byte starts something new.
     ground(byte);
     return;
   }
-  nextLowest_ = 0x80;
-  nextHighest_ = 0xBF;
   codePoint_ = (codePoint_ << 6) | static_cast<char32_t>(byte & 0x3F);
   if (--continuations_ > 0) {
     state_ = State::kUtf8;
-  } else if (auto code = cp437FromUnicode(codePoint_)) {
-    emitCharacter(*code);
+    return;
   }
+  // No character from an overlong form; a surrogate or a code beyond
+  // U+10FFFF finds no glyph of the code page.
+  const auto code = codePoint_ >= leastCodePoint_ ? cp437FromUnicode(codePoint_) : std::nullopt;
+  if (code) emitCharacter(*code);
 }
 
 void KeyDecoder::escape(std::uint8_t byte) {

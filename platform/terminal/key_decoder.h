@@ -22,7 +22,8 @@ class KeyDecoder {
   // Decodes bytes that were read at `now` (milliseconds). A sequence held
   // from an earlier read whose wait has passed is settled first.
   void feed(std::span<const std::uint8_t> bytes, std::int64_t now);
-  // Settles a held sequence whose wait has passed by `now`.
+  // Settles a held sequence whose wait has passed by `now`, as at the end
+  // of the input.
   void expire(std::int64_t now);
   // No byte will ever come again: a held ESC is the ESC key.
   void endOfInput();
@@ -57,8 +58,7 @@ class KeyDecoder {
   std::string parameters_;  // of the sequence being read
   char32_t codePoint_ = 0;  // of the UTF-8 character being read
   int continuations_ = 0;
-  std::uint8_t nextLowest_ = 0x80;  // the range of its next byte
-  std::uint8_t nextHighest_ = 0xBF;
+  char32_t leastCodePoint_ = 0;  // that needs as many bytes as it has
   KeyQueue keys_;
   bool breakPressed_ = false;
 };
