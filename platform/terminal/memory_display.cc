@@ -4,8 +4,6 @@
 
 namespace dorvane::platform {
 
-MemoryDisplay::~MemoryDisplay() { terminal_.showGrid(nullptr); }
-
 void MemoryDisplay::sendNew(const std::string& text) {
   // What went out is never taken back: when the screen has changed above
   // it (a scroll), the rest waits for the end.
