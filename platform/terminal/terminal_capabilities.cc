@@ -33,30 +33,31 @@ std::string expand(const std::string& sequence, int first, int second = 0) {
 }
 
 // The string capabilities taken from a terminfo entry, by their terminfo
-// names.
+// names, and their form on the ANSI terminal.
 struct StringCapability {
   const char* name;
   std::string TerminalCapabilities::*field;
   bool parametrised;
+  const char* ansi;
 };
 
 const std::array<StringCapability, 16> kStringCapabilities = {{
-    {"cup", &TerminalCapabilities::cursorAddress, true},
-    {"setaf", &TerminalCapabilities::setForeground, true},
-    {"setab", &TerminalCapabilities::setBackground, true},
-    {"civis", &TerminalCapabilities::hideCursor, false},
-    {"cnorm", &TerminalCapabilities::showCursor, false},
-    {"rmam", &TerminalCapabilities::autowrapOff, false},
-    {"smam", &TerminalCapabilities::autowrapOn, false},
-    {"sgr0", &TerminalCapabilities::resetAttributes, false},
-    {"clear", &TerminalCapabilities::clearScreen, false},
-    {"ed", &TerminalCapabilities::clearToEnd, false},
-    {"bold", &TerminalCapabilities::bold, false},
-    {"blink", &TerminalCapabilities::blink, false},
-    {"rev", &TerminalCapabilities::reverse, false},
-    {"ich1", &TerminalCapabilities::insertCharacter, false},
-    {"smir", &TerminalCapabilities::insertModeOn, false},
-    {"rmir", &TerminalCapabilities::insertModeOff, false},
+    {"cup", &TerminalCapabilities::cursorAddress, true, "\x1b[%i%p1%d;%p2%dH"},
+    {"setaf", &TerminalCapabilities::setForeground, true, "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m"},
+    {"setab", &TerminalCapabilities::setBackground, true, "\x1b[4%p1%dm"},
+    {"civis", &TerminalCapabilities::hideCursor, false, "\x1b[?25l"},
+    {"cnorm", &TerminalCapabilities::showCursor, false, "\x1b[?25h"},
+    {"rmam", &TerminalCapabilities::autowrapOff, false, "\x1b[?7l"},
+    {"smam", &TerminalCapabilities::autowrapOn, false, "\x1b[?7h"},
+    {"sgr0", &TerminalCapabilities::resetAttributes, false, "\x1b[0m"},
+    {"clear", &TerminalCapabilities::clearScreen, false, "\x1b[2J"},
+    {"ed", &TerminalCapabilities::clearToEnd, false, "\x1b[J"},
+    {"bold", &TerminalCapabilities::bold, false, "\x1b[1m"},
+    {"blink", &TerminalCapabilities::blink, false, "\x1b[5m"},
+    {"rev", &TerminalCapabilities::reverse, false, "\x1b[7m"},
+    {"ich1", &TerminalCapabilities::insertCharacter, false, "\x1b[@"},
+    {"smir", &TerminalCapabilities::insertModeOn, false, ""},
+    {"rmir", &TerminalCapabilities::insertModeOff, false, ""},
 }};
 
 }  // namespace
@@ -85,20 +86,7 @@ std::string TerminalCapabilities::attributes(int attribute) const {
 
 TerminalCapabilities TerminalCapabilities::ansi() {
   TerminalCapabilities c;
-  c.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-  c.setForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m";
-  c.setBackground = "\x1b[4%p1%dm";
-  c.hideCursor = "\x1b[?25l";
-  c.showCursor = "\x1b[?25h";
-  c.autowrapOff = "\x1b[?7l";
-  c.autowrapOn = "\x1b[?7h";
-  c.resetAttributes = "\x1b[0m";
-  c.clearScreen = "\x1b[2J";
-  c.clearToEnd = "\x1b[J";
-  c.bold = "\x1b[1m";
-  c.blink = "\x1b[5m";
-  c.reverse = "\x1b[7m";
-  c.insertCharacter = "\x1b[@";
+  for (const StringCapability& capability : kStringCapabilities) c.*capability.field = capability.ansi;
   c.colours = 16;
   return c;
 }
