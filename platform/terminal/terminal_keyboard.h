@@ -31,8 +31,6 @@ class TerminalKeyboard final : public Keyboard {
   }
   KeyPress takeKey() override;
   void discardPending() override;
-  // Asked at every text the console writes, behind the attention flag's
-  // test: when that is clear nothing is read at all.
   [[nodiscard]] bool breakRequested() override {
     if (mayHaveKeyOrBreak()) look();
     return decoder_.breakPressed();
