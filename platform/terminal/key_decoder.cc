@@ -128,21 +128,16 @@ void KeyDecoder::take(std::uint8_t byte) {
   const State state = std::exchange(state_, State::kGround);
   switch (state) {
     case State::kGround:
-      ground(byte);
-      break;
+      return ground(byte);
     case State::kEscape:
-      escape(byte);
-      break;
+      return escape(byte);
     case State::kCsi:
     case State::kSs3:
-      sequence(state, byte);
-      break;
+      return sequence(state, byte);
     case State::kLinuxFunction:
-      linuxFunction(byte);
-      break;
+      return linuxFunction(byte);
     case State::kUtf8:
-      utf8(byte);
-      break;
+      return utf8(byte);
   }
 }
 

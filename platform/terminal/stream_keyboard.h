@@ -32,7 +32,7 @@ class StreamKeyboard final : public Keyboard {
   void clearBreak() override {}
   [[nodiscard]] bool inputEnded() override { return !keyPending() && reader_.ended(); }
   void waitForInput(int maxMilliseconds) override {
-    if (!keyPending() && !reader_.ended()) reader_.waitForInput(maxMilliseconds);
+    if (!keyPending()) reader_.waitForInput(maxMilliseconds);
   }
 
  private:
