@@ -21,7 +21,9 @@ void TerminalKeyboard::look() {
   // during the look sets it again, and the next check sees that arrival.
   setAttention(false);
   takeArrived();
-  if (arrivalToTake() || decoder_.hasKey() || decoder_.breakPressed()) setAttention(true);
+  const bool leftToTake =
+      reader_.mayHaveInput() || decoder_.holding() || seenReturns_ != terminal_.returnsToForeground();
+  if (leftToTake || decoder_.hasKey() || decoder_.breakPressed()) setAttention(true);
 }
 
 void TerminalKeyboard::takeArrived() {

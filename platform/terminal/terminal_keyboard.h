@@ -45,10 +45,6 @@ class TerminalKeyboard final : public Keyboard {
   void look();
   // Decodes what has arrived and settles an ESC whose wait has passed.
   void takeArrived();
-  // True when takeArrived() has something to do.
-  [[nodiscard]] bool arrivalToTake() const {
-    return reader_.mayHaveInput() || decoder_.holding() || seenReturns_ != terminal_.returnsToForeground();
-  }
 
   TerminalHandle& terminal_;
   Clock clock_;
