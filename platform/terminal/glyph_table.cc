@@ -15,14 +15,6 @@ constexpr std::string_view kUnknownGlyph = "?";
 // What iconv_open gives where the host cannot convert.
 const iconv_t kNoConversion = reinterpret_cast<iconv_t>(-1);
 
-// A byte that a terminal would take as a control code, not as a glyph.
-bool holdsControlByte(std::string_view bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
-}
-
 // One glyph converted by `convert`; empty when the codeset has no form of it.
 std::string convertGlyph(iconv_t convert, std::string_view glyph) {
   if (convert == kNoConversion) return {};
@@ -39,16 +31,16 @@ std::string convertGlyph(iconv_t convert, std::string_view glyph) {
   return std::string(out.data(), static_cast<std::size_t>(outPointer - out.data()));
 }
 
-// The screen is a grid: each code takes one cell, so a stand-in is kept
-// only when it is one character ("e" for e acute); "ae" or "<->" would shift
-// the rest of the row.
-std::size_t characterCount(std::string_view bytes, iconv_t toUtf8) {
-  if (toUtf8 == kNoConversion) return bytes.size();
-  const std::string utf8 = convertGlyph(toUtf8, bytes);
-  if (utf8.empty()) return 0;
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // not a continuation byte
-  }));
+// The screen is a grid: a glyph fills one cell when it holds no byte that a
+// terminal takes as a control code and is one character, which `toUtf8`
+// counts. So a stand-in is kept only when it is one ("e" for e acute): "ae"
+// or "<->" would shift the rest of the row.
+bool fillsOneCell(std::string_view glyph, iconv_t toUtf8) {
+  const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; };
+  if (std::ranges::any_of(glyph, isControl)) return false;
+  if (toUtf8 == kNoConversion) return glyph.size() == 1;
+  const auto startsCharacter = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+  return std::ranges::count_if(convertGlyph(toUtf8, glyph), startsCharacter) == 1;
 }
 
 bool namesUtf8(std::string_view codeset) {
@@ -80,7 +72,7 @@ GlyphTable GlyphTable::forCodeset(std::string_view codeset) {
     const std::string_view unicode = cp437Glyph(static_cast<std::uint8_t>(code));
     // ASCII is the same in every codeset the terminal may use.
     std::string glyph = unicode.size() == 1 ? std::string(unicode) : convertGlyph(convert, unicode);
-    if (glyph.empty() || holdsControlByte(glyph) || characterCount(glyph, back) != 1) glyph = kUnknownGlyph;
+    if (!fillsOneCell(glyph, back)) glyph = kUnknownGlyph;
     table.glyphs_[code] = std::move(glyph);
   }
   if (convert != kNoConversion) ::iconv_close(convert);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen_text.h"
+
 namespace dorvane::platform {
 
 class GlyphTable {
@@ -23,6 +25,10 @@ class GlyphTable {
   [[nodiscard]] static GlyphTable forLocale();
 
   [[nodiscard]] std::string_view operator[](std::uint8_t code) const noexcept { return glyphs_[code]; }
+  // The same, for the screen's text; valid while the table is.
+  [[nodiscard]] GlyphOf glyphOf() const {
+    return [this](std::uint8_t code) { return (*this)[code]; };
+  }
 
  private:
   std::array<std::string, 256> glyphs_;

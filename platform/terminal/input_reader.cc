@@ -3,20 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
-#include <array>
 #include <cerrno>
 
 namespace dorvane::platform {
 
-InputReader::InputReader(int fd, std::atomic<bool>* arrivals) : fd_(fd), arrivals_(arrivals) {
-  if (::fcntl(fd_, F_GETFL) < 0) {
-    ended_ = true;
-    checkAgain_ = false;
-  }
-}
+InputReader::InputReader(int fd, std::atomic<bool>* arrivals)
+    : fd_(fd), arrivals_(arrivals), ended_(::fcntl(fd, F_GETFL) < 0) {}
 
-void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
-  if (!mayHaveInput()) return;
+std::span<const std::uint8_t> InputReader::readArrived() {
+  if (!mayHaveInput()) return {};
   // Cleared before looking, so that input arriving meanwhile sets it again.
   if (arrivals_ != nullptr) arrivals_->store(false, std::memory_order_relaxed);
   // Asked first, so that even a blocking descriptor is read only when the
@@ -26,14 +21,13 @@ void InputReader::readArrived(std::vector<std::uint8_t>& bytes) {
   const int ready = ::poll(&p, 1, 0);
   // Unsignalled (a file), or the poll failed: looked at again next time.
   checkAgain_ = arrivals_ == nullptr || ready < 0;
-  if (ready <= 0) return;
-  std::array<std::uint8_t, 4096> buffer{};
-  const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
-  if (n > 0) bytes.insert(bytes.end(), buffer.begin(), buffer.begin() + n);
+  if (ready <= 0) return {};
+  const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
   // Looked at again after bytes, behind which more may wait (a full chunk, a
   // terminal's next line), and after an interrupted read; else the input ends.
   checkAgain_ = n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK));
   ended_ = !checkAgain_;
+  return {buffer_.data(), n > 0 ? static_cast<std::size_t>(n) : 0};
 }
 
 void InputReader::waitForInput(int maxMilliseconds) {

@@ -4,10 +4,10 @@
 // gives no signal; it is read on until its end.
 #pragma once
 
-#include <sys/types.h>
+#include <array>
 #include <atomic>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace dorvane::platform {
 
@@ -24,9 +24,9 @@ class InputReader {
   [[nodiscard]] bool mayHaveInput() const noexcept {
     return !ended_ && (checkAgain_ || (arrivals_ != nullptr && arrivals_->load(std::memory_order_relaxed)));
   }
-  // Appends the bytes that have arrived, without blocking; a hang-up, the
-  // end of a file or a read error ends the input.
-  void readArrived(std::vector<std::uint8_t>& bytes);
+  // The bytes that have arrived, read without blocking and valid until the
+  // next read; a hang-up, the end of a file or a read error ends the input.
+  [[nodiscard]] std::span<const std::uint8_t> readArrived();
   [[nodiscard]] bool ended() const noexcept { return ended_; }
   // Blocks until input arrives, or for at most `maxMilliseconds`.
   void waitForInput(int maxMilliseconds);
@@ -41,8 +41,9 @@ class InputReader {
  private:
   int fd_;
   std::atomic<bool>* arrivals_;
-  bool ended_ = false;
+  bool ended_;
   bool checkAgain_ = true;  // read on: a file gives no signal
+  std::array<std::uint8_t, 4096> buffer_;
 };
 
 }  // namespace dorvane::platform

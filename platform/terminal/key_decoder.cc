@@ -4,8 +4,8 @@
 #include <array>
 #include <charconv>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/cp437/cp437.h"
@@ -55,27 +55,19 @@ constexpr std::array<SequenceKey, 22> kSequenceKeys = {{
     {0, 24, 0, {134, 136, 138, 140}},  // F12
 }};
 
-const SequenceKey* keyByLetter(char letter) {
-  for (const SequenceKey& key : kSequenceKeys) {
-    if (key.letter == letter) return &key;
-  }
-  return nullptr;
-}
-
-const SequenceKey* keyByNumber(int number) {
-  for (const SequenceKey& key : kSequenceKeys) {
-    if (number > 0 && (key.number == number || key.otherNumber == number)) return &key;
-  }
-  return nullptr;
-}
-
 // The xterm modifier parameter of each column of scan codes: 1 none,
 // 2 Shift, 5 Ctrl, 3 Alt. Other combinations have no PC key.
 constexpr std::array<int, 4> kColumnModifiers = {1, 2, 5, 3};
 
-std::optional<std::uint8_t> scanOf(const SequenceKey* key, int modifier) {
+// The scan code of the key named by `letter` or, where that is 0, by
+// `number`, with `modifier`; nothing for a key or a combination that the PC
+// keyboard lacks.
+std::optional<std::uint8_t> sequenceScan(char letter, int number, int modifier) {
+  const auto key = std::ranges::find_if(kSequenceKeys, [&](const SequenceKey& k) {
+    return letter != 0 ? k.letter == letter : k.number == number || k.otherNumber == number;
+  });
   const auto column = std::ranges::find(kColumnModifiers, modifier);
-  if (key == nullptr || column == kColumnModifiers.end()) return std::nullopt;
+  if (key == kSequenceKeys.end() || column == kColumnModifiers.end()) return std::nullopt;
   return key->scanCodes[static_cast<std::size_t>(column - kColumnModifiers.begin())];
 }
 
@@ -115,12 +107,12 @@ std::optional<std::vector<int>> numericParameters(std::string_view text) {
 
 void KeyDecoder::feed(std::span<const std::uint8_t> bytes, std::int64_t now) {
   expire(now);
-  now_ = now;
   for (std::uint8_t byte : bytes) take(byte);
+  // Each byte renews the wait for the rest of a sequence.
+  if (!bytes.empty() && holding()) deadline_ = now + kSequenceWaitMilliseconds;
 }
 
 void KeyDecoder::expire(std::int64_t now) {
-  // Past the wait, what is held is settled as at the end of the input.
   if (holding() && now >= deadline_) endOfInput();
 }
 
@@ -130,38 +122,28 @@ void KeyDecoder::endOfInput() {
   state_ = State::kGround;
 }
 
-KeyPress KeyDecoder::takeKey() {
-  if (keys_.empty()) throw std::logic_error("takeKey with no key pending");
-  const KeyPress key = keys_.front();
-  keys_.pop_front();
-  return key;
-}
-
 void KeyDecoder::take(std::uint8_t byte) {
-  switch (state_) {
+  // Each byte puts the decoder back in the ground state unless its handler
+  // moves it on.
+  const State state = std::exchange(state_, State::kGround);
+  switch (state) {
     case State::kGround:
-      ground(byte);
-      break;
+      return ground(byte);
     case State::kEscape:
-      escape(byte);
-      break;
+      return escape(byte);
     case State::kCsi:
     case State::kSs3:
-      sequence(byte);
-      break;
+      return sequence(state, byte);
     case State::kLinuxFunction:
-      linuxFunction(byte);
-      break;
+      return linuxFunction(byte);
     case State::kUtf8:
-      utf8(byte);
-      break;
+      return utf8(byte);
   }
 }
 
 void KeyDecoder::ground(std::uint8_t byte) {
   if (byte == kEscape) {
     state_ = State::kEscape;
-    deadline_ = now_ + kSequenceWaitMilliseconds;
   } else if (byte == kBreakByte) {
     breakPressed_ = true;
   } else if (byte == 0x7F) {
@@ -171,36 +153,33 @@ void KeyDecoder::ground(std::uint8_t byte) {
   } else if (byte < 0x80) {
     emitCharacter(byte);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
-    // The lead byte of a UTF-8 character: 2, 3 or 4 bytes long. After some
-    // leads the next byte has a narrower range, so that no character comes
-    // from an overlong form, a surrogate or a code beyond U+10FFFF.
+    // The lead byte of a UTF-8 character: 2, 3 or 4 bytes long.
     continuations_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
-    codePoint_ = static_cast<char32_t>(byte & (byte < 0xE0 ? 0x1F : byte < 0xF0 ? 0x0F : 0x07));
-    nextLowest_ = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
-    nextHighest_ = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
+    codePoint_ = static_cast<char32_t>(byte & (0x3F >> continuations_));
+    leastCodePoint_ = byte < 0xE0 ? 0x80 : byte < 0xF0 ? 0x800 : 0x10000;
     state_ = State::kUtf8;
   }
   // Any other byte above 127 cannot start a character: dropped.
 }
 
 void KeyDecoder::utf8(std::uint8_t byte) {
-  if (byte < nextLowest_ || byte > nextHighest_) {
-    // A cut-off or malformed character is dropped; the byte starts
-    // something new (a continuation byte is dropped too).
-    state_ = State::kGround;
+  if ((byte & 0xC0) != 0x80) {
+    // A cut-off character is dropped; the byte starts something new.
     ground(byte);
     return;
   }
-  nextLowest_ = 0x80;
-  nextHighest_ = 0xBF;
   codePoint_ = (codePoint_ << 6) | static_cast<char32_t>(byte & 0x3F);
-  if (--continuations_ > 0) return;
-  state_ = State::kGround;
-  if (auto code = cp437FromUnicode(codePoint_)) emitCharacter(*code);
+  if (--continuations_ > 0) {
+    state_ = State::kUtf8;
+    return;
+  }
+  // No character from an overlong form; a surrogate or a code beyond
+  // U+10FFFF finds no glyph of the code page.
+  const auto code = codePoint_ >= leastCodePoint_ ? cp437FromUnicode(codePoint_) : std::nullopt;
+  if (code) emitCharacter(*code);
 }
 
 void KeyDecoder::escape(std::uint8_t byte) {
-  deadline_ = now_ + kSequenceWaitMilliseconds;
   if (byte == '[' || byte == 'O') {
     state_ = byte == '[' ? State::kCsi : State::kSs3;
     parameters_.clear();
@@ -208,26 +187,20 @@ void KeyDecoder::escape(std::uint8_t byte) {
     // ESC, then a control key or a character: two keys. A second ESC may
     // start a sequence of its own.
     emitCharacter(kEscape);
-    state_ = State::kGround;
     ground(byte);
-  } else {
-    state_ = State::kGround;
+  } else if (auto scan = altScan(byte)) {
     // Alt with a key the PC keyboard gives no code for is dropped.
-    if (auto scan = altScan(byte)) emitScan(*scan);
+    emitScan(*scan);
   }
 }
 
-void KeyDecoder::sequence(std::uint8_t byte) {
+void KeyDecoder::sequence(State kind, std::uint8_t byte) {
   if (byte >= 0x20 && byte <= 0x3F) {
     // Parameter and intermediate bytes, up to the final byte. One byte more
     // than any key sends is kept, only to mark the sequence as too long.
-    deadline_ = now_ + kSequenceWaitMilliseconds;
+    state_ = kind;
     if (parameters_.size() <= kMaxParameterBytes) parameters_ += static_cast<char>(byte);
-    return;
-  }
-  const State kind = state_;
-  state_ = State::kGround;
-  if (byte < 0x40 || byte > 0x7E) {
+  } else if (byte < 0x40 || byte > 0x7E) {
     // A control byte or a character breaks the sequence off: the sequence is
     // dropped, and the byte counts on its own.
     ground(byte);
@@ -240,7 +213,6 @@ void KeyDecoder::finish(State kind, char final) {
   if (kind == State::kCsi && final == '[' && parameters_.empty()) {
     // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
     state_ = State::kLinuxFunction;
-    deadline_ = now_ + kSequenceWaitMilliseconds;
     return;
   }
   const auto values = numericParameters(parameters_);
@@ -257,15 +229,14 @@ void KeyDecoder::finish(State kind, char final) {
   } else if (kind == State::kSs3 && final == 'M') {
     if (modifier == 1) emitCharacter(kEnter);  // keypad Enter
   } else {
-    const SequenceKey* key = kind == State::kCsi && final == '~' ? keyByNumber(parameter(0)) : keyByLetter(final);
-    if (auto scan = scanOf(key, modifier)) emitScan(*scan);
+    const bool numbered = kind == State::kCsi && final == '~';
+    if (auto scan = sequenceScan(numbered ? 0 : final, parameter(0), modifier)) emitScan(*scan);
   }
 }
 
 void KeyDecoder::linuxFunction(std::uint8_t byte) {
-  state_ = State::kGround;
   if (byte >= 'A' && byte <= 'E') {
-    emitScan(keyByNumber(11 + (byte - 'A'))->scanCodes[0]);  // F1 is ESC [ 11 ~
+    emitScan(*sequenceScan(0, 11 + (byte - 'A'), 1));  // F1 is ESC [ 11 ~
   } else if (byte < 0x40 || byte > 0x7E) {
     ground(byte);
   }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <string>
 
@@ -23,7 +22,8 @@ class KeyDecoder {
   // Decodes bytes that were read at `now` (milliseconds). A sequence held
   // from an earlier read whose wait has passed is settled first.
   void feed(std::span<const std::uint8_t> bytes, std::int64_t now);
-  // Settles a held sequence whose wait has passed by `now`.
+  // Settles a held sequence whose wait has passed by `now`, as at the end
+  // of the input.
   void expire(std::int64_t now);
   // No byte will ever come again: a held ESC is the ESC key.
   void endOfInput();
@@ -34,7 +34,7 @@ class KeyDecoder {
   [[nodiscard]] std::int64_t deadline() const noexcept { return deadline_; }
 
   [[nodiscard]] bool hasKey() const noexcept { return !keys_.empty(); }
-  KeyPress takeKey();
+  KeyPress takeKey() { return keys_.take(); }
   void dropKeys() noexcept { keys_.clear(); }
 
   [[nodiscard]] bool breakPressed() const noexcept { return breakPressed_; }
@@ -46,22 +46,20 @@ class KeyDecoder {
   void take(std::uint8_t byte);
   void ground(std::uint8_t byte);
   void escape(std::uint8_t byte);
-  void sequence(std::uint8_t byte);
+  void sequence(State kind, std::uint8_t byte);
   void linuxFunction(std::uint8_t byte);
   void utf8(std::uint8_t byte);
   void finish(State kind, char final);
-  void emitScan(std::uint8_t scanCode) { keys_.push_back(KeyPress{0, scanCode}); }
-  void emitCharacter(std::uint8_t code) { keys_.push_back(KeyPress{code, 0}); }
+  void emitScan(std::uint8_t scanCode) { keys_.push(KeyPress{0, scanCode}); }
+  void emitCharacter(std::uint8_t code) { keys_.push(KeyPress{code, 0}); }
 
   State state_ = State::kGround;
-  std::int64_t now_ = 0;
   std::int64_t deadline_ = 0;
   std::string parameters_;  // of the sequence being read
   char32_t codePoint_ = 0;  // of the UTF-8 character being read
   int continuations_ = 0;
-  std::uint8_t nextLowest_ = 0x80;  // the range of its next byte
-  std::uint8_t nextHighest_ = 0xBF;
-  std::deque<KeyPress> keys_;
+  char32_t leastCodePoint_ = 0;  // that needs as many bytes as it has
+  KeyQueue keys_;
   bool breakPressed_ = false;
 };
 

@@ -2,27 +2,17 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace dorvane::platform {
-namespace {
-
-GlyphOf glyphOf(const GlyphTable& glyphs) {
-  return [&glyphs](std::uint8_t code) { return glyphs[code]; };
-}
-
-}  // namespace
-
-std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs) { return screenText(grid, glyphOf(glyphs)); }
-
-MemoryDisplay::~MemoryDisplay() { terminal_.showGrid(nullptr); }
 
 void MemoryDisplay::sendNew(const std::string& text) {
   // What went out is never taken back: when the screen has changed above
-  // it (a scroll), the rest waits for the end.
-  if (text.size() <= sent_.size() || text.compare(0, sent_.size(), sent_) != 0) return;
-  // Nothing waits for a terminal that has not taken the last text: what is
-  // new goes out with the next.
-  if (!terminal_.inForeground() || !output_->ready()) return;
+  // it (a scroll), the rest waits for the end. Nothing waits for a terminal
+  // that has not taken the last text: what is new goes out with the next.
+  if (text.size() <= sent_.size() || !text.starts_with(sent_) || !terminal_.inForeground() || !output_->ready()) {
+    return;
+  }
   try {
     output_->send(std::string_view(text).substr(sent_.size()));
   } catch (const std::system_error& error) {
@@ -37,26 +27,22 @@ void MemoryDisplay::sendNew(const std::string& text) {
 }
 
 void MemoryDisplay::sendFinishedRows(const ScreenGrid& grid) {
-  if (finished_ || lost_) return;
-  if (!terminal_.inForeground()) return;  // asked again at the next row
+  if (finished_ || lost_ || !terminal_.inForeground()) return;  // asked again at the next row
   sentUpToRow_ = grid.cursorRow;
-  std::string text;
-  for (int row = 1; row < grid.cursorRow; ++row) {
-    appendRowText(text, grid, row, lastUsedColumn(grid, row), glyphOf(glyphs_));
-    text += '\n';
-  }
-  sendNew(text);
+  // The text before the cursor up to the start of its row (no glyph is a
+  // line feed).
+  const std::string text = textBeforeCursor(grid, glyphs_.glyphOf());
+  sendNew(text.substr(0, text.rfind('\n') + 1));
 }
 
 void MemoryDisplay::flush(ScreenGrid& grid) {
   if (!showWhileWaiting_) terminal_.showGrid(&grid);
   if (!showWhileWaiting_ || finished_ || lost_) return;
-  sendNew(textBeforeCursor(grid, glyphOf(glyphs_)));
+  sendNew(textBeforeCursor(grid, glyphs_.glyphOf()));
 }
 
 void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
-  if (finished_) return;
-  finished_ = true;
+  if (std::exchange(finished_, true)) return;
   // The text goes out whole below; a signal from here on ends the run
   // without a second copy (unless a later quiet point shows the grid again).
   terminal_.showGrid(nullptr);
@@ -66,8 +52,8 @@ void MemoryDisplay::finish(ScreenGrid& grid) noexcept {
   if (lost_) return;
   try {
     // What follows the text sent; all of it, on a new line, if the screen changed above.
-    const std::string text = screenText(grid, glyphs_);
-    output_->send(text.compare(0, sent_.size(), sent_) == 0 ? text.substr(sent_.size()) : "\n" + text);
+    const std::string text = screenText(grid, glyphs_.glyphOf());
+    output_->send(text.starts_with(sent_) ? text.substr(sent_.size()) : "\n" + text);
     // Waiting for the terminal is a quiet point too: Ctrl+Z still stops.
     output_->drain([this] { (void)terminal_.inForeground(); });
   } catch (...) {

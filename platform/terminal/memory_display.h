@@ -15,10 +15,6 @@
 
 namespace dorvane::platform {
 
-// The grid's text (as platform/screen_text.h gives it) in the glyphs
-// of `glyphs`.
-[[nodiscard]] std::string screenText(const ScreenGrid& grid, const GlyphTable& glyphs);
-
 class MemoryDisplay final : public Display {
  public:
   static constexpr int kRows = kScreenRows;
@@ -37,17 +33,15 @@ class MemoryDisplay final : public Display {
         glyphs_(std::move(glyphs)),
         showWhileWaiting_(showWhileWaiting),
         terminal_(terminal) {}
-  ~MemoryDisplay() override;
+  ~MemoryDisplay() override { terminal_.showGrid(nullptr); }
 
   [[nodiscard]] int rows() const override { return kRows; }
   // On a terminal, asked at every record: one comparison while the cursor
-  // stays on its row. With no terminal there is nothing to do once the
-  // grid's place is published, until the end.
+  // stays on its row. With no terminal the grid is shown to the session,
+  // for an ending signal's text; the console's grid stays where it is for
+  // the run, so nothing is left to do until the end.
   void update(ScreenGrid& grid) override {
     if (!showWhileWaiting_) {
-      // Where an ending signal finds the grid whose text it puts out, when
-      // the session traces the signals. The console's grid stays where it
-      // is for the run.
       terminal_.showGrid(&grid);
       setUpdateMayAct(finished_);
       return;

@@ -183,7 +183,7 @@ TEST(SignalTraceTest, ASignalPutsOutTheTextOfTheNormalEnd) {
     for (const Case& c : cases) {
       ScreenGrid grid(MemoryDisplay::kRows);
       for (const auto& [row, text] : c.rows) put(grid, row, 1, text);
-      EXPECT_EQ(textOfSignalEnding(grid, *glyphs), screenText(grid, *glyphs)) << c.what;
+      EXPECT_EQ(textOfSignalEnding(grid, *glyphs), screenText(grid, glyphs->glyphOf())) << c.what;
     }
   }
 }

@@ -37,12 +37,11 @@ std::unique_ptr<Display> openScreen(TerminalSession& session, TerminalCapabiliti
 std::unique_ptr<FileSystem> makeRealFileSystem() { return makePosixFileSystem(); }
 
 // The controlling terminal's screen and keys, never standard input's or
-// output's: the display draws with the sequences of the terminal's terminfo
-// entry or, where it cannot address the cursor or is narrower than 80
-// columns, writes the screen's text to it. Glyphs follow the codeset of the
-// LC_CTYPE locale, which the caller has set. The resources are the terminal
-// session: its modes, job control and signal dispositions (without a
-// terminal, standard input's key notice and the signal trace).
+// output's: drawn with the sequences of its terminfo entry or, where it
+// cannot address the cursor or is narrower than 80 columns, as the screen's
+// text, in the glyphs of the LC_CTYPE locale, which the caller has set. The
+// resources are the terminal session (without a terminal, standard input's
+// key notice and the signal trace).
 RealConsole openRealConsole() {
   RealConsole console;
   // Never blocking: no stop, signal or spell in the background can leave
@@ -76,14 +75,13 @@ RealConsole openRealConsole() {
       GlyphTable::forLocale(), true, *session);
   if (!capabilities) return console;
   // Narrow now: the text, and the full screen once the window is wide enough.
-  const int rows = console.display->rows();
   console.display = std::make_unique<WideningDisplay>(
       std::move(console.display),
       // The session outlives the displays: the console declares it before them.
-      [session = session.get(), tty, rows, caps = *std::move(capabilities)]() -> std::unique_ptr<Display> {
+      [session = session.get(), tty, caps = *std::move(capabilities)]() -> std::unique_ptr<Display> {
         const int columns = readTerminalSize(tty).columns;
         if (columns < kScreenColumns) return nullptr;
-        std::unique_ptr<Display> screen = openScreen(*session, caps, {rows, columns});
+        std::unique_ptr<Display> screen = openScreen(*session, caps, {MemoryDisplay::kRows, columns});
         // Drawn at the terminal's own size from the first frame.
         session->requestRedraw();
         return screen;

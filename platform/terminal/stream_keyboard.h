@@ -4,8 +4,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
-#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/terminal/input_reader.h"
@@ -34,20 +32,18 @@ class StreamKeyboard final : public Keyboard {
   void clearBreak() override {}
   [[nodiscard]] bool inputEnded() override { return !keyPending() && reader_.ended(); }
   void waitForInput(int maxMilliseconds) override {
-    if (!keyPending() && !reader_.ended()) reader_.waitForInput(maxMilliseconds);
+    if (!keyPending()) reader_.waitForInput(maxMilliseconds);
   }
 
  private:
   void takeArrived() {
     if (!reader_.mayHaveInput()) return;
-    bytes_.clear();
-    reader_.readArrived(bytes_);
-    keys_.pushBytes(bytes_.data(), bytes_.size());
+    const auto bytes = reader_.readArrived();
+    keys_.pushBytes(bytes.data(), bytes.size());
   }
 
   InputReader reader_;
   KeyQueue keys_;
-  std::vector<std::uint8_t> bytes_;
 };
 
 }  // namespace dorvane::platform

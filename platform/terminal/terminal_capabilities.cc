@@ -32,38 +32,32 @@ std::string expand(const std::string& sequence, int first, int second = 0) {
   return out == nullptr ? std::string() : withoutPadding(out);
 }
 
-std::string stringCapability(const char* name) {
-  char* value = ::tigetstr(name);
-  // tigetstr gives (char*)-1 for a name that is not a string capability.
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
-}
-
 // The string capabilities taken from a terminfo entry, by their terminfo
-// names.
+// names, and their form on the ANSI terminal.
 struct StringCapability {
   const char* name;
   std::string TerminalCapabilities::*field;
   bool parametrised;
+  const char* ansi;
 };
 
 const std::array<StringCapability, 16> kStringCapabilities = {{
-    {"cup", &TerminalCapabilities::cursorAddress, true},
-    {"setaf", &TerminalCapabilities::setForeground, true},
-    {"setab", &TerminalCapabilities::setBackground, true},
-    {"civis", &TerminalCapabilities::hideCursor, false},
-    {"cnorm", &TerminalCapabilities::showCursor, false},
-    {"rmam", &TerminalCapabilities::autowrapOff, false},
-    {"smam", &TerminalCapabilities::autowrapOn, false},
-    {"sgr0", &TerminalCapabilities::resetAttributes, false},
-    {"clear", &TerminalCapabilities::clearScreen, false},
-    {"ed", &TerminalCapabilities::clearToEnd, false},
-    {"bold", &TerminalCapabilities::bold, false},
-    {"blink", &TerminalCapabilities::blink, false},
-    {"rev", &TerminalCapabilities::reverse, false},
-    {"ich1", &TerminalCapabilities::insertCharacter, false},
-    {"smir", &TerminalCapabilities::insertModeOn, false},
-    {"rmir", &TerminalCapabilities::insertModeOff, false},
+    {"cup", &TerminalCapabilities::cursorAddress, true, "\x1b[%i%p1%d;%p2%dH"},
+    {"setaf", &TerminalCapabilities::setForeground, true, "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m"},
+    {"setab", &TerminalCapabilities::setBackground, true, "\x1b[4%p1%dm"},
+    {"civis", &TerminalCapabilities::hideCursor, false, "\x1b[?25l"},
+    {"cnorm", &TerminalCapabilities::showCursor, false, "\x1b[?25h"},
+    {"rmam", &TerminalCapabilities::autowrapOff, false, "\x1b[?7l"},
+    {"smam", &TerminalCapabilities::autowrapOn, false, "\x1b[?7h"},
+    {"sgr0", &TerminalCapabilities::resetAttributes, false, "\x1b[0m"},
+    {"clear", &TerminalCapabilities::clearScreen, false, "\x1b[2J"},
+    {"ed", &TerminalCapabilities::clearToEnd, false, "\x1b[J"},
+    {"bold", &TerminalCapabilities::bold, false, "\x1b[1m"},
+    {"blink", &TerminalCapabilities::blink, false, "\x1b[5m"},
+    {"rev", &TerminalCapabilities::reverse, false, "\x1b[7m"},
+    {"ich1", &TerminalCapabilities::insertCharacter, false, "\x1b[@"},
+    {"smir", &TerminalCapabilities::insertModeOn, false, ""},
+    {"rmir", &TerminalCapabilities::insertModeOff, false, ""},
 }};
 
 }  // namespace
@@ -77,14 +71,11 @@ std::string TerminalCapabilities::attributes(int attribute) const {
   const int background = (attribute >> 4) & 0x07;
   std::string out = resetAttributes;
   if (colours >= 8) {
+    const bool bright = foreground >= 8;
+    // Eight colours: the bright half is the bold form of the dark one.
+    if (bright && colours < 16) out += bold;
     const int ansi = kAnsiOfPc[static_cast<std::size_t>(foreground & 7)];
-    if (foreground >= 8 && colours >= 16) {
-      out += expand(setForeground, ansi + 8);
-    } else {
-      // Eight colours: the bright half is the bold form of the dark one.
-      if (foreground >= 8) out += bold;
-      out += expand(setForeground, ansi);
-    }
+    out += expand(setForeground, bright && colours >= 16 ? ansi + 8 : ansi);
     out += expand(setBackground, kAnsiOfPc[static_cast<std::size_t>(background)]);
   } else if (background != 0) {
     out += reverse;
@@ -95,20 +86,7 @@ std::string TerminalCapabilities::attributes(int attribute) const {
 
 TerminalCapabilities TerminalCapabilities::ansi() {
   TerminalCapabilities c;
-  c.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-  c.setForeground = "\x1b[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m";
-  c.setBackground = "\x1b[4%p1%dm";
-  c.hideCursor = "\x1b[?25l";
-  c.showCursor = "\x1b[?25h";
-  c.autowrapOff = "\x1b[?7l";
-  c.autowrapOn = "\x1b[?7h";
-  c.resetAttributes = "\x1b[0m";
-  c.clearScreen = "\x1b[2J";
-  c.clearToEnd = "\x1b[J";
-  c.bold = "\x1b[1m";
-  c.blink = "\x1b[5m";
-  c.reverse = "\x1b[7m";
-  c.insertCharacter = "\x1b[@";
+  for (const StringCapability& capability : kStringCapabilities) c.*capability.field = capability.ansi;
   c.colours = 16;
   return c;
 }
@@ -122,9 +100,11 @@ std::optional<TerminalCapabilities> loadCapabilities(const char* term, bool noCo
   TERMINAL* entry = cur_term;
   TerminalCapabilities c;
   for (const StringCapability& capability : kStringCapabilities) {
-    std::string value = stringCapability(capability.name);
+    const char* value = ::tigetstr(capability.name);
+    // tigetstr gives (char*)-1 for a name that is not a string capability.
+    const std::string_view text = value == nullptr || value == reinterpret_cast<char*>(-1) ? "" : value;
     // A parametrised sequence loses its padding once expanded.
-    c.*capability.field = capability.parametrised ? std::move(value) : withoutPadding(value);
+    c.*capability.field = capability.parametrised ? std::string(text) : withoutPadding(text);
   }
   const bool cannotAddress = c.cursorAddress.empty() || ::tigetflag("hc") > 0;
   const int colours = ::tigetnum("colors");

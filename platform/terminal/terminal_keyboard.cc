@@ -5,11 +5,8 @@
 #include <utility>
 
 namespace dorvane::platform {
-namespace {
 
 constexpr std::uint8_t kRedrawKey = 0x0C;  // Ctrl+L
-
-}  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, std::atomic<bool>* arrivals, TerminalHandle& terminal, Clock clock)
     : terminal_(terminal), clock_(std::move(clock)), reader_(fd, arrivals) {
@@ -24,7 +21,9 @@ void TerminalKeyboard::look() {
   // during the look sets it again, and the next check sees that arrival.
   setAttention(false);
   takeArrived();
-  if (arrivalToTake() || decoder_.hasKey() || decoder_.breakPressed()) setAttention(true);
+  const bool leftToTake =
+      reader_.mayHaveInput() || decoder_.holding() || seenReturns_ != terminal_.returnsToForeground();
+  if (leftToTake || decoder_.hasKey() || decoder_.breakPressed()) setAttention(true);
 }
 
 void TerminalKeyboard::takeArrived() {
@@ -41,11 +40,10 @@ void TerminalKeyboard::takeArrived() {
       reader_.setAside();
       return;
     }
-    bytes_.clear();
-    reader_.readArrived(bytes_);
+    const auto bytes = reader_.readArrived();
     // Ctrl+L draws the whole screen again; as a key it means nothing.
-    if (std::find(bytes_.begin(), bytes_.end(), kRedrawKey) != bytes_.end()) terminal_.requestRedraw();
-    decoder_.feed(bytes_, clock_());
+    if (std::ranges::find(bytes, kRedrawKey) != bytes.end()) terminal_.requestRedraw();
+    decoder_.feed(bytes, clock_());
     if (reader_.ended()) decoder_.endOfInput();
   }
   // A lone ESC becomes the ESC key once its wait has passed; no sleeping.
@@ -66,15 +64,14 @@ bool TerminalKeyboard::inputEnded() { return !keyPending() && reader_.ended(); }
 
 void TerminalKeyboard::waitForInput(int maxMilliseconds) {
   if (keyPending() || reader_.ended()) return;
+  const int wait = std::max(maxMilliseconds, 0);
   if (!terminal_.inForeground()) {
     // Nothing to read in the background: a plain wait, which a signal ends.
-    ::poll(nullptr, 0, std::max(maxMilliseconds, 0));
+    ::poll(nullptr, 0, wait);
+  } else if (decoder_.holding()) {
+    // Woken when a held ESC turns into the ESC key.
+    reader_.waitForInput(static_cast<int>(std::clamp<std::int64_t>(decoder_.deadline() - clock_(), 0, wait)));
   } else {
-    int wait = maxMilliseconds;
-    if (decoder_.holding()) {
-      // Wake up when a held ESC turns into the ESC key.
-      wait = static_cast<int>(std::clamp<std::int64_t>(decoder_.deadline() - clock_(), 0, maxMilliseconds));
-    }
     reader_.waitForInput(wait);
   }
   // The next look reads the descriptor and is a quiet point, whatever ended the wait.

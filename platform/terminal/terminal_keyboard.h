@@ -8,8 +8,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
-#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/terminal/clock.h"
@@ -24,8 +22,7 @@ class TerminalKeyboard final : public Keyboard {
   // Reads `fd`, whose arrival sets `arrivals` (nullptr: not signalled), on
   // the terminal of `terminal`, which sets its modes and must outlive the
   // keyboard.
-  TerminalKeyboard(int fd, std::atomic<bool>* arrivals, TerminalHandle& terminal,
-                   Clock clock = monotonicMilliseconds);
+  TerminalKeyboard(int fd, std::atomic<bool>* arrivals, TerminalHandle& terminal, Clock clock = monotonicMilliseconds);
   ~TerminalKeyboard() override { terminal_.callOnNews(nullptr); }
 
   [[nodiscard]] bool keyPending() override {
@@ -34,8 +31,6 @@ class TerminalKeyboard final : public Keyboard {
   }
   KeyPress takeKey() override;
   void discardPending() override;
-  // Asked at every text the console writes, behind the attention flag's
-  // test: when that is clear nothing is read at all.
   [[nodiscard]] bool breakRequested() override {
     if (mayHaveKeyOrBreak()) look();
     return decoder_.breakPressed();
@@ -50,16 +45,11 @@ class TerminalKeyboard final : public Keyboard {
   void look();
   // Decodes what has arrived and settles an ESC whose wait has passed.
   void takeArrived();
-  // True when takeArrived() has something to do.
-  [[nodiscard]] bool arrivalToTake() const {
-    return reader_.mayHaveInput() || decoder_.holding() || seenReturns_ != terminal_.returnsToForeground();
-  }
 
   TerminalHandle& terminal_;
   Clock clock_;
   InputReader reader_;
   KeyDecoder decoder_;
-  std::vector<std::uint8_t> bytes_;
   unsigned seenReturns_ = 0;  // returns to the foreground already taken in
 };
 

@@ -9,7 +9,6 @@
 #include <utility>
 
 namespace dorvane::platform {
-
 namespace {
 
 [[noreturn]] void raiseWriteError(int error) {

@@ -335,7 +335,7 @@ std::atomic<bool>* TerminalSession::keyArrivals() noexcept {
 void TerminalSession::traceSignalsTo(int fd, int rows, const GlyphTable& glyphs) {
   gState.traceArmed = 0;
   gOwned.traceGlyphs = glyphs;
-  gOwned.traceGlyphOf = [](std::uint8_t code) { return gOwned.traceGlyphs[code]; };
+  gOwned.traceGlyphOf = gOwned.traceGlyphs.glyphOf();
   std::size_t longest = 1;
   for (int code = 0; code < 256; ++code) longest = std::max(longest, glyphs[static_cast<std::uint8_t>(code)].size());
   gOwned.traceText.reserve(static_cast<std::size_t>(rows) * (kScreenColumns * longest + 1));

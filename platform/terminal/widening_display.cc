@@ -7,15 +7,9 @@ namespace dorvane::platform {
 WideningDisplay::WideningDisplay(std::unique_ptr<Display> text, std::function<std::unique_ptr<Display>()> openScreen,
                                  TerminalHandle& terminal)
     : shown_(std::move(text)),
-      rows_(shown_->rows()),
       openScreen_(std::move(openScreen)),
       terminal_(terminal),
       seenResizes_(terminal.resizes()) {}
-
-void WideningDisplay::flush(ScreenGrid& grid) {
-  if (seenResizes_ != terminal_.resizes()) widenIfItFits();
-  shown_->flush(grid);
-}
 
 void WideningDisplay::widenIfItFits() {
   seenResizes_ = terminal_.resizes();

@@ -21,20 +21,21 @@ class WideningDisplay final : public Display {
   WideningDisplay(std::unique_ptr<Display> text, std::function<std::unique_ptr<Display>()> openScreen,
                   TerminalHandle& terminal);
 
-  [[nodiscard]] int rows() const override { return rows_; }
-  // One comparison while no resize has come.
-  void update(ScreenGrid& grid) override {
-    if (seenResizes_ != terminal_.resizes()) widenIfItFits();
-    shown_->update(grid);
-  }
-  void flush(ScreenGrid& grid) override;
+  [[nodiscard]] int rows() const override { return shown_->rows(); }
+  void update(ScreenGrid& grid) override { shown().update(grid); }
+  void flush(ScreenGrid& grid) override { shown().flush(grid); }
   void finish(ScreenGrid& grid) noexcept override { shown_->finish(grid); }
 
  private:
+  // The display to show the grid on now: one comparison while no resize
+  // has come.
+  Display& shown() {
+    if (seenResizes_ != terminal_.resizes()) widenIfItFits();
+    return *shown_;
+  }
   void widenIfItFits();
 
   std::unique_ptr<Display> shown_;
-  int rows_;
   std::function<std::unique_ptr<Display>()> openScreen_;
   TerminalHandle& terminal_;
   unsigned seenResizes_;
