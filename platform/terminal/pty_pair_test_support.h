@@ -42,7 +42,7 @@ class PtyPairTest : public ::testing::Test {
 
 // A session's handle whose answer to "in the foreground?" the test gives;
 // the rest is the session's. A return to the foreground owes the whole
-// screen, counts, and calls the keyboard, as the session's does.
+// screen and calls the keyboard, as the session's does.
 class ForegroundSetByTest final : public TerminalHandle {
  public:
   explicit ForegroundSetByTest(TerminalSession& session) : session_(session) {}
@@ -50,7 +50,6 @@ class ForegroundSetByTest final : public TerminalHandle {
     (void)session_.inForeground();
     if (foreground && !wasForeground_) {
       redraw_ = true;
-      ++returns_;
       if (attention_ != nullptr) attention_->store(true);
     }
     wasForeground_ = foreground;
@@ -58,7 +57,6 @@ class ForegroundSetByTest final : public TerminalHandle {
   }
   bool takeRedraw() override { return session_.takeRedraw() || std::exchange(redraw_, false); }
   void requestRedraw() override { session_.requestRedraw(); }
-  [[nodiscard]] unsigned returnsToForeground() const override { return returns_ + session_.returnsToForeground(); }
   void callOnNews(std::atomic<bool>* attention) override {
     attention_ = attention;
     session_.callOnNews(attention);
@@ -70,7 +68,6 @@ class ForegroundSetByTest final : public TerminalHandle {
   TerminalSession& session_;
   bool wasForeground_ = true;
   bool redraw_ = false;
-  unsigned returns_ = 0;
   std::atomic<bool>* attention_ = nullptr;
 };
 

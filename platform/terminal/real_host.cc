@@ -51,8 +51,8 @@ RealConsole openRealConsole() {
     std::shared_ptr<TerminalSession> session = TerminalSession::withoutTerminal(STDIN_FILENO);
     console.resources = session;
     const GlyphTable glyphs = GlyphTable::forLocale();
-    console.display = std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO, false), glyphs,
-                                                      false, *session);
+    console.display =
+        std::make_unique<MemoryDisplay>(std::make_unique<DescriptorOutput>(STDERR_FILENO), glyphs, false, *session);
     session->traceSignalsTo(STDERR_FILENO, console.display->rows(), glyphs);
     console.keyboard = std::make_unique<StreamKeyboard>(session->keysDescriptor(), session->keyArrivals());
     return console;
@@ -71,7 +71,7 @@ RealConsole openRealConsole() {
   const int text = openTerminal(O_WRONLY);
   console.display = std::make_unique<MemoryDisplay>(
       text >= 0 ? std::unique_ptr<TerminalOutput>(std::make_unique<TerminalWriter>(text))
-                : std::make_unique<DescriptorOutput>(tty, false),
+                : std::make_unique<DescriptorOutput>(tty),
       GlyphTable::forLocale(), true, *session);
   if (!capabilities) return console;
   // Narrow now: the text, and the full screen once the window is wide enough.

@@ -86,7 +86,7 @@ TEST(StreamKeyboardTest, NullDeviceAndClosedDescriptorHaveEnded) {
   EXPECT_FALSE(closed.keyPending());
   EXPECT_TRUE(closed.inputEnded());
   closed.waitForInput(1000);  // returns at once
-  EXPECT_THROW((void)closed.takeKey(), std::logic_error) << "takeKey only after keyPending"; 
+  EXPECT_THROW((void)closed.takeKey(), std::logic_error) << "takeKey only after keyPending";
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ class TestTerminal final : public TerminalHandle {
   }
   bool takeRedraw() override { return std::exchange(redraw, false); }
   void requestRedraw() override { redraw = true; }
-  [[nodiscard]] unsigned returnsToForeground() const override { return returns; }
   void terminalLost() override { lost = true; }
   // The frame timer, where the test gives one (`timer`): a start tells that
   // its passing will set the flag, unless the timer is refused, as the
@@ -302,7 +301,7 @@ TEST_F(ForegroundRuleTest, NothingIsDrawnInTheBackgroundAndAllOnTheReturn) {
   put(1, 1, 'A');
   settle();
   terminal_.foreground = false;
-  const unsigned returns = terminal_.returnsToForeground();
+  const unsigned returns = terminal_.returns;
   for (int i = 0; i < 3; ++i) {
     put(1, 2, static_cast<std::uint8_t>('b' + i));
     now_ += 10 * kFrameMilliseconds;
@@ -320,7 +319,7 @@ TEST_F(ForegroundRuleTest, NothingIsDrawnInTheBackgroundAndAllOnTheReturn) {
   const std::string back = sent_->take();
   EXPECT_EQ(back.rfind(kFirstFrameStart, 0), 0U) << back;
   EXPECT_NE(back.find("Ad"), std::string::npos) << "the grid as it is now: " << back;
-  EXPECT_EQ(terminal_.returnsToForeground(), returns + 1) << "the keyboard looks again";
+  EXPECT_EQ(terminal_.returns, returns + 1) << "the return is taken in";
 
   terminal_.requestRedraw();  // as Ctrl+L does
   display_->flush(grid_);
@@ -671,13 +670,14 @@ TEST(DescriptorOutputTest, SendsEveryByteThroughPartialWrites) {
     while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<std::size_t>(n));
   });
   {
-    DescriptorOutput output(fds[1], true);
+    DescriptorOutput output(fds[1]);
     output.send(frame);
+    ::close(fds[1]);
   }
   reader.join();
   ::close(fds[0]);
   EXPECT_EQ(received, frame);
-  DescriptorOutput closed(-1, false);
+  DescriptorOutput closed(-1);
   EXPECT_THROW(closed.send("x"), std::system_error);
 }
 

@@ -29,9 +29,6 @@ class TerminalHandle {
   // requestRedraw() since the last call: the whole screen is owed.
   [[nodiscard]] virtual bool takeRedraw() { return false; }
   virtual void requestRedraw() {}
-  // Counts the returns to the foreground and the resizes.
-  [[nodiscard]] virtual unsigned returnsToForeground() const { return 0; }
-  [[nodiscard]] virtual unsigned resizes() const { return 0; }
 
   // The screen's reset, written at a stop and at every ending: `look`
   // (colours, autowrap, the cursor shown) and then `place` (the cursor where

@@ -13,7 +13,6 @@ TerminalKeyboard::TerminalKeyboard(int fd, std::atomic<bool>* arrivals, Terminal
   // Whatever is already there is read at the first look.
   setAttention(true);
   terminal_.callOnNews(&attentionFlag());
-  seenReturns_ = terminal_.returnsToForeground();
 }
 
 void TerminalKeyboard::look() {
@@ -21,19 +20,15 @@ void TerminalKeyboard::look() {
   // during the look sets it again, and the next check sees that arrival.
   setAttention(false);
   takeArrived();
-  const bool leftToTake =
-      reader_.mayHaveInput() || decoder_.holding() || seenReturns_ != terminal_.returnsToForeground();
-  if (leftToTake || decoder_.hasKey() || decoder_.breakPressed()) setAttention(true);
+  if (reader_.mayHaveInput() || decoder_.holding() || decoder_.hasKey() || decoder_.breakPressed()) setAttention(true);
 }
 
 void TerminalKeyboard::takeArrived() {
   // A quiet point of the session first: a stop or a continue it owes.
   const bool foreground = terminal_.inForeground();
-  if (seenReturns_ != terminal_.returnsToForeground()) {
-    // Back in the foreground: what was left unread belongs to the run now.
-    seenReturns_ = terminal_.returnsToForeground();
-    reader_.lookAgain();
-  }
+  // Back in the foreground: what was set aside belongs to the run now.
+  if (foreground && !wasForeground_) reader_.lookAgain();
+  wasForeground_ = foreground;
   if (reader_.mayHaveInput()) {
     if (!foreground) {
       // The terminal's input is the shell's now; reading it would stop the run.

@@ -50,7 +50,7 @@ class TerminalKeyboard final : public Keyboard {
   Clock clock_;
   InputReader reader_;
   KeyDecoder decoder_;
-  unsigned seenReturns_ = 0;  // returns to the foreground already taken in
+  bool wasForeground_ = true;  // at the last look
 };
 
 }  // namespace dorvane::platform

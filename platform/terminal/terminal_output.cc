@@ -42,10 +42,6 @@ void waitToWrite(int fd, int milliseconds) {
 
 }  // namespace
 
-DescriptorOutput::~DescriptorOutput() {
-  if (owned_ && fd_ >= 0) ::close(fd_);
-}
-
 void DescriptorOutput::send(std::string_view bytes) {
   // Someone may have made the descriptor non-blocking: it is waited for.
   for (std::size_t done = writeWhatItTakes(fd_, bytes); done < bytes.size();) {

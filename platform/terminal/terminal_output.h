@@ -30,14 +30,12 @@ class TerminalOutput {
 // waiting while a non-blocking one takes nothing.
 class DescriptorOutput final : public TerminalOutput {
  public:
-  // With `owned`, the descriptor is closed with this object.
-  DescriptorOutput(int fd, bool owned) noexcept : fd_(fd), owned_(owned) {}
-  ~DescriptorOutput() override;
+  // Leaves the descriptor open.
+  explicit DescriptorOutput(int fd) noexcept : fd_(fd) {}
   void send(std::string_view bytes) override;
 
  private:
   int fd_;
-  bool owned_;
 };
 
 // Frames to a terminal that may drain slowly or not at all (a slow serial

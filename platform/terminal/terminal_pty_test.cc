@@ -303,8 +303,8 @@ TEST_F(PtyTest, EndingSignalPutsTheTerminalBack) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     TerminalSession session(slave_, false);
-    TerminalDisplay display(std::make_unique<DescriptorOutput>(slave_, false), readTerminalSize(slave_),
-                            monotonicMilliseconds, TerminalLook{}, session);
+    TerminalDisplay display(std::make_unique<DescriptorOutput>(slave_), readTerminalSize(slave_), monotonicMilliseconds,
+                            TerminalLook{}, session);
     TerminalKeyboard keyboard(session.keysDescriptor(), session.keyArrivals(), session);
     ScreenGrid grid(display.rows());
     grid.at(3, 1) = Cell{'R', 0x1E};

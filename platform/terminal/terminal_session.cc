@@ -429,7 +429,6 @@ bool TerminalSession::inForeground() {
     // modes just after the continue that brought the run back.
     if (!finished_) setModes(raw_);
     redrawOwed_ = true;
-    ++returns_;
     raiseFlag(gState.keyboardAttention);
   }
   resumed_ = false;
@@ -444,8 +443,6 @@ bool TerminalSession::takeRedraw() {
   }
   return std::exchange(redrawOwed_, false);
 }
-
-unsigned TerminalSession::resizes() const { return static_cast<unsigned>(gState.resizes); }
 
 void TerminalSession::keepScreenReset(std::string_view look, std::string_view place, std::string_view placeBelow) {
   if (fd_ < 0 || gone_) return;

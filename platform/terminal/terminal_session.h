@@ -71,8 +71,6 @@ class TerminalSession final : public TerminalHandle {
   [[nodiscard]] bool inForeground() override;
   [[nodiscard]] bool takeRedraw() override;
   void requestRedraw() override { redrawOwed_ = true; }
-  [[nodiscard]] unsigned returnsToForeground() const override { return returns_; }
-  [[nodiscard]] unsigned resizes() const override;
   void keepScreenReset(std::string_view look, std::string_view place, std::string_view placeBelow) override;
   void releaseScreen(bool putBackNow) override;
   void terminalLost() override;
@@ -101,7 +99,6 @@ class TerminalSession final : public TerminalHandle {
   bool resumed_ = false;    // asked again after a continue
   bool redrawOwed_ = false;
   bool gone_ = false;
-  unsigned returns_ = 0;
   unsigned seenResizes_ = 0;
   unsigned seenContinues_ = 0;
   termios raw_{};

@@ -6,14 +6,9 @@ namespace dorvane::platform {
 
 WideningDisplay::WideningDisplay(std::unique_ptr<Display> text, std::function<std::unique_ptr<Display>()> openScreen,
                                  TerminalHandle& terminal)
-    : shown_(std::move(text)),
-      openScreen_(std::move(openScreen)),
-      terminal_(terminal),
-      seenResizes_(terminal.resizes()) {}
+    : shown_(std::move(text)), openScreen_(std::move(openScreen)), terminal_(terminal) {}
 
 void WideningDisplay::widenIfItFits() {
-  seenResizes_ = terminal_.resizes();
-  if (!openScreen_) return;  // widened already
   // The text shown so far stays above what the full screen clears; the
   // text display is dropped without its end, whose text the screen replaces.
   std::unique_ptr<Display> screen = openScreen_();

@@ -16,8 +16,8 @@ class WideningDisplay final : public Display {
  public:
   // `text` shows the screen while the terminal is narrow. After a resize,
   // `openScreen` gives the display that draws the full screen, for a grid
-  // of `text`'s rows, or nothing while it does not fit. Resizes are counted
-  // by `terminal`.
+  // of `text`'s rows, or nothing while it does not fit. Resizes are told
+  // by `terminal`, as a redraw owed.
   WideningDisplay(std::unique_ptr<Display> text, std::function<std::unique_ptr<Display>()> openScreen,
                   TerminalHandle& terminal);
 
@@ -27,10 +27,10 @@ class WideningDisplay final : public Display {
   void finish(ScreenGrid& grid) noexcept override { shown_->finish(grid); }
 
  private:
-  // The display to show the grid on now: one comparison while no resize
-  // has come.
+  // The display to show the grid on now: one question while narrow, and
+  // none once widened, when the full screen takes the redraws itself.
   Display& shown() {
-    if (seenResizes_ != terminal_.resizes()) widenIfItFits();
+    if (openScreen_ && terminal_.takeRedraw()) widenIfItFits();
     return *shown_;
   }
   void widenIfItFits();
@@ -38,7 +38,6 @@ class WideningDisplay final : public Display {
   std::unique_ptr<Display> shown_;
   std::function<std::unique_ptr<Display>()> openScreen_;
   TerminalHandle& terminal_;
-  unsigned seenResizes_;
 };
 
 }  // namespace dorvane::platform

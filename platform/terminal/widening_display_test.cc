@@ -5,6 +5,7 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace dorvane::platform {
 namespace {
@@ -27,10 +28,10 @@ class NamedDisplay final : public Display {
 // changes nothing; the first resize to 80 columns or more gives the full
 // screen from that frame on, and the text display never puts its end out.
 TEST(WideningDisplayTest, TheFullScreenComesOnceTheWindowIsWideEnough) {
-  // Resizes as the session counts them.
+  // Resizes as the session tells them: a redraw owed.
   struct Resized final : TerminalHandle {
-    [[nodiscard]] unsigned resizes() const override { return count; }
-    unsigned count = 0;
+    [[nodiscard]] bool takeRedraw() override { return std::exchange(owed, false); }
+    bool owed = false;
   } terminal;
   std::string log;
   bool wide = false;
@@ -50,11 +51,11 @@ TEST(WideningDisplayTest, TheFullScreenComesOnceTheWindowIsWideEnough) {
   log.clear();
 
   // First still narrow.
-  ++terminal.count;
+  terminal.owed = true;
   display.flush(grid);
   EXPECT_EQ(opened, 0);
   wide = true;
-  ++terminal.count;
+  terminal.owed = true;
   display.update(grid);
   display.flush(grid);
   display.finish(grid);
