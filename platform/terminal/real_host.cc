@@ -21,12 +21,12 @@ namespace {
 
 int openTerminal(int flags) { return ::open("/dev/tty", flags | O_NOCTTY | O_CLOEXEC); }
 
-// The full screen on the terminal of `session`, for a grid of `rows` rows;
-// nothing when the frames get no descriptor of their own.
-std::unique_ptr<Display> openScreen(TerminalSession& session, TerminalCapabilities capabilities, TerminalSize size) {
+// The full screen on `tty`, the terminal of `session`, for a grid of
+// `size.rows` rows; nothing when the frames get no descriptor of their own.
+std::unique_ptr<Display> openScreen(TerminalSession& session, int tty, TerminalCapabilities capabilities,
+                                    TerminalSize size) {
   const int frames = openTerminal(O_WRONLY);
   if (frames < 0) return nullptr;
-  const int tty = session.descriptor();
   TerminalLook look{std::move(capabilities), GlyphTable::forLocale(), [tty] { return readTerminalSize(tty); }};
   return std::make_unique<TerminalDisplay>(std::make_unique<TerminalWriter>(frames), size, monotonicMilliseconds,
                                            std::move(look), session);
@@ -64,7 +64,7 @@ RealConsole openRealConsole() {
   console.keyboard = std::make_unique<TerminalKeyboard>(session->keysDescriptor(), session->keyArrivals(), *session);
   const TerminalSize size = readTerminalSize(tty);
   std::optional<TerminalCapabilities> capabilities = capabilitiesFromEnvironment();
-  if (capabilities && size.columns >= kScreenColumns) console.display = openScreen(*session, *capabilities, size);
+  if (capabilities && size.columns >= kScreenColumns) console.display = openScreen(*session, tty, *capabilities, size);
   if (console.display) return console;
   // The text on a descriptor of its own too, so that it never waits for
   // the terminal.
@@ -81,7 +81,7 @@ RealConsole openRealConsole() {
       [session = session.get(), tty, caps = *std::move(capabilities)]() -> std::unique_ptr<Display> {
         const int columns = readTerminalSize(tty).columns;
         if (columns < kScreenColumns) return nullptr;
-        std::unique_ptr<Display> screen = openScreen(*session, caps, {MemoryDisplay::kRows, columns});
+        std::unique_ptr<Display> screen = openScreen(*session, tty, caps, {MemoryDisplay::kRows, columns});
         // Drawn at the terminal's own size from the first frame.
         session->requestRedraw();
         return screen;

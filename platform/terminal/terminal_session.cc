@@ -236,9 +236,10 @@ bool haveFrameTimer() noexcept {
   return gOwned.frameTimerMade;
 }
 
-}  // namespace
-
-termios TerminalSession::rawModes(const termios& found) noexcept {
+// The modes of raw mode: no echo, no line editing, Ctrl+C as the key 3,
+// Enter as 13, no flow control, the suspend character still stopping the
+// job; Ctrl+\ arrives as a byte (the break key).
+termios rawModes(const termios& found) noexcept {
   termios raw = found;
   // Input: Enter arrives as 13 (no CR to LF), Ctrl+S and Ctrl+Q are keys
   // (no flow control), all eight bits of a byte come through.
@@ -255,6 +256,8 @@ termios TerminalSession::rawModes(const termios& found) noexcept {
   raw.c_cc[VTIME] = 0;
   return raw;
 }
+
+}  // namespace
 
 TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), keysFd_(fd), owned_(owned) {
   termios found{};

@@ -41,8 +41,6 @@ class TerminalSession final : public TerminalHandle {
   // finish(), then the descriptor closed when owned.
   ~TerminalSession() override;
 
-  // The terminal's descriptor; -1 without a terminal.
-  [[nodiscard]] int descriptor() const noexcept { return fd_; }
   // Where the keys come from, and the flag their arrival sets (nullptr
   // where arrival is not signalled: a file, /dev/null).
   [[nodiscard]] int keysDescriptor() const noexcept { return keysFd_; }
@@ -61,11 +59,6 @@ class TerminalSession final : public TerminalHandle {
   // process, so that a reader that went away makes the final text fail to
   // arrive instead of ending the run. Idempotent.
   void finish() noexcept;
-
-  // The modes of raw mode: no echo, no line editing, Ctrl+C as the key 3,
-  // Enter as 13, no flow control, the suspend character still stopping the
-  // job; Ctrl+\ arrives as a byte (the break key).
-  [[nodiscard]] static termios rawModes(const termios& found) noexcept;
 
   // The handle.
   [[nodiscard]] bool inForeground() override;
