@@ -150,9 +150,10 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
     grid.markAllChanged();
   }
   appendCells(grid, cursorHidden);
-  if (last) appendDefaultColoursBelow(grid);
+  const int lastRowUsed = std::min(lastUsedRow(grid), terminalRows_);
+  if (last) appendDefaultColoursBelow(lastRowUsed);
   auto [row, column] = cursorPlace(grid);
-  const bool rowBelowScreen = last && placeBelowText(grid, row, column);
+  const bool rowBelowScreen = last && placeBelowText(lastRowUsed, row, column);
   if (row != terminalRow_ || column != terminalColumn_) appendMoveTo(row, column);
   if (last) {
     frame_ += caps.resetAttributes;
@@ -175,7 +176,6 @@ void TerminalDisplay::drawFrame(ScreenGrid& grid, bool last) {
   grid.clearChanged();
   firstFrame_ = false;
   if (!last) waitAFrame();
-  const int lastRowUsed = std::min(lastUsedRow(grid), terminalRows_);
   if (row != shownCursorRow_ || column != shownCursorColumn_ || lastRowUsed != shownLastUsedRow_ || !resetArmed_) {
     shownCursorRow_ = row;
     shownCursorColumn_ = column;
@@ -263,8 +263,7 @@ void TerminalDisplay::appendMoveTo(int row, int column) {
 // it at the start of the row below the last one used, as an ending signal
 // does, so that the shell's next line starts on a row of its own. True when
 // that row is below the terminal's last one: the caller scrolls.
-bool TerminalDisplay::placeBelowText(const ScreenGrid& grid, int& row, int& column) const {
-  const int lastRowUsed = std::min(lastUsedRow(grid), terminalRows_);
+bool TerminalDisplay::placeBelowText(int lastRowUsed, int& row, int& column) const {
   if (row > lastRowUsed && column == 1) return false;
   column = 1;
   if (lastRowUsed < terminalRows_) {
@@ -277,8 +276,8 @@ bool TerminalDisplay::placeBelowText(const ScreenGrid& grid, int& row, int& colu
 
 // At an end, what the run wrote stays, and the rows below it are the
 // shell's again, in the terminal's own colours.
-void TerminalDisplay::appendDefaultColoursBelow(const ScreenGrid& grid) {
-  const int below = std::min(lastUsedRow(grid), terminalRows_) + 1;
+void TerminalDisplay::appendDefaultColoursBelow(int lastRowUsed) {
+  const int below = lastRowUsed + 1;
   if (below > terminalRows_ || look_.capabilities.clearToEnd.empty()) return;
   appendMoveTo(below, 1);
   frame_ += look_.capabilities.resetAttributes;

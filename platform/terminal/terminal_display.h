@@ -74,8 +74,8 @@ class TerminalDisplay final : public Display {
   void appendBottomRightCell(ScreenGrid& grid, int row, bool& cursorHidden);
   [[nodiscard]] Cell& shownCell(int row, int column);
   void appendMoveTo(int row, int column);
-  [[nodiscard]] bool placeBelowText(const ScreenGrid& grid, int& row, int& column) const;
-  void appendDefaultColoursBelow(const ScreenGrid& grid);
+  [[nodiscard]] bool placeBelowText(int lastRowUsed, int& row, int& column) const;
+  void appendDefaultColoursBelow(int lastRowUsed);
   void appendColours(std::uint8_t attribute);
   void armReset();
   [[nodiscard]] std::pair<int, int> cursorPlace(const ScreenGrid& grid) const;

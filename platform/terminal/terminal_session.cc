@@ -60,7 +60,7 @@ struct HandlerState {
   // Recorded by job control's handlers for the next quiet point.
   volatile std::sig_atomic_t stopOwed = 0;  // the stop signal
   volatile std::sig_atomic_t continues = 0;
-  volatile std::sig_atomic_t resizes = 0;
+  std::atomic<bool> resized{false};
   std::atomic<std::atomic<bool>*> keyboardAttention{nullptr};
   std::atomic<bool> keysArrived{false};
   // The frame timer's: passed, and the display's flag to set.
@@ -164,7 +164,7 @@ void onContinue(int /*sig*/) {
   raiseFlag(gState.keyboardAttention);
 }
 
-void onResize(int /*sig*/) { gState.resizes = gState.resizes + 1; }
+void onResize(int /*sig*/) { gState.resized.store(true); }
 
 void onKeys(int /*sig*/) {
   gState.keysArrived.store(true, std::memory_order_relaxed);
@@ -236,9 +236,7 @@ bool haveFrameTimer() noexcept {
   return gOwned.frameTimerMade;
 }
 
-// The modes of raw mode: no echo, no line editing, Ctrl+C as the key 3,
-// Enter as 13, no flow control, the suspend character still stopping the
-// job; Ctrl+\ arrives as a byte (the break key).
+// Raw mode's modes, from those found.
 termios rawModes(const termios& found) noexcept {
   termios raw = found;
   // Input: Enter arrives as 13 (no CR to LF), Ctrl+S and Ctrl+Q are keys
@@ -267,7 +265,7 @@ TerminalSession::TerminalSession(int fd, bool owned) : fd_(fd), keysFd_(fd), own
     throw std::system_error(error, std::generic_category(), "keyboard modes");
   }
   raw_ = rawModes(found);
-  seenResizes_ = static_cast<unsigned>(gState.resizes);
+  gState.resized.store(false);
   seenContinues_ = static_cast<unsigned>(gState.continues);
   // The signals the session relies on come through while it holds the
   // terminal, whatever the parent blocked; finish() puts the mask back.
@@ -440,11 +438,9 @@ bool TerminalSession::inForeground() {
 }
 
 bool TerminalSession::takeRedraw() {
-  if (const auto resizes = static_cast<unsigned>(gState.resizes); resizes != seenResizes_) {
-    seenResizes_ = resizes;
-    redrawOwed_ = true;
-  }
-  return std::exchange(redrawOwed_, false);
+  // Taken with the flag cleared in one step, so that no resize in between is lost.
+  const bool resized = gState.resized.exchange(false);
+  return std::exchange(redrawOwed_, false) || resized;
 }
 
 void TerminalSession::keepScreenReset(std::string_view look, std::string_view place, std::string_view placeBelow) {

@@ -92,7 +92,6 @@ class TerminalSession final : public TerminalHandle {
   bool resumed_ = false;    // asked again after a continue
   bool redrawOwed_ = false;
   bool gone_ = false;
-  unsigned seenResizes_ = 0;
   unsigned seenContinues_ = 0;
   termios raw_{};
   sigset_t maskFound_{};
