@@ -62,22 +62,15 @@ void TerminalDisplay::waitAFrame() noexcept {
   if (!timerPaces_ || firstFrame_) setUpdateMayAct(true);
 }
 
-bool TerminalDisplay::frameDue() const {
-  return terminal_.frameTimerPassed() || (!timerPaces_ && clock_() >= frameDue_);
-}
+bool TerminalDisplay::frameDue() const { return timerPaces_ ? updateMayAct() : clock_() >= frameDue_; }
 
 void TerminalDisplay::update(ScreenGrid& grid) {
   if (finished_ || lost_) return setUpdateMayAct(false);
   // The frame time first: during fast output it is the one test that fails.
-  if (!firstFrame_ && !frameDue()) {
-    // A redraw asked for, a return to the foreground and the changes are
-    // all looked at once a frame is due: until then, the console passes
-    // update() over. Asked again after clearing, so that a passing in
-    // between is not lost.
-    setUpdateMayAct(false);
-    if (!timerPaces_ || frameDue()) setUpdateMayAct(true);
-    return;
-  }
+  // A redraw asked for, a return to the foreground and the changes are all
+  // looked at once a frame is due: until then, with a timer, the console
+  // passes update() over.
+  if (!firstFrame_ && !frameDue()) return;
   // A terminal that is the shell's (or gone), or that has not taken the
   // last frame, is tried again a frame later, so that the frame rate
   // follows what the link carries.

@@ -83,7 +83,8 @@ class TerminalDisplay final : public Display {
   // The next frame a frame time from now: update() is passed over until
   // then, where the frame timer tells when.
   void waitAFrame() noexcept;
-  // True once the frame time has passed, by the timer or else the clock.
+  // True once the frame time has passed: the timer has set updateMayAct(),
+  // or else the clock tells.
   [[nodiscard]] bool frameDue() const;
   // No frame goes out any more.
   void stopFrames() noexcept;

@@ -39,13 +39,13 @@ class TestTerminal final : public TerminalHandle {
   void terminalLost() override { lost = true; }
   // The frame timer, where the test gives one (`timer`): a start tells that
   // its passing will set the flag, unless the timer is refused, as the
-  // host's can be; pass() lets the frame time pass as its signal does.
+  // host's can be; pass() lets the frame time pass as its signal does, and
+  // `due` tells whether it has since the last start.
   bool startFrameTimer(std::int64_t /*milliseconds*/, std::atomic<bool>* flag) override {
     due = false;
     timerFlag = flag;
     return timer && !timerRefused;
   }
-  [[nodiscard]] bool frameTimerPassed() const override { return due; }
   void stopFrameTimer() override { timerFlag = nullptr; }
   void pass() {
     due = true;
@@ -391,7 +391,7 @@ class UpdateWordTest : public ::testing::Test {
     sent_ = output.get();
     terminal_.timer = true;
     display_ = std::make_unique<TerminalDisplay>(
-        std::move(output), TerminalSize{2, 80}, [] { return std::int64_t{0}; }, TerminalLook{}, terminal_);
+        std::move(output), TerminalSize{2, 80}, [this] { return now_; }, TerminalLook{}, terminal_);
   }
 
   void put(int column, std::uint8_t character) {
@@ -416,6 +416,7 @@ class UpdateWordTest : public ::testing::Test {
   std::string take() { return std::exchange(sent_->text, std::string()); }
 
   TestTerminal terminal_;
+  std::int64_t now_ = 0;  // where the clock paces the frames
   ScreenGrid grid_;
   StalledOutput* sent_ = nullptr;
   std::unique_ptr<TerminalDisplay> display_;
@@ -436,9 +437,10 @@ TEST_F(UpdateWordTest, TheDisplayIsAskedExactlyWhileItsUpdateMayAct) {
   EXPECT_EQ(take(), "");
 
   // A redraw asked for (Ctrl+L, a resize, a resume) waits for the frame.
-  terminal_.due = false;  // a frame started
+  put(1, 'b');
+  EXPECT_TRUE(quietPoint());
+  EXPECT_EQ(take(), kHide + "b\x1b[1;1H" + kShow);
   terminal_.requestRedraw();
-  (void)quietPoint();  // the frame is not due after all
   EXPECT_FALSE(quietPoint());
   terminal_.pass();
   EXPECT_TRUE(quietPoint());
@@ -501,9 +503,10 @@ TEST_F(UpdateWordTest, TheDisplayIsAskedExactlyWhileItsUpdateMayAct) {
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take(), "");
   terminal_.timerRefused = false;
-  terminal_.pass();
+  now_ += kFrameMilliseconds;
   EXPECT_TRUE(quietPoint());
   EXPECT_EQ(take(), kHide + "\x1b[1;5He\x1b[1;1H" + kShow);
+  EXPECT_FALSE(quietPoint()) << "the timer paces the next frame again";
 
   display_->finish(grid_);
   take();
@@ -599,14 +602,11 @@ TEST(FrameTimerTest, HeldChangeIsDrawnAtTheFirstUpdateAfterTheFrameTime) {
 TEST(FrameTimerTest, ItsFlagIsSetWheneverItHasPassed) {
   std::unique_ptr<TerminalSession> session = TerminalSession::withoutTerminal(-1);
   std::atomic<bool> flag{false};
-  EXPECT_TRUE(session->frameTimerPassed()) << "before the first start";
   EXPECT_TRUE(session->startFrameTimer(60'000, &flag)) << "its passing sets the flag";
-  EXPECT_FALSE(session->frameTimerPassed());
+  EXPECT_FALSE(flag.load());
   ASSERT_EQ(::raise(SIGRTMIN), 0);
-  EXPECT_TRUE(session->frameTimerPassed());
   EXPECT_TRUE(flag.load()) << "its signal came";
   EXPECT_FALSE(session->startFrameTimer(0, &flag)) << "no wait: no timer, the clock decides";
-  EXPECT_TRUE(session->frameTimerPassed());
   flag = false;
   EXPECT_FALSE(session->startFrameTimer(60'000, nullptr)) << "no flag to set";
   ASSERT_EQ(::raise(SIGRTMIN), 0);

@@ -52,8 +52,6 @@ class TerminalHandle {
   // reads its clock). The signal only sets flags: no system call or clock
   // read while output runs.
   virtual bool startFrameTimer(std::int64_t /*milliseconds*/, std::atomic<bool>* /*due*/) { return false; }
-  // True once the last wait started has passed, by the timer.
-  [[nodiscard]] virtual bool frameTimerPassed() const { return false; }
   // No flag is set by the timer any more.
   virtual void stopFrameTimer() {}
 

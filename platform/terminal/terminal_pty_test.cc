@@ -115,7 +115,6 @@ TEST_F(PtyTest, TheFrameTimersSignalIsTheSessionsWhileItHoldsTheTerminal) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!due.load() && std::chrono::steady_clock::now() < giveUp) ::poll(nullptr, 0, 1);
     EXPECT_TRUE(due.load());
-    EXPECT_TRUE(session.frameTimerPassed());
     ASSERT_TRUE(session.startFrameTimer(60'000, &due));
   }
   struct sigaction after {};

@@ -63,8 +63,7 @@ struct HandlerState {
   std::atomic<bool> resized{false};
   std::atomic<std::atomic<bool>*> keyboardAttention{nullptr};
   std::atomic<bool> keysArrived{false};
-  // The frame timer's: passed, and the display's flag to set.
-  volatile std::sig_atomic_t framePassed = 1;
+  // The display's flag that the frame timer sets.
   std::atomic<std::atomic<bool>*> frameFlag{nullptr};
 };
 constinit HandlerState gState;
@@ -171,10 +170,7 @@ void onKeys(int /*sig*/) {
   raiseFlag(gState.keyboardAttention);
 }
 
-void onFrameTimer(int /*sig*/) {
-  gState.framePassed = 1;
-  raiseFlag(gState.frameFlag);
-}
+void onFrameTimer(int /*sig*/) { raiseFlag(gState.frameFlag); }
 
 void storeReset(ResetBytes& reset, std::string_view look, std::string_view place) noexcept {
   const std::size_t lookLength = std::min(look.size(), reset.bytes.size());
@@ -365,7 +361,6 @@ void TerminalSession::finish() noexcept {
   gOwned.frameTimerMade = false;
   gOwned.frame.restore();
   gState.frameFlag.store(nullptr);
-  gState.framePassed = 1;
   // The screen's reset, when its display has left it here.
   putBack(kHere, fd_ >= 0 && !gone_ && foregroundOf(fd_));
   gOwned.keys.restore();
@@ -485,15 +480,12 @@ void TerminalSession::waitForForeground() {
 
 bool TerminalSession::startFrameTimer(std::int64_t milliseconds, std::atomic<bool>* due) {
   gState.frameFlag.store(due);
-  gState.framePassed = milliseconds > 0 ? 0 : 1;
   if (finished_ || due == nullptr || milliseconds <= 0 || !haveFrameTimer()) return false;
   itimerspec wait{};
   wait.it_value.tv_sec = static_cast<time_t>(milliseconds / 1000);
   wait.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1'000'000L;
   return ::timer_settime(gOwned.frameTimer, 0, &wait, nullptr) == 0;
 }
-
-bool TerminalSession::frameTimerPassed() const { return gState.framePassed != 0; }
 
 void TerminalSession::stopFrameTimer() { gState.frameFlag.store(nullptr); }
 

@@ -69,7 +69,6 @@ class TerminalSession final : public TerminalHandle {
   void terminalLost() override;
   void waitForForeground() override;
   bool startFrameTimer(std::int64_t milliseconds, std::atomic<bool>* due) override;
-  [[nodiscard]] bool frameTimerPassed() const override;
   void stopFrameTimer() override;
   void callOnNews(std::atomic<bool>* attention) override;
   void showGrid(ScreenGrid* grid) override;
