@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -232,9 +234,11 @@ TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
   }
 }
 
-// The state letter of a process ("R", "S", "T" for stopped), from the kernel.
+// The state letter of a process ("R", "S", "T" for stopped), from the kernel;
+// empty once it has gone (a run can end between two looks).
 std::string processState(pid_t pid) {
-  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto end = stat.rfind(')');
   return end == std::string::npos || end + 2 >= stat.size() ? "" : stat.substr(end + 2, 1);
 }
@@ -404,8 +408,7 @@ TEST_F(TerminalEtiquette, SuspendCyclesUnderAWrapperNeverFreezeTheRun) {
           return processState(run) != "T" && sizeOf(output) > before + 64 * kRecord;
         },
         30s);
-    EXPECT_TRUE(going) << "cycle " << cycle << ": frozen after " << after << " (state " << processState(run)
-                       << ")\n"
+    EXPECT_TRUE(going) << "cycle " << cycle << ": frozen after " << after << " (state " << processState(run) << ")\n"
                        << pane.text();
     return going;
   };
@@ -533,16 +536,15 @@ TEST_F(TerminalEtiquette, EveryEndingLeavesTheRowsBelowInTheTerminalsColours) {
     ASSERT_TRUE(shell.pane.waitForText("status=")) << shell.pane.text();
     ASSERT_TRUE(shell.pane.waitForText("\n$")) << shell.pane.text();
     const std::vector<std::string> rows = lines(shell.pane.text());
-    const auto status = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
-      return row.find("status=") != std::string::npos;
-    });
+    const auto status = std::find_if(rows.begin(), rows.end(),
+                                     [](const std::string& row) { return row.find("status=") != std::string::npos; });
     ASSERT_NE(status, rows.end());
     // The empty rows below the shell's lines hold no painted blank.
     const std::vector<std::string> painted = lines(shell.pane.paintedText());
     for (auto row = static_cast<std::size_t>(status - rows.begin()) + 1; row < painted.size(); ++row) {
       if (row < rows.size() && !rows[row].empty()) continue;  // the shell's own
       EXPECT_EQ(painted[row].find(' '), std::string::npos) << "row " << row + 1 << " still painted by the run:\n"
-                                                            << shell.pane.paintedText();
+                                                           << shell.pane.paintedText();
     }
   }
 }
