@@ -3,8 +3,15 @@
 // a reader of standard error that went away.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/testing/scratch_directory.h"
 #include "tests/support/run_binary.h"
@@ -110,6 +117,52 @@ TEST_F(RunEndings, ASignalWithNoTerminalLeavesTheScreenOnStandardError) {
     EXPECT_NE(r.err.find("\nRecord "), std::string::npos) << sig << ": the progress row\n" << r.err;
     EXPECT_EQ(r.err.find("users written"), std::string::npos) << sig;
   }
+}
+
+// A signal from outside ends the run at once even while standard error
+// takes nothing (a reader that has stalled): the screen's text that the
+// pipe cannot take is dropped, never waited for.
+TEST_F(RunEndings, ASignalEndsTheRunAtOnceWhileStandardErrorTakesNothing) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40000; ++i) names.push_back("USER" + std::to_string(i % 5000));
+  log("A.BBS", names);
+  log("B.BBS", {"BOB"});
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  // Full before the run starts, and never read.
+  ::fcntl(pipeFds[1], F_SETFL, O_NONBLOCK);
+  const std::string filler(4096, 'x');
+  while (::write(pipeFds[1], filler.data(), filler.size()) > 0) {
+  }
+  ::fcntl(pipeFds[1], F_SETFL, 0);
+  const std::string binary = binaryPath();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(pipeFds[1], STDERR_FILENO);
+    if (::chdir(dir_.path().c_str()) != 0) ::_exit(126);
+    ::execl(binary.c_str(), binary.c_str(), "A.BBS", "B.BBS", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(waitFor([&] {
+    std::error_code missing;
+    return fs::file_size(dir_ / "USERLOG.BBS", missing) > 0 && !missing;
+  }));
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  int status = 0;
+  const bool ended = waitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(5));
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ::close(pipeFds[0]);
+  EXPECT_TRUE(ended) << "the signal waited for standard error";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
 TEST_F(RunEndings, AClosedStandardErrorPipeLeavesTheRunItsOwnStatus) {

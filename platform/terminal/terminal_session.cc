@@ -86,12 +86,15 @@ bool foregroundOf(int fd, bool* gone = nullptr) noexcept {
   return false;
 }
 
-// What the descriptor (non-blocking) does not take at once is dropped.
-// Async-signal-safe.
+// What `fd` does not take at once is dropped, the descriptor made
+// non-blocking meanwhile (standard error may not be). Async-signal-safe.
 void writeOnce(int fd, const char* bytes, std::size_t length) noexcept {
+  const int flags = ::fcntl(fd, F_GETFL);
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   for (ssize_t n = 0; length > 0; bytes += n, length -= static_cast<std::size_t>(n)) {
-    if ((n = ::write(fd, bytes, length)) <= 0) return;
+    if ((n = ::write(fd, bytes, length)) <= 0) break;
   }
+  ::fcntl(fd, F_SETFL, flags);
 }
 
 // Runs `call` with SIGTTOU held back, so that a terminal the shell has just
