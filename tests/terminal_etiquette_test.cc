@@ -415,6 +415,9 @@ TEST_F(TerminalEtiquette, SuspendCyclesUnderAWrapperNeverFreezeTheRun) {
   for (int cycle = 0; cycle < cycles; ++cycle) {
     if (run == 0 || ::kill(run, 0) != 0) {
       ASSERT_TRUE(pane.waitForText("$")) << pane.text();
+      // A new run, not one that asks whether to replace the last one's output.
+      std::error_code ignored;
+      std::filesystem::remove(output, ignored);
       pane.sendKeys(command);
       ASSERT_TRUE(waitFor(
           [&] {
