@@ -3,11 +3,6 @@
 // a reader of standard error that went away.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -127,42 +122,18 @@ TEST_F(RunEndings, ASignalEndsTheRunAtOnceWhileStandardErrorTakesNothing) {
   for (int i = 0; i < 40000; ++i) names.push_back("USER" + std::to_string(i % 5000));
   log("A.BBS", names);
   log("B.BBS", {"BOB"});
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  // Full before the run starts, and never read.
-  ::fcntl(pipeFds[1], F_SETFL, O_NONBLOCK);
-  const std::string filler(4096, 'x');
-  while (::write(pipeFds[1], filler.data(), filler.size()) > 0) {
-  }
-  ::fcntl(pipeFds[1], F_SETFL, 0);
-  const std::string binary = binaryPath();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setsid();
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(pipeFds[1], STDERR_FILENO);
-    if (::chdir(dir_.path().c_str()) != 0) ::_exit(126);
-    ::execl(binary.c_str(), binary.c_str(), "A.BBS", "B.BBS", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(pipeFds[1]);
-  ASSERT_GT(child, 0);
+  BinaryRun run = runOf({"A.BBS", "B.BBS"});
+  run.stalledStandardError = true;
+  run.timeoutSeconds = 10;
+  RunningBinary running(run);
   ASSERT_TRUE(waitFor([&] {
     std::error_code missing;
     return fs::file_size(dir_ / "USERLOG.BBS", missing) > 0 && !missing;
   }));
-  ASSERT_EQ(::kill(child, SIGTERM), 0);
-  int status = 0;
-  const bool ended = waitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(5));
-  if (!ended) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-  }
-  ::close(pipeFds[0]);
-  EXPECT_TRUE(ended) << "the signal waited for standard error";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  running.signal(SIGTERM);
+  const BinaryResult r = running.finish();
+  EXPECT_FALSE(r.timedOut) << "the signal waited for standard error";
+  EXPECT_EQ(r.signal, SIGTERM);
 }
 
 TEST_F(RunEndings, AClosedStandardErrorPipeLeavesTheRunItsOwnStatus) {

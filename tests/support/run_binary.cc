@@ -12,6 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace dorvane::testing {
 
@@ -25,6 +26,16 @@ namespace {
 
 void makePipe(int fds[2]) {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+}
+
+// Fills a pipe until it takes no more; its writing end stays blocking.
+void fillPipe(int writeEnd) {
+  const int flags = fcntl(writeEnd, F_GETFL);
+  fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
+  const std::string filler(4096, 'x');
+  while (write(writeEnd, filler.data(), filler.size()) > 0) {
+  }
+  fcntl(writeEnd, F_SETFL, flags);
 }
 
 }  // namespace
@@ -44,6 +55,10 @@ RunningBinary::RunningBinary(const BinaryRun& run)
   if (run.closedStandardError) {
     close(err[0]);
     err[0] = -1;
+  }
+  if (run.stalledStandardError) {
+    fillPipe(err[1]);
+    stalledErr_ = std::exchange(err[0], -1);
   }
 
   int keyPipe[2] = {-1, -1};
@@ -133,6 +148,7 @@ BinaryResult RunningBinary::finish() {
     if (f.fd >= 0) close(f.fd);
   int status = 0;
   waitpid(pid_, &status, 0);
+  if (stalledErr_ >= 0) close(stalledErr_);
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

@@ -29,6 +29,9 @@ struct BinaryRun {
   // Standard error is a pipe whose reading end is closed before the run
   // starts: nothing it writes there can arrive.
   bool closedStandardError = false;
+  // Standard error is a pipe that is full before the run starts and is not
+  // read until the run has ended (a reader that has stalled).
+  bool stalledStandardError = false;
   int timeoutSeconds = 60;
 };
 
@@ -60,6 +63,7 @@ class RunningBinary {
   pid_t pid_ = -1;
   int out_ = -1;
   int err_ = -1;
+  int stalledErr_ = -1;  // the reading end of a stalled standard error
   std::chrono::steady_clock::time_point deadline_;
   bool finished_ = false;
 };
