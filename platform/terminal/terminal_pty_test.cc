@@ -385,7 +385,7 @@ ChildOutput runEntry(Setup setup) {
 }
 
 // Glyphs follow the codeset of the LC_CTYPE locale.
-TEST(ConsoleHostTest, WithoutATerminalTheTextGoesToStandardError) {
+TEST(RealConsoleTest, WithoutATerminalTheTextGoesToStandardError) {
   const struct {
     const char* locale;
     std::string text;
