@@ -97,10 +97,12 @@ TEST_F(RunEndings, ASignalWithNoTerminalLeavesTheScreenOnStandardError) {
     BinaryRun run = runOf({"A.BBS", "B.BBS"});
     run.wrapper = {"prlimit", "--core=0", "--"};  // SIGQUIT's default action leaves no core
     RunningBinary running(run);
+    // Two records written: the first record's quiet point, where the screen
+    // is shown to the signal's handler, has passed.
     ASSERT_TRUE(waitFor([&] {
       std::error_code missing;
       const std::uintmax_t size = fs::file_size(dir_ / "USERLOG.BBS", missing);
-      return !missing && size > 0;
+      return !missing && size > kRecord;
     })) << sig;
     running.signal(sig);
     const BinaryResult r = running.finish();
