@@ -66,13 +66,11 @@ RealConsole openRealConsole() {
   std::optional<TerminalCapabilities> capabilities = capabilitiesFromEnvironment();
   if (capabilities && size.columns >= kScreenColumns) console.display = openScreen(*session, tty, *capabilities, size);
   if (console.display) return console;
-  // The text on a descriptor of its own too, so that it never waits for
-  // the terminal.
+  // The text on a descriptor of its own too (else a copy of the keyboard's,
+  // which never blocks either), so that it never waits for the terminal.
   const int text = openTerminal(O_WRONLY);
-  console.display = std::make_unique<MemoryDisplay>(
-      text >= 0 ? std::unique_ptr<TerminalOutput>(std::make_unique<TerminalWriter>(text))
-                : std::make_unique<DescriptorOutput>(tty),
-      GlyphTable::forLocale(), true, *session);
+  console.display = std::make_unique<MemoryDisplay>(std::make_unique<TerminalWriter>(text >= 0 ? text : ::dup(tty)),
+                                                    GlyphTable::forLocale(), true, *session);
   if (!capabilities) return console;
   // Narrow now: the text, and the full screen once the window is wide enough.
   console.display = std::make_unique<WideningDisplay>(

@@ -436,8 +436,9 @@ bool TerminalSession::inForeground() {
 }
 
 bool TerminalSession::takeRedraw() {
-  // Taken with the flag cleared in one step, so that no resize in between is lost.
-  const bool resized = gState.resized.exchange(false);
+  // Taken with the flag cleared in one step, so that no resize in between is
+  // lost; a plain load first, since a narrow terminal asks at every record.
+  const bool resized = gState.resized.load(std::memory_order_relaxed) && gState.resized.exchange(false);
   return std::exchange(redrawOwed_, false) || resized;
 }
 
