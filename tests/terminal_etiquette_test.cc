@@ -13,9 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -232,15 +230,6 @@ TEST_F(TerminalEtiquette, SuspendAndResumeWithTheShellsJobControl) {
       EXPECT_EQ(pane.paneFormat("#{cursor_flag}"), "1") << c.name;
     }();
   }
-}
-
-// The state letter of a process ("R", "S", "T" for stopped), from the kernel;
-// empty once it has gone (a run can end between two looks).
-std::string processState(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto end = stat.rfind(')');
-  return end == std::string::npos || end + 2 >= stat.size() ? "" : stat.substr(end + 2, 1);
 }
 
 // An interactive shell in a pane, with the run started from its prompt.

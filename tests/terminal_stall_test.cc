@@ -17,8 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,16 +43,6 @@ double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Fills the terminal's queue until it takes no more.
-void fillQueue(int slave) {
-  const int flags = ::fcntl(slave, F_GETFL);
-  ::fcntl(slave, F_SETFL, flags | O_NONBLOCK);
-  const std::string filler(4096, 'x');
-  while (::write(slave, filler.data(), filler.size()) > 0) {
-  }
-  ::fcntl(slave, F_SETFL, flags);
 }
 
 // Reads whatever the terminal has for us without waiting; false once the
@@ -104,7 +92,7 @@ std::pair<pid_t, int> startOnTerminal(const std::filesystem::path& dir, bool sta
   int master = -1;
   int slave = -1;
   if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) return {-1, -1};
-  if (stalled) fillQueue(slave);
+  if (stalled) fillUntilFull(slave);
   const pid_t child = ::fork();
   if (child == 0) {
     ::setsid();
@@ -288,7 +276,7 @@ Job startJob(const std::filesystem::path& dir, JobSetting setting) {
     ::signal(SIGHUP, SIG_IGN);
     ::signal(SIGTTOU, SIG_IGN);
     if (setting.stalled) {
-      fillQueue(slave);
+      fillUntilFull(slave);
       ::tcflow(slave, TCOOFF);
     }
     const pid_t run = ::fork();
@@ -313,23 +301,6 @@ Job startJob(const std::filesystem::path& dir, JobSetting setting) {
   return job;
 }
 
-// The state letter of a process ("T" while stopped), from the kernel.
-char processState(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const auto end = stat.rfind(')');
-  return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
-}
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto giveUp = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > giveUp) return false;
-    ::usleep(2000);
-  }
-  return true;
-}
-
 // The shell's part's status once it has ended, -1 while it runs.
 int endedWith(pid_t shell) {
   int status = 0;
@@ -346,7 +317,7 @@ void stopAndEndOnAStalledTerminal(const std::filesystem::path& dir, const char* 
   ASSERT_GT(job.run, 0);
   std::error_code error;
   const auto output = dir / "USERLOG.BBS";
-  ASSERT_TRUE(waitUntil([&] { return std::filesystem::file_size(output, error) > 100 * kRecord; }, 30s));
+  ASSERT_TRUE(waitFor([&] { return std::filesystem::file_size(output, error) > 100 * kRecord; }, 30s));
   // The terminal's modes, as the run's side of it has them.
   const int terminal = ::open(::ptsname(job.master), O_RDWR | O_NOCTTY);
   ASSERT_GE(terminal, 0);
@@ -355,19 +326,19 @@ void stopAndEndOnAStalledTerminal(const std::filesystem::path& dir, const char* 
     ::tcgetattr(terminal, &now);
     return now.c_lflag & (ICANON | ECHO);
   };
-  EXPECT_TRUE(waitUntil([&] { return modes() == 0; }, 3s)) << "raw mode while the run holds the terminal";
+  EXPECT_TRUE(waitFor([&] { return modes() == 0; }, 3s)) << "raw mode while the run holds the terminal";
   for (const int stop : {SIGTSTP, SIGTTOU, SIGTTIN}) {
     SCOPED_TRACE(stop);
     ASSERT_EQ(::kill(-job.run, stop), 0);
-    EXPECT_TRUE(waitUntil([&] { return processState(job.run) == 'T'; }, 3s)) << "stopped at once";
+    EXPECT_TRUE(waitFor([&] { return processState(job.run) == "T"; }, 3s)) << "stopped at once";
     EXPECT_EQ(modes(), static_cast<tcflag_t>(ICANON | ECHO)) << "the shell's modes while stopped";
     ASSERT_EQ(::kill(-job.run, SIGCONT), 0);
-    EXPECT_TRUE(waitUntil([&] { return processState(job.run) != 'T'; }, 3s)) << "going on after the continue";
-    EXPECT_TRUE(waitUntil([&] { return modes() == 0; }, 3s)) << "raw mode again";
+    EXPECT_TRUE(waitFor([&] { return processState(job.run) != "T"; }, 3s)) << "going on after the continue";
+    EXPECT_TRUE(waitFor([&] { return modes() == 0; }, 3s)) << "raw mode again";
   }
   ASSERT_EQ(::kill(job.run, SIGTERM), 0);
   int status = -1;
-  EXPECT_TRUE(waitUntil([&] { return (status = endedWith(job.shell)) != -1; }, 3s)) << "ended at once";
+  EXPECT_TRUE(waitFor([&] { return (status = endedWith(job.shell)) != -1; }, 3s)) << "ended at once";
   EXPECT_EQ(status, 128 + SIGTERM);
   if (status == -1) {
     ::kill(job.run, SIGKILL);
@@ -392,7 +363,7 @@ void finishWithoutTheTerminal(const std::filesystem::path& dir, long records, co
   ASSERT_GT(job.run, 0);
   std::error_code error;
   const auto output = dir / "USERLOG.BBS";
-  ASSERT_TRUE(waitUntil(
+  ASSERT_TRUE(waitFor(
       [&] {
         drain(job.master, 1);
         return std::filesystem::file_size(output, error) > 1000 * kRecord;
@@ -400,7 +371,7 @@ void finishWithoutTheTerminal(const std::filesystem::path& dir, long records, co
       30s));
   ::close(job.master);  // the terminal goes away
   int status = -1;
-  EXPECT_TRUE(waitUntil([&] { return (status = endedWith(job.shell)) != -1; }, 120s));
+  EXPECT_TRUE(waitFor([&] { return (status = endedWith(job.shell)) != -1; }, 120s));
   if (status == -1) {
     ::kill(job.run, SIGKILL);
     ::waitpid(job.shell, nullptr, 0);

@@ -1,5 +1,7 @@
 #include "tests/support/run_binary.h"
 
+#include "platform/testing/file_bytes.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -28,17 +30,22 @@ void makePipe(int fds[2]) {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
 }
 
-// Fills a pipe until it takes no more; its writing end stays blocking.
-void fillPipe(int writeEnd) {
-  const int flags = fcntl(writeEnd, F_GETFL);
-  fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
-  const std::string filler(4096, 'x');
-  while (write(writeEnd, filler.data(), filler.size()) > 0) {
-  }
-  fcntl(writeEnd, F_SETFL, flags);
+}  // namespace
+
+std::string processState(pid_t pid) {
+  const std::string stat = platform::readFileIfPresent("/proc/" + std::to_string(pid) + "/stat").value_or("");
+  const auto end = stat.rfind(')');
+  return end == std::string::npos || end + 2 >= stat.size() ? "" : stat.substr(end + 2, 1);
 }
 
-}  // namespace
+void fillUntilFull(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const std::string filler(4096, 'x');
+  while (write(fd, filler.data(), filler.size()) > 0) {
+  }
+  fcntl(fd, F_SETFL, flags);
+}
 
 RunningBinary::RunningBinary(const BinaryRun& run)
     : deadline_(std::chrono::steady_clock::now() + std::chrono::seconds(run.timeoutSeconds)) {
@@ -57,7 +64,7 @@ RunningBinary::RunningBinary(const BinaryRun& run)
     err[0] = -1;
   }
   if (run.stalledStandardError) {
-    fillPipe(err[1]);
+    fillUntilFull(err[1]);
     stalledErr_ = std::exchange(err[0], -1);
   }
 

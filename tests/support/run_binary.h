@@ -95,6 +95,14 @@ class RunningBinary {
 
 void sleepMilliseconds(int milliseconds);
 
+// The state letter of a process ("R", "S", "T" for stopped), from the
+// kernel; empty once it has gone (a run can end between two looks).
+[[nodiscard]] std::string processState(pid_t pid);
+
+// Fills the pipe or terminal at `fd` until it takes no more; `fd` keeps its
+// blocking mode.
+void fillUntilFull(int fd);
+
 // Waits until `condition` holds, checking every millisecond, at most
 // `timeout`; returns whether it held.
 template <class Condition>
