@@ -68,7 +68,7 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 // each within the wait of the one before, settled by the wait or by the end
 // of the input.
 void checkRawBytes(std::span<const std::uint8_t> input) {
-  const std::string detail = "input: " + visibleBytes({reinterpret_cast<const char*>(input.data()), input.size()});
+  const std::string detail = "input: " + printable({reinterpret_cast<const char*>(input.data()), input.size()});
   KeyDecoder whole;
   whole.feed(input, 0);
   whole.expire(kWait);
@@ -104,7 +104,7 @@ Keys expectedOf(const KeyScript& script) {
     }
     KeyDecoder alone;
     alone.feed(bytesOf(piece.bytes), 0);
-    const std::string detail = "sequence: " + visibleBytes(piece.bytes);
+    const std::string detail = "sequence: " + printable(piece.bytes);
     require(!alone.holding(), "a whole sequence leaves the decoder waiting for more", detail);
     const Keys keys = drain(alone);
     require(!keys.breakPressed, "a sequence gives the break", detail);

@@ -1,9 +1,9 @@
 #include "fuzz/key_script.h"
 
 #include <array>
-#include <cstdio>
 #include <optional>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/cp437/cp437.h"
 #include "platform/terminal/key_decoder.h"
 
@@ -307,26 +307,11 @@ KeyScript keyScriptOf(std::span<const std::uint8_t> input) {
   return builder.finish();
 }
 
-std::string visibleBytes(std::string_view bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F && c != '<') {
-      out += c;
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<%02X>", code);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 std::string KeyScript::describe() const {
   std::string out = "pieces:";
-  for (const KeyPiece& piece : pieces) out += " [" + visibleBytes(piece.bytes) + "]";
+  for (const KeyPiece& piece : pieces) out += " [" + printable(piece.bytes) + "]";
   out += "\nreads:";
-  for (const Read& read : reads) out += " " + std::to_string(read.at) + "ms[" + visibleBytes(read.bytes) + "]";
+  for (const Read& read : reads) out += " " + std::to_string(read.at) + "ms[" + printable(read.bytes) + "]";
   return out;
 }
 

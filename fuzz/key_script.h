@@ -50,7 +50,4 @@ struct KeyScript {
 // instead of passing it on.
 [[nodiscard]] KeyScript keyScriptOf(std::span<const std::uint8_t> input);
 
-// The bytes shown readably: printable ASCII as itself, others as <hex>.
-[[nodiscard]] std::string visibleBytes(std::string_view bytes);
-
 }  // namespace dorvane::fuzz
