@@ -48,6 +48,8 @@ class Display {
 
  private:
   std::atomic<bool> updateMayAct_{true};
+  // Set from signal handlers, which only a lock-free atomic may be.
+  static_assert(std::atomic<bool>::is_always_lock_free);
 };
 
 }  // namespace dorvane::platform

@@ -58,6 +58,8 @@ class Keyboard {
 
  private:
   std::atomic<bool> attention_{true};
+  // Set from signal handlers, which only a lock-free atomic may be.
+  static_assert(std::atomic<bool>::is_always_lock_free);
 };
 
 // The key presses a keyboard has taken in and not yet handed out, oldest
