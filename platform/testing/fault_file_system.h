@@ -65,7 +65,8 @@ class FaultFileSystem final : public FileSystem {
     int call;
     std::size_t accepted;
   };
-  static constexpr std::size_t kOperationCount = 8;
+  // One past the last operation, which kSize is.
+  static constexpr std::size_t kOperationCount = static_cast<std::size_t>(FileOperation::kSize) + 1;
 
   // Counts the call, runs the action planned before it, and throws when a
   // fault is planned for it.
