@@ -20,12 +20,7 @@ using platform::ScratchDirectory;
 
 class RunEndings : public ::testing::Test {
  protected:
-  BinaryRun runOf(std::vector<std::string> arguments) {
-    BinaryRun run;
-    run.arguments = std::move(arguments);
-    run.workingDirectory = dir_.path();
-    return run;
-  }
+  BinaryRun runOf(std::vector<std::string> arguments) { return runIn(dir_.path(), std::move(arguments)); }
   void log(std::string_view name, const std::vector<std::string>& names) { writeFile(dir_ / name, userLog(names)); }
 
   ScratchDirectory dir_;

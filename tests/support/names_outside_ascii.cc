@@ -57,9 +57,7 @@ void checkNamesOutsideAscii(const std::filesystem::path& directory) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
     std::error_code ignored;
     std::filesystem::remove(directory / "USERLOG.BBS", ignored);
-    BinaryRun run;
-    run.arguments = c.arguments;
-    run.workingDirectory = directory;
+    BinaryRun run = runIn(directory, c.arguments);
     run.wrapper = {"env", "LC_ALL=C.UTF-8"};
     const BinaryResult r = runBinary(run);
     EXPECT_FALSE(r.timedOut);
