@@ -20,6 +20,9 @@ int runProgram(const platform::TypedText& commandTail, platform::Host& host, mer
   int exitCode = state.exitCode;
   try {
     trap.arm();
+    // The whole run as one step that is never repeated: a failure that
+    // escapes every finer step ends the run, a survivable one with the
+    // fatal report.
     trap.runOnce("running the merge", [&] { runDriver(context, commandTail); });
   } catch (const RunEnded& ended) {
     exitCode = ended.exitCode;

@@ -75,8 +75,9 @@ class SourcePass {
   }
 
  private:
-  // Reading and writing a record (and taking the size) cannot run out of
-  // memory: their failures are only ever reported, and they run once.
+  // Reading and writing a record (and taking the size) run once: emptying
+  // the name table cannot help the host read or write, so their failures
+  // are only ever reported.
   void copyRecord(std::int64_t recordIndex) {
     userlog::RecordBuffer& input = *input_;
     context_.steps.run("writing the record number", [&] { context_.console.writeRecordNumber(recordIndex); });
@@ -98,8 +99,7 @@ class SourcePass {
   }
 
   // The name key cut or filled up with blanks to exactly 20 bytes, into
-  // `field`, which the console hands over (mostly a place in its progress
-  // row). The key is the record's bytes up to its first NUL, so its first
+  // `field`, which the console hands over. The key is the record's bytes up to its first NUL, so its first
   // 20 bytes are the record's and are read from the record, which always
   // has 20.
   void keyFieldInto(char* field, const userlog::RecordBuffer& record) {

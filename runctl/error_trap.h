@@ -27,10 +27,6 @@ class ErrorTrap final : public StepRunner {
   // by another reset).
   void onReset(std::function<void()> resetNameTable, std::function<bool()> nameTableEmpty);
 
-  // The program's entry runs the whole run with runOnce(): a failure that
-  // escapes every finer step ends the run, a survivable one with the fatal
-  // report.
-
  protected:
   void recover(int code, const char* where, int attempt) override;
   [[noreturn]] void endWithFailure(int code, const char* where) override;

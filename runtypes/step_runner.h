@@ -55,8 +55,8 @@ class StepRunner {
 
   // A step that is never carried out again: every failure in it ends the
   // run, one that would be survived elsewhere with the fatal report. For
-  // steps that cannot run out of memory (a record's read or write, the
-  // size of a file) and for work that is not restartable as a whole.
+  // steps that emptying the name table cannot help (a record's read or
+  // write, the size of a file) and for work not restartable as a whole.
   template <class Body>
   void runOnce(const char* where, Body&& body) {
     runCatching(body, [this, where](int code) { endWithFailure(code, where); });
