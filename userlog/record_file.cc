@@ -53,13 +53,17 @@ decltype(auto) guarded(Body body) {
 // the run shows and the name handed to the host are one spelling.
 std::string upperCased(std::string_view name) { return platform::cp437UpperCased(name); }
 
+// A name that ends in a drive or a directory: it names no file.
+bool endsInDirectory(std::string_view name) {
+  const char end = name.back();
+  return end == ':' || end == '\\' || end == '/';
+}
+
 // The directory search's form of a name: one that ends in a drive or a
 // directory stands for every file there.
 std::string searchPattern(std::string_view name) {
   std::string pattern(name);
-  if (pattern.empty()) return pattern;
-  const char end = pattern.back();
-  if (end == ':' || end == '\\' || end == '/') pattern += "*.*";
+  if (!pattern.empty() && endsInDirectory(pattern)) pattern += "*.*";
   return pattern;
 }
 
@@ -85,12 +89,6 @@ void checkOpen(const RecordFile& file) {
 [[noreturn]] void refuseRecordNumber(const RecordFile& file) {
   checkOpen(file);
   raise(kBadRecordNumber);
-}
-
-// A name that ends in a drive or a directory: it names no file.
-bool endsInDirectory(std::string_view name) {
-  const char end = name.back();
-  return end == ':' || end == '\\' || end == '/';
 }
 
 }  // namespace
@@ -134,9 +132,6 @@ void checkRecordFileName(std::string_view name) {
 [[gnu::cold]] RecordFile& RecordFiles::openRecordFile(std::string_view name, std::string_view typed) {
   return guarded([&]() -> RecordFile& {
     checkRecordFileName(name);
-    const std::string upper = upperCased(name);
-    const std::string typedName(typed.empty() ? name : typed);
-    const FoundFile* found = foundInput(name, typed);
     std::unique_ptr<RecordFile> file = reserveRecordFile();
 
     // Read and write first; a file refused that (a read-only one) may still
@@ -145,8 +140,7 @@ void checkRecordFileName(std::string_view name) {
     std::unique_ptr<platform::OpenFile> host;
     for (const Access access : {Access::kReadWrite, Access::kWriteOnly, Access::kReadOnly}) {
       try {
-        host = found != nullptr ? fileSystem_.openFound(*found, access)
-                                : fileSystem_.openExisting({upper, typedName}, access);
+        host = openInput(name, typed, access);
         file->access_ = access;
         break;
       } catch (const FileSystemError& e) {
@@ -193,8 +187,8 @@ void RecordFiles::readRecord(RecordFile& file, std::uint32_t recordNumber) {
   if (recordNumber - 1 >= file.lastRecordNumber_) refuseRecordNumber(file);
   file.currentRecord_ = recordNumber;
   RecordBuffer& buffer = file.buffer_->bytes;
-  const std::size_t arrived = guarded(
-      [&] { return file.host_->readAt(offsetOf(recordNumber), std::as_writable_bytes(std::span(buffer))); });
+  const std::size_t arrived =
+      guarded([&] { return file.host_->readAt(offsetOf(recordNumber), std::as_writable_bytes(std::span(buffer))); });
   // A record that lies partly or wholly past the end reads as what is
   // there, then NUL bytes.
   if (arrived < kRecordSize)
@@ -277,6 +271,12 @@ const FoundFile* RecordFiles::foundInput(std::string_view name, std::string_view
   return nullptr;
 }
 
+std::unique_ptr<platform::OpenFile> RecordFiles::openInput(std::string_view name, std::string_view typed,
+                                                           Access access) {
+  if (const FoundFile* found = foundInput(name, typed)) return fileSystem_.openFound(*found, access);
+  return fileSystem_.openExisting({upperCased(name), std::string(typed.empty() ? name : typed)}, access);
+}
+
 void RecordFiles::deleteFile(const FoundFile& file) {
   guarded([&] { fileSystem_.deleteFound(file.hostPath); });
 }
@@ -284,9 +284,7 @@ void RecordFiles::deleteFile(const FoundFile& file) {
 std::optional<std::uint64_t> RecordFiles::existingFileSize(std::string_view name, std::string_view typed) noexcept {
   try {
     checkRecordFileName(name);
-    const std::string upper = upperCased(name);
-    const std::string typedName(typed.empty() ? name : typed);
-    const std::unique_ptr<platform::OpenFile> host = fileSystem_.openExisting({upper, typedName}, Access::kReadOnly);
+    const std::unique_ptr<platform::OpenFile> host = openInput(name, typed, Access::kReadOnly);
     const std::uint64_t size = host->size();
     host->close();
     return size;

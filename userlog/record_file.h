@@ -118,8 +118,8 @@ class RecordFiles {
   // A read-only file gives 75, a file another run holds locked 70, an
   // entry gone since the look-up 53.
   void deleteFile(const FoundFile& file);
-  // The size in bytes of the existing file that the name opens, read-only:
-  // nothing is ever created. Nothing when it cannot be opened or measured
+  // The size in bytes of the existing file that the input's pass opens (the
+  // entry its look-up found), read-only: nothing is ever created. Nothing when it cannot be opened or measured
   // (whoever opens it for good reports why); never raises.
   [[nodiscard]] std::optional<std::uint64_t> existingFileSize(std::string_view name, std::string_view typed) noexcept;
   // True when the name leads to the very file found; never raises.
@@ -137,6 +137,10 @@ class RecordFiles {
     FoundFile found;
   };
   [[nodiscard]] const FoundFile* foundInput(std::string_view name, std::string_view typed) const noexcept;
+  // The host file of an input: the entry its look-up found, else what the
+  // name leads to; never created.
+  [[nodiscard]] std::unique_ptr<platform::OpenFile> openInput(std::string_view name, std::string_view typed,
+                                                              platform::Access access);
 
   platform::FileSystem& fileSystem_;
   std::vector<std::unique_ptr<RecordFile>> files_;
