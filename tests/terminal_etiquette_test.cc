@@ -585,14 +585,17 @@ TEST_F(TerminalEtiquette, AWindowWidenedMidRunGetsTheFullScreen) {
 TEST_F(TerminalEtiquette, ResizedMidRunTheFinalScreenIsExact) {
   writeLargeLog(dir_ / "BIG.BBS", 1'000'000);
   writeFile(dir_ / "B.BBS", userLog({"BOB", "ALICE"}));
+  // The same merge without a terminal, for its screen text; its output is
+  // not kept, so that the disk never holds two of half a gigabyte.
   ScratchDirectory plain;
-  std::filesystem::copy_file(dir_ / "BIG.BBS", plain / "BIG.BBS");
+  writeLargeLog(plain / "BIG.BBS", 1'000'000);
   std::filesystem::copy_file(dir_ / "B.BBS", plain / "B.BBS");
   BinaryRun run;
   run.arguments = {"BIG.BBS", "B.BBS"};
   run.workingDirectory = plain.path();
   const BinaryResult withoutTerminal = runBinary(run);
   ASSERT_EQ(withoutTerminal.exitCode, 0) << withoutTerminal.err;
+  std::filesystem::remove(plain / "USERLOG.BBS");
 
   TmuxSession pane(dorvane() + " BIG.BBS B.BBS; printf '[done]'; exec sleep 600", dir_.path());
   ASSERT_TRUE(pane.waitForText("Record")) << pane.text();

@@ -22,7 +22,7 @@
 # Each step's whole output goes to build-logs/STEP.log; what is shown fits an
 # 80-column terminal: the steps, ctest's closing lines ("100% tests passed,
 # 0 tests failed out of N" and the time), and on a failure the log's last
-# lines, folded, and the log's name.
+# lines, the failed cases' reports, folded, the free disk and the log's name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CMAKE_BUILD_PARALLEL_LEVEL="${JOBS:-$(nproc)}" CTEST_PARALLEL_LEVEL="${JOBS:-$(nproc)}"
@@ -41,6 +41,10 @@ quietly() {
   else
     local status=$?
     tail -n 40 "$log" | fold -w 80
+    # What the failed cases said, which ctest's closing lines leave out, and
+    # the room left on the disk that the tests write to.
+    grep -E -A5 ': Failure$' "$log" | head -n 24 | cut -c1-240 | fold -w 80 || true
+    df -h "${TMPDIR:-/tmp}" . 2>/dev/null | cut -c1-80 || true
     echo "build-and-test: failed ($status); the whole output is in $log"
     exit "$status"
   fi
